@@ -1,0 +1,288 @@
+-- The delivered database of a branch office. Every table and column in its
+-- stored order. Storage rules: counters are INTEGER PRIMARY KEY AUTOINCREMENT,
+-- booleans INTEGER 1/0, date-times TEXT 'yyyy-MM-dd HH:mm:ss', money REAL
+-- kept at four decimals by the programs, texts compared without case.
+PRAGMA journal_mode = DELETE;
+PRAGMA foreign_keys = OFF;
+BEGIN;
+
+-- Waybills, one row per consignment taken in at this branch.
+CREATE TABLE t_tyd (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    tydh        TEXT COLLATE NOCASE,  -- 50
+    huono       TEXT COLLATE NOCASE,  -- 50
+    sendnet     TEXT COLLATE NOCASE,  -- 50
+    recnet      TEXT COLLATE NOCASE,  -- 50
+    vipno       TEXT COLLATE NOCASE,  -- 10
+    vipname     TEXT COLLATE NOCASE,  -- 20
+    vipmobile   TEXT COLLATE NOCASE,  -- 20
+    recname     TEXT COLLATE NOCASE,  -- 20
+    recmobile   TEXT COLLATE NOCASE,  -- 20
+    fyffs       TEXT COLLATE NOCASE,  -- 10
+    sendyf      REAL,
+    recyf       REAL,
+    dshk        REAL,
+    smbz        REAL,
+    bzf         REAL,
+    bzfl        INTEGER,
+    ifsend      INTEGER DEFAULT 0,
+    sendfy      REAL,
+    getclass    INTEGER,
+    sendfytotel REAL,
+    hwstatus    INTEGER,
+    hwname      TEXT COLLATE NOCASE,  -- 50
+    hwbz        TEXT COLLATE NOCASE,  -- 50
+    hwnum       INTEGER,
+    hwcontent   TEXT COLLATE NOCASE,  -- 255
+    hwclass     INTEGER,
+    getdatetime TEXT,
+    operid      INTEGER,
+    optime      TEXT,
+    ifdel       INTEGER DEFAULT 0,
+    zzwd        TEXT COLLATE NOCASE,  -- 50
+    zzfy        REAL,
+    gztotel     REAL,
+    ifjs        INTEGER DEFAULT 0,
+    opername    TEXT COLLATE NOCASE,  -- 50
+    send2       REAL,
+    ifsel       TEXT COLLATE NOCASE,  -- 1
+    jsdate      TEXT COLLATE NOCASE,  -- 50
+    overtime    TEXT COLLATE NOCASE,  -- 50
+    sxf         REAL
+);
+CREATE INDEX ix_tyd_tydh ON t_tyd(tydh);
+CREATE INDEX ix_tyd_sendnet_getdatetime ON t_tyd(sendnet, getdatetime);
+CREATE INDEX ix_tyd_recnet ON t_tyd(recnet);
+CREATE INDEX ix_tyd_hwstatus ON t_tyd(hwstatus);
+CREATE INDEX ix_tyd_vipno ON t_tyd(vipno);
+
+-- Loading lists.
+CREATE TABLE t_zcd (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    zcdh     TEXT COLLATE NOCASE,  -- 20
+    zcwd     TEXT COLLATE NOCASE,  -- 20
+    dhwd     TEXT COLLATE NOCASE,  -- 20
+    vin      TEXT COLLATE NOCASE,  -- 50
+    siji     TEXT COLLATE NOCASE,  -- 20
+    dhr      TEXT COLLATE NOCASE,  -- 20
+    totelnum INTEGER,
+    totelhs  INTEGER,
+    zcfff    REAL,
+    recff    REAL,
+    status   INTEGER DEFAULT 0,
+    clid     INTEGER,
+    ifjs     INTEGER DEFAULT 0,
+    jsdate   TEXT COLLATE NOCASE,  -- 20
+    operid   INTEGER,
+    optime   TEXT,
+    opername TEXT COLLATE NOCASE,  -- 50
+    ifsel    TEXT COLLATE NOCASE,  -- 1
+    ncontent TEXT COLLATE NOCASE   -- 255
+);
+CREATE INDEX ix_zcd_zcdh ON t_zcd(zcdh);
+CREATE INDEX ix_zcd_optime ON t_zcd(optime);
+CREATE INDEX ix_zcd_clid ON t_zcd(clid);
+
+CREATE TABLE t_zcdmx (
+    id    INTEGER PRIMARY KEY AUTOINCREMENT,
+    tydid INTEGER,
+    zcdid INTEGER
+);
+CREATE INDEX ix_zcdmx_zcdid ON t_zcdmx(zcdid);
+CREATE INDEX ix_zcdmx_tydid ON t_zcdmx(tydid);
+
+-- Branches; exactly one row has localnet 1.
+CREATE TABLE t_netinfo (
+    id             INTEGER PRIMARY KEY AUTOINCREMENT,
+    netno          TEXT COLLATE NOCASE,  -- 10
+    netname        TEXT COLLATE NOCASE,  -- 20
+    netshotname    TEXT COLLATE NOCASE,  -- 1
+    netcompanyname TEXT COLLATE NOCASE,  -- 50
+    Mnemoniccode   TEXT COLLATE NOCASE,  -- 20
+    localnet       INTEGER DEFAULT 0,
+    sfpra1         INTEGER,
+    fcpra1         INTEGER
+);
+
+-- Members (customers).
+CREATE TABLE t_vip (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    vipno       TEXT COLLATE NOCASE,
+    vipname     TEXT COLLATE NOCASE,
+    vipsfcard   TEXT COLLATE NOCASE,
+    vipmobile   TEXT COLLATE NOCASE,
+    vipphones   TEXT COLLATE NOCASE,
+    vipbankname TEXT COLLATE NOCASE,
+    vipbankacc  TEXT COLLATE NOCASE,
+    vipcontent  TEXT COLLATE NOCASE,
+    pinyin      TEXT COLLATE NOCASE,
+    vippra      INTEGER
+);
+CREATE INDEX ix_vip_vipno ON t_vip(vipno);
+
+-- Vehicles.
+CREATE TABLE t_carinfo (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    carno     TEXT COLLATE NOCASE,  -- 10
+    vin       TEXT COLLATE NOCASE,  -- 10
+    carmobile TEXT COLLATE NOCASE,  -- 50
+    carhoner  TEXT COLLATE NOCASE,  -- 20
+    status    INTEGER
+);
+
+-- Phone book of senders and receivers; looked up by mobile.
+CREATE TABLE t_shrinfo (
+    mobile TEXT COLLATE NOCASE,
+    name   TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_shrinfo_mobile ON t_shrinfo(mobile);
+
+-- The cash book.
+CREATE TABLE t_paymentdetail (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    paymentid INTEGER,
+    xgid      INTEGER,
+    xgtype    TEXT COLLATE NOCASE,  -- 20
+    outgoings INTEGER,
+    operid    INTEGER,
+    optime    TEXT,
+    jkcontent TEXT COLLATE NOCASE,  -- 255
+    payje     REAL,
+    fyname    TEXT COLLATE NOCASE,  -- 20
+    opername  TEXT COLLATE NOCASE   -- 50
+);
+CREATE INDEX ix_paymentdetail_optime ON t_paymentdetail(optime);
+CREATE INDEX ix_paymentdetail_xgid ON t_paymentdetail(xgid);
+CREATE INDEX ix_paymentdetail_paymentid ON t_paymentdetail(paymentid);
+
+-- Payment (hand-in) slips.
+CREATE TABLE t_Payment (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    operid      INTEGER,
+    optime      TEXT,
+    status      INTEGER,
+    totel       REAL,
+    examineid   TEXT COLLATE NOCASE,  -- 20
+    payeeid     TEXT COLLATE NOCASE,  -- 20
+    examinetime TEXT COLLATE NOCASE,  -- 20
+    payeetime   TEXT COLLATE NOCASE,  -- 20
+    jkcontent   TEXT COLLATE NOCASE,  -- 255
+    paymentno   TEXT COLLATE NOCASE,  -- 20
+    opername    TEXT COLLATE NOCASE,  -- 20
+    ifsel       TEXT COLLATE NOCASE   -- 1
+);
+
+-- Settlement slips and their lines.
+CREATE TABLE t_calculate (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    opername TEXT COLLATE NOCASE,
+    operid   INTEGER,
+    optime   TEXT,
+    jsdno    TEXT COLLATE NOCASE,
+    jsdnum   INTEGER,
+    custype  INTEGER,
+    cusid    INTEGER,
+    jsje     REAL,
+    jsdtype  INTEGER,
+    jsoutgo  INTEGER
+);
+CREATE TABLE t_calculatemx (
+    id      INTEGER PRIMARY KEY AUTOINCREMENT,
+    jsdid   INTEGER,
+    jscusid INTEGER
+);
+CREATE INDEX ix_calculatemx_jsdid ON t_calculatemx(jsdid);
+CREATE INDEX ix_calculatemx_jscusid ON t_calculatemx(jscusid);
+
+-- Goods-status history.
+CREATE TABLE t_hwstatus (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    tydid     INTEGER,
+    operid    INTEGER,
+    optime    TEXT,
+    status    TEXT COLLATE NOCASE,  -- 50
+    xgid      INTEGER,
+    xgtype    TEXT COLLATE NOCASE,  -- 20
+    hscontent TEXT COLLATE NOCASE,  -- 255
+    opername  TEXT COLLATE NOCASE   -- 50
+);
+CREATE INDEX ix_hwstatus_tydid ON t_hwstatus(tydid);
+
+-- Operation log.
+CREATE TABLE t_log (
+    id         INTEGER PRIMARY KEY AUTOINCREMENT,
+    xgid       INTEGER,
+    xgtype     TEXT COLLATE NOCASE,
+    operid     INTEGER,
+    optime     TEXT,
+    opername   TEXT COLLATE NOCASE,
+    logcontent TEXT COLLATE NOCASE
+);
+CREATE INDEX ix_log_optime ON t_log(optime);
+
+-- The one settings row.
+CREATE TABLE t_setting (
+    gsshortname        TEXT COLLATE NOCASE,
+    collmonperrate     INTEGER,
+    collmonmin         INTEGER,
+    collmonnoin        INTEGER DEFAULT 0,
+    Maintenancefeerate INTEGER,
+    Maintenancefeemin  INTEGER,
+    yffs               INTEGER,
+    bitpra1            INTEGER,
+    bitpra2            INTEGER
+);
+
+-- Scratch table of the vehicle trip statistics.
+CREATE TABLE t_cchzb (
+    netname  TEXT COLLATE NOCASE,
+    vin      TEXT COLLATE NOCASE,
+    clid     TEXT COLLATE NOCASE,
+    itemname TEXT COLLATE NOCASE,
+    je1      REAL,
+    je2      REAL,
+    je3      REAL,
+    num1     INTEGER,
+    num2     INTEGER,
+    num3     INTEGER
+);
+
+-- Tables this system only reads; they exist so that the queries over them work.
+CREATE TABLE t_user (
+    id       INTEGER PRIMARY KEY AUTOINCREMENT,
+    usercode TEXT COLLATE NOCASE
+);
+CREATE TABLE t_transitcompany (
+    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    companyname TEXT COLLATE NOCASE,
+    companyno   TEXT COLLATE NOCASE
+);
+CREATE TABLE t_tydcllog (
+    id        INTEGER PRIMARY KEY AUTOINCREMENT,
+    tydid     INTEGER,
+    optime    TEXT,
+    opername  TEXT COLLATE NOCASE,
+    gscontent TEXT COLLATE NOCASE,
+    class     INTEGER
+);
+CREATE INDEX ix_tydcllog_tydid ON t_tydcllog(tydid);
+CREATE TABLE t_fdsk (
+    id   INTEGER PRIMARY KEY AUTOINCREMENT,
+    fkdh TEXT COLLATE NOCASE
+);
+CREATE TABLE t_fdshmx (
+    tydid INTEGER
+);
+CREATE TABLE t_tdskmx (
+    tydid INTEGER
+);
+
+-- The waybill view that the waybill-list report reads.
+CREATE VIEW v_tyd AS
+SELECT id, tydh, huono, sendnet, recnet, vipno, vipname, vipmobile, recname, recmobile,
+       fyffs, sendyf, recyf, dshk, smbz, bzf, bzfl, ifsend, sendfy, getclass, sendfytotel,
+       hwstatus, hwname, hwbz, hwnum, hwcontent, hwclass, getdatetime, operid, optime,
+       ifdel, zzwd, zzfy, ifjs, opername, send2, ifsel, jsdate, overtime, sxf
+FROM t_tyd;
+
+COMMIT;

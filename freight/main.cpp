@@ -1,0 +1,37 @@
+// The main program of the branch office.
+#include "freight/shell/Dm.h"
+#include "freight/shell/Main.h"
+#include "freight/shell/Print.h"
+#include "platform/shell/Application.h"
+
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    pshell::Application app(argc, argv, QStringLiteral("物流专线管理系统"));
+    try {
+        Tfrm_dm dm;
+        frm_dm = &dm;
+        dm.DataModuleCreate(pshell::ApplicationDir());
+        if (!dm.ADOC.isOpen())
+            return 0;   // the message was shown; the start ends here
+
+        TFrm_main mainWindow;
+        Frm_main = &mainWindow;
+        TFrm_print printHost;
+        Frm_print = &printHost;
+        if (mainWindow.terminateRequested())
+            return 0;
+        mainWindow.show();
+        const int rc = app.exec();
+        Frm_print = nullptr;
+        Frm_main = nullptr;
+        frm_dm = nullptr;
+        (void)rc;
+    } catch (const std::exception &e) {
+        pshell::ShowException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        pshell::ShowException(QString());
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "platform/text/Gbk.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace gbk {
+
+QByteArray bytes(const QString &text)
+{
+    QStringEncoder enc("GBK");
+    QByteArray b = enc.encode(text);
+    return b;
+}
+
+QString fromBytes(const QByteArray &b)
+{
+    QStringDecoder dec("GBK");
+    return dec.decode(b);
+}
+
+int length(const QString &text)
+{
+    return int(bytes(text).size());
+}
+
+QString left(const QString &text, int n)
+{
+    if (n <= 0)
+        return {};
+    QString out;
+    int used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QString ch = text.mid(i, len);
+        int b = int(bytes(ch).size());
+        if (used + b > n)
+            break;
+        out += ch;
+        used += b;
+        i += len;
+    }
+    return out;
+}
+
+} // namespace gbk
+
+QString TrimLeftBlank(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i).unicode() <= 0x20)
+        ++i;
+    return s.mid(i);
+}
+
+QString TrimRightBlank(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).unicode() <= 0x20)
+        --n;
+    return s.left(n);
+}
+
+QString TrimBlank(const QString &s)
+{
+    return TrimLeftBlank(TrimRightBlank(s));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A small INI file in the GBK code page ("rarezi.ini", "dezu.ini"). Keeps the
+// order of sections, keys and comment lines; section and key names compare
+// without case, as the Windows profile functions did. Values are read with
+// surrounding blanks removed.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class IniFile {
+public:
+    explicit IniFile(QString path);   // reads the file when it exists
+
+    const QString &path() const { return m_path; }
+    bool exists() const { return m_existed; }
+
+    bool contains(const QString &section, const QString &key) const;
+    QString readString(const QString &section, const QString &key, const QString &def = {}) const;
+    int readInteger(const QString &section, const QString &key, int def = 0) const;
+    QStringList keys(const QString &section) const;
+    bool hasSection(const QString &section) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void eraseSection(const QString &section);
+
+    // Writes the file (GBK, CRLF line ends) when something changed; false on failure.
+    bool save();
+
+private:
+    struct Line {
+        QString raw;        // the line as read, kept for comments and blanks
+        QString section;    // set on a "[section]" line
+        QString key;        // set on a "key=value" line
+        QString value;
+    };
+    int findSection(const QString &section) const;
+    int findKey(const QString &section, const QString &key) const;
+
+    QString m_path;
+    bool m_existed = false;
+    bool m_dirty = false;
+    std::vector<Line> m_lines;
+};

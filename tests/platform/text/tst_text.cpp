@@ -1,0 +1,102 @@
+// Money, GBK byte rules, the blank trim, dates and the GBK INI file.
+#include "platform/text/Currency.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestText : public QObject {
+    Q_OBJECT
+private slots:
+    void currencyParse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("plain") << "12345.67" << true << qint64(123456700);
+        QTest::newRow("grouped") << "12,345.67" << true << qint64(123456700);
+        QTest::newRow("parens negative") << "(1,234.50)" << true << qint64(-12345000);
+        QTest::newRow("minus") << "-3" << true << qint64(-30000);
+        QTest::newRow("fifth decimal rounds") << "0.00005" << true << qint64(1);
+        QTest::newRow("empty") << "" << false << qint64(0);
+        QTest::newRow("letters") << "12a" << false << qint64(0);
+        QTest::newRow("two dots") << "1.2.3" << false << qint64(0);
+    }
+    void currencyParse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, raw);
+        Currency c;
+        QCOMPARE(Currency::parse(text, &c), ok);
+        if (ok)
+            QCOMPARE(c.raw(), raw);
+    }
+    void currencyFormatAndTruncate()
+    {
+        const Currency c = Currency::fromString(QStringLiteral("12345.67"));
+        QCOMPARE(c.toString(2), QStringLiteral("12345.67"));
+        QCOMPARE(c.toString(2, true), QStringLiteral("12,345.67"));
+        QCOMPARE(c.truncYuan(), 12345);
+        QCOMPARE((-c).truncYuan(), -12345);          // toward zero
+        QCOMPARE(Currency::fromDouble(12345.67).raw(), qint64(123456700));   // no single-precision loss
+        QCOMPARE(Currency::fromDouble(0.1 + 0.2).toPlainString(), QStringLiteral("0.3"));
+        QCOMPARE(Currency::fromRaw(-4).toString(2), QStringLiteral("0.00"));  // no "-0.00"
+    }
+    void gbkBytes()
+    {
+        QCOMPARE(gbk::length(QStringLiteral("abc")), 3);
+        QCOMPARE(gbk::length(QStringLiteral("北京a")), 5);
+        // Never cut a character in half.
+        QCOMPARE(gbk::left(QStringLiteral("北京上海物流集团有限公司"), 7), QStringLiteral("北京上"));
+        QCOMPARE(gbk::left(QStringLiteral("a北京"), 4), QStringLiteral("a北"));
+        QCOMPARE(gbk::fromBytes(gbk::bytes(QStringLiteral("托运单"))), QStringLiteral("托运单"));
+    }
+    void trimKeepsFullWidthSpace()
+    {
+        QCOMPARE(TrimBlank(QStringLiteral(" \t 北京 \r\n")), QStringLiteral("北京"));
+        QCOMPARE(TrimBlank(QStringLiteral("\u3000北京\u3000")), QStringLiteral("\u3000北京\u3000"));
+    }
+    void datesTexts()
+    {
+        const QDateTime dt(QDate(2026, 3, 5), QTime(7, 8, 9));
+        QCOMPARE(dates::toDb(dt), QStringLiteral("2026-03-05 07:08:09"));
+        QCOMPARE(dates::toChinese(dt), QStringLiteral("2026年03月05日07时08分09秒"));
+        QCOMPARE(dates::fromChinese(dates::toChinese(dt)), dt);
+        QCOMPARE(dates::monthStartText(QDate(2026, 12, 31)), QStringLiteral("2026-12-01"));
+        QCOMPARE(dates::parseIsoDate(QStringLiteral("2026-12-01")), QDate(2026, 12, 1));
+        QCOMPARE(dates::dayEnd(QDate(2026, 1, 2)), QStringLiteral("2026-01-02 23:59:59"));
+        QCOMPARE(dates::roundHalfEven(2.5), 2LL);
+        QCOMPARE(dates::roundHalfEven(3.5), 4LL);
+    }
+    void iniReadWriteGbk()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("rarezi.ini"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(gbk::bytes(QStringLiteral("; 注释\r\n[Database]\r\nDatabaseType = 1 \r\n[zzwd]\r\nwd1= 广州 \r\nwd2=深圳\r\n")));
+        }
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger(QStringLiteral("database"), QStringLiteral("databasetype")), 1);
+        QCOMPARE(ini.readString(QStringLiteral("zzwd"), QStringLiteral("wd1")), QStringLiteral("广州"));
+        ini.writeString(QStringLiteral("zzwd"), QStringLiteral("wd3"), QStringLiteral("东莞"));
+        ini.writeString(QStringLiteral("login"), QStringLiteral("operator"), QStringLiteral("岱禾公司"));
+        QVERIFY(ini.save());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString back = gbk::fromBytes(f.readAll());
+        QVERIFY(back.startsWith(QStringLiteral("; 注释\r\n[Database]")));   // order and comments kept
+        QVERIFY(back.contains(QStringLiteral("wd2=深圳\r\nwd3=东莞\r\n")));
+        QVERIFY(back.contains(QStringLiteral("[login]\r\noperator=岱禾公司\r\n")));
+        IniFile again(path);
+        QCOMPARE(again.readString(QStringLiteral("login"), QStringLiteral("operator")), QStringLiteral("岱禾公司"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestText)
+#include "tst_text.moc"
