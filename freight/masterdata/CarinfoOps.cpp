@@ -1,0 +1,39 @@
+#include "freight/masterdata/CarinfoOps.h"
+
+#include "platform/text/Gbk.h"
+
+CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in)
+{
+    const QString carno = TrimBlank(in.carno);
+    const QString vin = TrimBlank(in.vin);
+    if (carno.isEmpty() || vin.isEmpty())
+        return CarSaveResult::Empty;
+
+    {
+        db::Query dup(c, in.id != 0 ? QStringLiteral("select id from t_carinfo where carno=:carno and id<>:id limit 1")
+                                    : QStringLiteral("select id from t_carinfo where carno=:carno limit 1"));
+        dup.bind(QStringLiteral("carno"), carno);
+        if (in.id != 0)
+            dup.bind(QStringLiteral("id"), in.id);
+        dup.open();
+        if (!dup.isEmpty())
+            return in.id != 0 ? CarSaveResult::DuplicateEdit : CarSaveResult::DuplicateAdd;
+    }
+
+    db::Query q(c);
+    if (in.id != 0) {
+        q.setSql(QStringLiteral("update t_carinfo set carno=:carno, status=:status, vin=:vin, carmobile=:carmobile, "
+                                "carhoner=:carhoner where id=:id"));
+        q.bind(QStringLiteral("id"), in.id);
+    } else {
+        q.setSql(QStringLiteral("insert into t_carinfo (carno, status, vin, carmobile, carhoner) "
+                                "values (:carno, :status, :vin, :carmobile, :carhoner)"));
+    }
+    q.bind(QStringLiteral("carno"), carno);
+    q.bind(QStringLiteral("status"), in.status);
+    q.bind(QStringLiteral("vin"), vin);
+    q.bind(QStringLiteral("carmobile"), TrimBlank(in.carmobile));
+    q.bind(QStringLiteral("carhoner"), TrimBlank(in.carhoner));
+    q.exec();
+    return CarSaveResult::Saved;
+}

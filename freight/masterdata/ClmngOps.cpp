@@ -1,0 +1,92 @@
+#include "freight/masterdata/ClmngOps.h"
+
+#include "freight/masterdata/VipmngOps.h"
+#include "freight/shell/Codes.h"
+#include "freight/shell/Globe.h"
+#include "platform/text/Gbk.h"
+
+namespace {
+const QString CarFilter =
+    QStringLiteral(" where (carno like :p or vin like :p or carmobile like :p or carhoner like :p)");
+} // namespace
+
+QString CarListSql()
+{
+    return QStringLiteral("select * from t_carinfo") + CarFilter;
+}
+
+QString CarSearchPattern(const QString &searchText)
+{
+    return QStringLiteral("%") + TrimBlank(searchText) + QStringLiteral("%");
+}
+
+CarRow ReadCarRow(const db::Query &q)
+{
+    CarRow r;
+    r.id = q.toInt(QStringLiteral("id"));
+    r.carno = q.str(QStringLiteral("carno"));
+    r.vin = q.str(QStringLiteral("vin"));
+    r.carmobile = q.str(QStringLiteral("carmobile"));
+    r.carhoner = q.str(QStringLiteral("carhoner"));
+    r.status = q.toInt(QStringLiteral("status"));
+    return r;
+}
+
+std::vector<CarRow> ReadCarList(db::Connection &c, const QString &searchText)
+{
+    db::Query q(c, CarListSql());
+    q.bind(QStringLiteral("p"), CarSearchPattern(searchText));
+    q.open();
+    std::vector<CarRow> rows;
+    for (q.first(); !q.eof(); q.next())
+        rows.push_back(ReadCarRow(q));
+    return rows;
+}
+
+QString CarStatusText(int status)
+{
+    return VehicleStatusName(status);
+}
+
+QString ProposeVehicleCode(db::Connection &c)
+{
+    const auto a = masterdata::GreatestWholeNumber(c, QStringLiteral("t_carinfo"), QStringLiteral("carno"));
+    if (a)
+        return QString::number(*a + 1);
+    qint64 first = 6;
+    for (int i = 1; i < CarNoLength; ++i)
+        first *= 10;
+    return QString::number(first + 1);
+}
+
+bool VehicleUsedByLoadingList(db::Connection &c, int carId)
+{
+    db::Query q(c, QStringLiteral("select id from t_zcd where clid=:id limit 1"));
+    q.bind(QStringLiteral("id"), carId);
+    q.open();
+    return !q.isEmpty();
+}
+
+bool AnyLoadingList(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select id from t_zcd limit 1"));
+    q.open();
+    return !q.isEmpty();
+}
+
+void DeleteVehicle(db::Connection &c, int id)
+{
+    db::Query q(c, QStringLiteral("delete from t_carinfo where id=:id"));
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+}
+
+int DeleteListedVehicles(db::Connection &c, const QString &searchText)
+{
+    db::Transaction t(c);
+    db::Query q(c, QStringLiteral("delete from t_carinfo") + CarFilter);
+    q.bind(QStringLiteral("p"), CarSearchPattern(searchText));
+    const int n = q.exec();
+    t.commit();
+    return n;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Plain logic of the vehicle list: the list query, the status texts, the
+// proposed code of a new vehicle and the deletions with their checks.
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <vector>
+
+// One t_carinfo row.
+struct CarRow {
+    int id = 0;
+    QString carno, vin, carmobile, carhoner;
+    int status = 0;
+};
+
+// What the vehicle picker hands back to its opener.
+struct CarPick {
+    int id = 0;
+    QString carno, vin, carhoner, carmobile;
+    int status = 0;
+};
+
+// The list query: the vehicles of which carno, vin, carmobile or carhoner
+// contains the pattern ":p" (the empty search passes "%%", which lists every
+// vehicle with at least one of the four filled). No order.
+QString CarListSql();
+std::vector<CarRow> ReadCarList(db::Connection &c, const QString &searchText);
+CarRow ReadCarRow(const db::Query &q);
+// The pattern the list binds: "%" + trimmed text + "%", also for an empty text.
+QString CarSearchPattern(const QString &searchText);
+
+// The state column's text: "空闲", "占用", "维修", empty for any other value.
+QString CarStatusText(int status);
+
+// The code proposed for a new vehicle: 1 + the greatest stored code that is a
+// whole number; 6 x 10^(CarNoLength - 1) + 1 (6001) when there is none.
+QString ProposeVehicleCode(db::Connection &c);
+
+// A loading list names the vehicle.
+bool VehicleUsedByLoadingList(db::Connection &c, int carId);
+// Any loading list at all.
+bool AnyLoadingList(db::Connection &c);
+
+void DeleteVehicle(db::Connection &c, int id);
+// Deletes every vehicle the list shows for this search text, in one
+// transaction. Returns the number deleted.
+int DeleteListedVehicles(db::Connection &c, const QString &searchText);

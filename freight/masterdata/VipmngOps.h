@@ -1,0 +1,65 @@
+#pragma once
+// Plain logic of the member list: the list query, the proposals for a new
+// member, and the deletions. Also the few helpers the three master-data
+// lists share (search pattern, whole-number reading, proposals by numeric
+// maximum).
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <optional>
+
+namespace masterdata {
+
+// The LIKE pattern of a search text: "%" + trimmed text + "%"; empty when the
+// trimmed text is empty (no filter).
+QString LikePattern(const QString &searchText);
+
+// Reads a stored number: optional "-", then 1 to 15 digits, nothing else.
+// Longer numbers would not fit the number edits and count as not whole.
+bool ParseWholeNumber(const QString &text, qint64 *value);
+
+// The greatest value of a text column among the rows whose value is a whole
+// number (as ParseWholeNumber reads it), compared as numbers; nothing when no
+// row holds one. table and column are fixed names of the caller, never typed
+// text.
+std::optional<qint64> GreatestWholeNumber(db::Connection &c, const QString &table, const QString &column);
+
+} // namespace masterdata
+
+// One t_vip row as the list holds it.
+struct VipRow {
+    int id = 0;
+    QString vipno, vipname, vipsfcard, vipmobile, vipphones, vipbankname, vipbankacc, vipcontent, pinyin;
+    int vippra = 0;
+};
+
+// What a picker hands back to its opener.
+struct VipPick {
+    int id = 0;
+    QString vipno, vipname, vipmobile;
+    int vippra = 0;
+};
+
+// The list query: every column of t_vip ordered by pinyin; with a search
+// pattern (":p") the members of whom vipno, vipname, vipmobile, vipbankacc
+// or vipphones contains the text.
+QString VipListSql(bool filtered);
+// The same rows, read into records.
+std::vector<VipRow> ReadVipList(db::Connection &c, const QString &searchText);
+VipRow ReadVipRow(const db::Query &q);
+
+// Proposals for "添加": 1 + the greatest stored member number that is a whole
+// number (1 when there is none), and the greatest stored bank name in text
+// order (empty when no member is stored).
+struct MemberProposal {
+    qint64 vipno = 1;
+    QString bankname;
+};
+MemberProposal ProposeMember(db::Connection &c);
+qint64 NextMemberNumber(db::Connection &c);
+
+// Deletes one member by id.
+void DeleteMember(db::Connection &c, int id);
+// Deletes every member the list shows for this search text, in one
+// transaction; returns the number deleted.
+int DeleteListedMembers(db::Connection &c, const QString &searchText);

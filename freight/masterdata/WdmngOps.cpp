@@ -1,0 +1,87 @@
+#include "freight/masterdata/WdmngOps.h"
+
+#include "freight/masterdata/VipmngOps.h"
+#include "freight/shell/Globe.h"
+
+namespace {
+// Not the local branch (a NULL flag counts as not local, as at start-up).
+const QString NotLocal = QStringLiteral(" where ifnull(localnet,0)<>1");
+const QString NetFilter = QStringLiteral(" and (netno like :p or netname like :p or Mnemoniccode like :p)");
+} // namespace
+
+QString NetListSql(bool filtered)
+{
+    return QStringLiteral("select * from t_netinfo") + NotLocal + (filtered ? NetFilter : QString());
+}
+
+NetRow ReadNetRow(const db::Query &q)
+{
+    NetRow r;
+    r.id = q.toInt(QStringLiteral("id"));
+    r.netno = q.str(QStringLiteral("netno"));
+    r.netname = q.str(QStringLiteral("netname"));
+    r.netshotname = q.str(QStringLiteral("netshotname"));
+    r.netcompanyname = q.str(QStringLiteral("netcompanyname"));
+    r.Mnemoniccode = q.str(QStringLiteral("Mnemoniccode"));
+    r.sfpra1 = q.toInt(QStringLiteral("sfpra1"));
+    r.fcpra1 = q.toInt(QStringLiteral("fcpra1"));
+    return r;
+}
+
+std::vector<NetRow> ReadNetList(db::Connection &c, const QString &searchText)
+{
+    const QString p = masterdata::LikePattern(searchText);
+    db::Query q(c, NetListSql(!p.isEmpty()));
+    if (!p.isEmpty())
+        q.bind(QStringLiteral("p"), p);
+    q.open();
+    std::vector<NetRow> rows;
+    for (q.first(); !q.eof(); q.next())
+        rows.push_back(ReadNetRow(q));
+    return rows;
+}
+
+QString ProposeBranchNumber(db::Connection &c)
+{
+    const auto a = masterdata::GreatestWholeNumber(c, QStringLiteral("t_netinfo"), QStringLiteral("netno"));
+    if (a)
+        return QString::number(*a + 1);
+    qint64 first = 2;
+    for (int i = 1; i < NetNoLength; ++i)
+        first *= 10;
+    return QString::number(first + 1);
+}
+
+bool BranchUsedByWaybill(db::Connection &c, const QString &netname)
+{
+    db::Query q(c, QStringLiteral("select id from t_tyd where sendnet=:n or recnet=:n limit 1"));
+    q.bind(QStringLiteral("n"), netname);
+    q.open();
+    return !q.isEmpty();
+}
+
+bool AnyWaybill(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select id from t_tyd limit 1"));
+    q.open();
+    return !q.isEmpty();
+}
+
+void DeleteBranch(db::Connection &c, int id)
+{
+    db::Query q(c, QStringLiteral("delete from t_netinfo where id=:id and ifnull(localnet,0)<>1"));
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+}
+
+int DeleteListedBranches(db::Connection &c, const QString &searchText)
+{
+    const QString p = masterdata::LikePattern(searchText);
+    db::Transaction t(c);
+    db::Query q(c, QStringLiteral("delete from t_netinfo") + NotLocal + (p.isEmpty() ? QString() : NetFilter));
+    if (!p.isEmpty())
+        q.bind(QStringLiteral("p"), p);
+    const int n = q.exec();
+    t.commit();
+    return n;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Plain logic of the branch list: the list query (never the local branch),
+// the proposed number of a new branch and the deletions with their checks.
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// One t_netinfo row.
+struct NetRow {
+    int id = 0;
+    QString netno, netname, netshotname, netcompanyname, Mnemoniccode;
+    int sfpra1 = 0;
+    int fcpra1 = 0;
+};
+
+// What the branch picker hands back to its opener.
+struct NetPick {
+    int id = 0;
+    QString netno, netname, netshotname;
+    int sfpra1 = 0;
+    int fcpra1 = 0;
+};
+
+// The list query: the rows that are not the local branch; with a search
+// pattern (":p") those of which netno, netname or Mnemoniccode contains it.
+QString NetListSql(bool filtered);
+std::vector<NetRow> ReadNetList(db::Connection &c, const QString &searchText);
+NetRow ReadNetRow(const db::Query &q);
+
+// The number proposed for a new branch, as plain digits: 1 + the greatest
+// stored number (all rows, the local branch too) that is a whole number;
+// 2 x 10^(NetNoLength - 1) + 1 (2001) when there is none.
+QString ProposeBranchNumber(db::Connection &c);
+
+// The first waybill that names the branch as sending or destination branch.
+bool BranchUsedByWaybill(db::Connection &c, const QString &netname);
+// Any waybill at all.
+bool AnyWaybill(db::Connection &c);
+
+// Deletes one non-local branch by id.
+void DeleteBranch(db::Connection &c, int id);
+// Deletes every branch the list shows for this search text, in one
+// transaction; the local branch is never among them. Returns the number deleted.
+int DeleteListedBranches(db::Connection &c, const QString &searchText);
