@@ -1,0 +1,360 @@
+"""End-to-end helpers: a temporary program directory, the real programs
+started in it, widgets found over AT-SPI by their object names, typing and
+clicking with xdotool, screenshots with ImageMagick."""
+import hashlib
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+APP = os.environ.get("FREIGHT_APP", "")
+BUILD = os.environ.get("FREIGHT_BUILD", "")
+OUT = os.environ.get("E2E_OUT", tempfile.gettempdir())
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_for(cond, timeout=20.0, what="condition", interval=0.1):
+    """Polls cond() until it returns a true value; returns that value."""
+    end = time.time() + timeout
+    last_exc = None
+    while time.time() < end:
+        try:
+            v = cond()
+            if v:
+                return v
+        except Exception as e:  # widgets come and go while we look
+            last_exc = e
+        time.sleep(interval)
+    raise Failure("timed out waiting for %s%s" % (what, (": %r" % last_exc) if last_exc else ""))
+
+
+# ---------------------------------------------------------------- program dir
+
+class ProgramDir:
+    """A fresh program directory: both programs, report/, pictures and a copy of
+    the delivered empty database."""
+
+    def __init__(self, with_setup=True):
+        self.dir = tempfile.mkdtemp(prefix="freight-e2e-", dir=os.environ.get("E2E_WORK"))
+        for name in os.listdir(APP):
+            src = os.path.join(APP, name)
+            if name in ("dhdb.dat", "rarezi.ini", "dezu.ini", "ERRORLOG"):
+                continue
+            if not with_setup and name == "dhwlset":
+                continue
+            if os.path.isdir(src):
+                shutil.copytree(src, os.path.join(self.dir, name))
+            else:
+                shutil.copy2(src, os.path.join(self.dir, name))
+        shutil.copy2(os.path.join(BUILD, "dhdb.dat"), self.db_path)
+        os.chmod(self.db_path, 0o600)
+
+    @property
+    def db_path(self):
+        return os.path.join(self.dir, "dhdb.dat")
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write_ini(self, text, name="rarezi.ini"):
+        with open(self.path(name), "wb") as f:
+            f.write(text.replace("\n", "\r\n").encode("gbk"))
+
+    def read_ini(self, name="rarezi.ini"):
+        with open(self.path(name), "rb") as f:
+            return f.read().decode("gbk")
+
+    def sql(self, statements, params=()):
+        con = sqlite3.connect(self.db_path)
+        try:
+            if params:
+                con.execute(statements, params)
+            else:
+                con.executescript(statements)
+            con.commit()
+        finally:
+            con.close()
+
+    def query(self, sql, params=()):
+        con = sqlite3.connect(self.db_path)
+        try:
+            return con.execute(sql, params).fetchall()
+        finally:
+            con.close()
+
+    def set_up(self, password="123456", operator="岱禾公司", remote=True):
+        """A database that is set up: local branch, other branches, settings row,
+        rarezi.ini with the database type and the login settings."""
+        self.sql("""
+            insert into t_netinfo(netno,netname,netshotname,netcompanyname,Mnemoniccode,localnet,sfpra1,fcpra1)
+              values('0001','本地网点','本','本地物流公司','BDWD',1,0,0);
+            insert into t_setting(gsshortname,collmonperrate,collmonmin,collmonnoin,Maintenancefeerate,
+              Maintenancefeemin,yffs,bitpra1,bitpra2) values('岱禾',2548,2,1,2548,2,95,0,0);
+        """)
+        if remote:
+            self.sql("""
+                insert into t_netinfo(netno,netname,netshotname,netcompanyname,Mnemoniccode,localnet,sfpra1,fcpra1)
+                  values('0002','北京','京','北京物流','BJ',0,1,0);
+                insert into t_netinfo(netno,netname,netshotname,netcompanyname,Mnemoniccode,localnet,sfpra1,fcpra1)
+                  values('0003','上海','沪','上海物流','SH',0,3,0);
+            """)
+        self.write_ini("[database]\ndatabasetype=1\n" + login_section(operator, password))
+
+
+def login_section(operator, password, rounds=120000):
+    salt = os.urandom(16)
+    digest = hashlib.pbkdf2_hmac("sha256", password.encode("utf-8"), salt, rounds, 32)
+    return "[login]\noperator=%s\nsalt=%s\nhash=%s\nrounds=%d\n" % (operator, salt.hex(), digest.hex(), rounds)
+
+
+# ---------------------------------------------------------------- programs
+
+class Program:
+    def __init__(self, pdir, name="freight", extra_env=None):
+        self.pdir = pdir
+        self.name = name
+        env = dict(os.environ)
+        env.update({
+            "FREIGHT_A11Y_IDS": "1",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8",
+        })
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        if extra_env:
+            env.update(extra_env)
+        self.log = open(os.path.join(pdir.dir, name + ".log"), "wb")
+        self.proc = subprocess.Popen([os.path.join(pdir.dir, name)], cwd="/", env=env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=20):
+        wait_for(lambda: not self.running(), timeout, "%s to end" % self.name)
+        return self.proc.returncode
+
+    def app(self, timeout=20):
+        return wait_for(lambda: find_app(self.pid), timeout, "%s on the accessibility bus" % self.name)
+
+    def kill(self):
+        if self.running():
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+def pids_of(name):
+    out = subprocess.run(["pgrep", "-x", name], capture_output=True, text=True).stdout
+    return [int(p) for p in out.split()]
+
+
+def find_app(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        a = desktop.getChildAtIndex(i)
+        try:
+            if a is not None and a.get_process_id() == pid:
+                return a
+        except Exception:
+            pass
+    return None
+
+
+def app_of_pid(pid, timeout=20):
+    return wait_for(lambda: find_app(pid), timeout, "application %d" % pid)
+
+
+# ---------------------------------------------------------------- widgets
+
+def _walk(node, depth=0, maxdepth=60):
+    if node is None or depth > maxdepth:
+        return
+    yield node
+    try:
+        n = node.childCount
+    except Exception:
+        return
+    for i in range(n):
+        try:
+            c = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from _walk(c, depth + 1, maxdepth)
+
+
+def find_all(root, pred):
+    return [n for n in _walk(root) if _safe(pred, n)]
+
+
+def _safe(pred, n):
+    try:
+        return pred(n)
+    except Exception:
+        return False
+
+
+def showing(n):
+    return n.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def by_id(root, name, timeout=20, visible=True):
+    """The widget whose objectName is name."""
+    want = "id=" + name
+    return wait_for(lambda: next(iter(find_all(root, lambda n: n.description == want and (not visible or showing(n)))), None),
+                    timeout, "widget %s" % name)
+
+
+def by_name(root, text, role=None, timeout=20):
+    def pred(n):
+        return n.name == text and (role is None or n.getRoleName() == role) and showing(n)
+    return wait_for(lambda: next(iter(find_all(root, pred)), None), timeout, "widget named %r" % text)
+
+
+def exists_id(root, name):
+    want = "id=" + name
+    return bool(find_all(root, lambda n: n.description == want and showing(n)))
+
+
+def text_of(node):
+    try:
+        t = node.queryText()
+        return t.getText(0, t.characterCount)
+    except NotImplementedError:
+        return node.name
+
+
+def all_texts(root):
+    """Every name and text shown below root."""
+    out = []
+    for n in _walk(root):
+        try:
+            if not showing(n):
+                continue
+            if n.name:
+                out.append(n.name)
+            try:
+                t = n.queryText()
+                s = t.getText(0, t.characterCount)
+                if s:
+                    out.append(s)
+            except Exception:
+                pass
+        except Exception:
+            pass
+    return out
+
+
+def windows(app):
+    return [app.getChildAtIndex(i) for i in range(app.childCount)]
+
+
+def message_box(app, timeout=20):
+    """The open message box: (window, its texts)."""
+    def find():
+        for w in windows(app):
+            if w is None:
+                continue
+            if w.getRoleName() in ("alert", "dialog") and showing(w) and exists_id(w, "MessageBox") or w.description == "id=MessageBox":
+                return w
+        return None
+    w = wait_for(find, timeout, "a message box")
+    return w, all_texts(w)
+
+
+def wait_message(app, text, timeout=20):
+    def find():
+        for w in windows(app):
+            if w is not None and w.description == "id=MessageBox" and text in " ".join(all_texts(w)):
+                return w
+        return None
+    return wait_for(find, timeout, "message %r" % text)
+
+
+def extents(node):
+    c = node.queryComponent()
+    e = c.getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def click(node, button=1, double=False):
+    x, y, w, h = extents(node)
+    xdo("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+    if double:
+        xdo("click", "--repeat", "2", "--delay", "80", str(button))
+    else:
+        xdo("click", str(button))
+
+
+def press(node):
+    """Presses a button through its accessible action (no pointer needed)."""
+    a = node.queryAction()
+    for i in range(a.nActions):
+        if a.getName(i) in ("Press", "press", "click", "SetFocus"):
+            if a.getName(i) != "SetFocus":
+                a.doAction(i)
+                return
+    a.doAction(0)
+
+
+def focus(node):
+    node.queryComponent().grabFocus()
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + list(args), check=True)
+
+
+def type_text(text):
+    xdo("type", "--delay", "40", text)
+
+
+def key(*names):
+    for n in names:
+        xdo("key", "--delay", "60", n)
+
+
+def set_text(node, text):
+    """Focuses an edit, clears it and types text."""
+    click(node)
+    key("ctrl+a", "BackSpace")
+    if text:
+        type_text(text)
+
+
+def screenshot(name):
+    path = os.path.join(OUT, name + ".png")
+    subprocess.run(["import", "-window", "root", path], check=True)
+    return path
+
+
+def run(test):
+    """Runs a test function, prints its outcome and exits with its status."""
+    try:
+        test()
+    except Exception:
+        import traceback
+        traceback.print_exc()
+        try:
+            screenshot("failure-" + test.__name__)
+        except Exception:
+            pass
+        sys.exit(1)
+    print("ok", test.__name__)
+    sys.exit(0)

@@ -1,0 +1,59 @@
+"""Start-up of the main program in directories that are not ready: without
+"rarezi.ini", with a missing database file, and with a database that has no
+local branch (the setup program takes over)."""
+import os
+import time
+
+from harness import (ProgramDir, Program, run, wait_message, press, by_name, screenshot,
+                     wait_for, pids_of, find_app, app_of_pid, windows, all_texts)
+
+
+def start_fails_with_plain_message(pdir, shot):
+    prog = Program(pdir)
+    app = prog.app()
+    box = wait_message(app, "数据库连接失败，程序不能运行！")
+    screenshot(shot)
+    press(by_name(box, "OK", timeout=5) if _has(box, "OK") else by_name(box, "确定", timeout=5))
+    prog.wait_exit()
+    assert not os.path.exists(pdir.path("rarezi.ini")) or "zzwd" not in pdir.read_ini()
+
+
+def _has(root, name):
+    try:
+        by_name(root, name, timeout=0.5)
+        return True
+    except Exception:
+        return False
+
+
+def test_startup():
+    # No rarezi.ini: the plain message, then the end; nothing written.
+    pdir = ProgramDir()
+    start_fails_with_plain_message(pdir, "startup-no-ini")
+    assert not os.path.exists(pdir.path("rarezi.ini"))
+
+    # The database file is missing: the same message; no empty file created.
+    pdir = ProgramDir()
+    pdir.write_ini("[database]\ndatabasetype=1\n")
+    os.remove(pdir.db_path)
+    start_fails_with_plain_message(pdir, "startup-no-db")
+    assert not os.path.exists(pdir.db_path)
+
+    # No local branch: the setup program starts and the main program ends
+    # without a message.
+    pdir = ProgramDir()
+    pdir.write_ini("[database]\ndatabasetype=1\n")
+    before = set(pids_of("dhwlset"))
+    prog = Program(pdir)
+    prog.wait_exit()
+    new = wait_for(lambda: set(pids_of("dhwlset")) - before, 20, "the setup program to start")
+    pid = new.pop()
+    assert os.readlink("/proc/%d/exe" % pid) == pdir.path("dhwlset")
+    app_of_pid(pid)
+    screenshot("startup-setup-started")
+    os.kill(pid, 15)
+    # The setup program is still there: it is only deleted once the database is set up.
+    assert os.path.exists(pdir.path("dhwlset"))
+
+
+run(test_startup)
