@@ -1,0 +1,26 @@
+#include "dhwlset/Dm.h"
+
+#include <QFileInfo>
+
+namespace dhwlset {
+
+Tfrm_dm *frm_dm = nullptr;
+
+bool Tfrm_dm::Connect(const QString &appDir)
+{
+    if (ADOC.isOpen())
+        ADOC.close();
+    const QString path = DatabasePath(appDir);
+    // Opening must never create a database: a missing file is a failed test.
+    if (!QFileInfo(path).isFile())
+        return false;
+    try {
+        ADOC.open(path);
+    } catch (const std::exception &) {
+        ADOC.close();
+        return false;
+    }
+    return ADOC.isOpen();
+}
+
+} // namespace dhwlset

@@ -1,0 +1,457 @@
+// The setup program's logic: the packing of the fee page, the pages a
+// database needs, the confirm sequence with its refusals, the short name.
+#include "dhwlset/Dm.h"
+#include "dhwlset/MainOps.h"
+#include "freight/shell/LoginSettings.h"
+#include "freight/shell/SettingsPacking.h"
+#include "platform/db/Db.h"
+#include "platform/text/IniFile.h"
+#include "platform/ui/MessageSink.h"
+#include "tests/support/Fixture.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace dhwlset;
+using SetupDm = dhwlset::Tfrm_dm;   // the main program has a data module of the same name
+
+namespace {
+
+// Counts rows of a query on its own connection.
+int count(const QString &dbPath, const QString &sql)
+{
+    db::Connection c(QStringLiteral("count"));
+    c.open(dbPath);
+    db::Query q(c, sql);
+    q.open();
+    return q.toInt(q.fieldNames().value(0));
+}
+
+CompanyInfo sampleCompany()
+{
+    CompanyInfo c;
+    c.companyName = QStringLiteral(" 岱禾物流有限公司 ");
+    c.netName = QStringLiteral("上海网点");
+    c.shortName = QStringLiteral("沪");
+    c.netCode = QStringLiteral("2001 ");
+    c.mnemonicCode = QStringLiteral("SHWD");
+    c.gsShortName = QStringLiteral(" 岱禾 ");
+    return c;
+}
+
+LoginInput sampleLogin(const QString &pw = QStringLiteral("s3cret"))
+{
+    LoginInput l;
+    l.operatorName = QStringLiteral("岱禾公司");
+    l.password = pw;
+    l.password2 = pw;
+    return l;
+}
+
+void addLocalBranch(const QString &dbPath, const QString &name = QStringLiteral("本地"))
+{
+    fixture::execSql(dbPath, QStringLiteral("insert into t_netinfo(netno,netname,netshotname,localnet,sfpra1) values('0001','%1','本',1,7)").arg(name));
+}
+
+void addSettings(const QString &dbPath)
+{
+    fixture::execSql(dbPath, QStringLiteral("insert into t_setting(gsshortname,collmonperrate,collmonmin,collmonnoin,Maintenancefeerate,"
+                                            "Maintenancefeemin,yffs,bitpra1,bitpra2) values('旧',3072,1025,0,4096,1030,95,8192,3)"));
+}
+
+void addLogin(const QString &appDir)
+{
+    QVERIFY(WriteLoginSettings(appDir + QStringLiteral("rarezi.ini"), MakeLoginSettings(QStringLiteral("老王"), QStringLiteral("old"))));
+}
+
+} // namespace
+
+class TestSetupOps : public QObject {
+    Q_OBJECT
+private slots:
+    void packing_data()
+    {
+        QTest::addColumn<int>("codMode");
+        QTest::addColumn<int>("codRate");
+        QTest::addColumn<int>("codThreshold");
+        QTest::addColumn<int>("codMin");
+        QTest::addColumn<int>("collmonperrate");
+        QTest::addColumn<int>("collmonmin");
+        QTest::newRow("defaults") << 0 << 2 << 500 << 2 << 2548 << 2;
+        QTest::newRow("值判断 800") << 1 << 2 << 800 << 2 << 2848 << 1026;
+        QTest::newRow("upper bounds") << 1 << 10 << 1000 << 1000 << 11240 << 2024;
+        QTest::newRow("zeros") << 0 << 0 << 0 << 0 << 0 << 0;
+    }
+    void packing()
+    {
+        QFETCH(int, codMode);
+        QFETCH(int, codRate);
+        QFETCH(int, codThreshold);
+        QFETCH(int, codMin);
+        QFETCH(int, collmonperrate);
+        QFETCH(int, collmonmin);
+        FeeParams f;
+        f.cod = FeeGroup{codMode, codRate, codThreshold, codMin};
+        const PackedFees p = PackFees(f);
+        QCOMPARE(p.collmonperrate, collmonperrate);
+        QCOMPARE(p.collmonmin, collmonmin);
+        // The valuation group keeps its defaults; the tick is on by default.
+        QCOMPARE(p.Maintenancefeerate, 2548);
+        QCOMPARE(p.Maintenancefeemin, 2);
+        QCOMPARE(p.collmonnoin, true);
+        // The main program decodes what was packed.
+        SettingsRow row;
+        row.collmonperrate = p.collmonperrate;
+        row.collmonmin = p.collmonmin;
+        const DecodedSettings d = DecodeSettingsRow(row);
+        QCOMPARE(d.CodFeeRate, codRate);
+        QCOMPARE(d.CodFeeThreshold, codThreshold);
+        QCOMPARE(d.CodFeeMode, codMode);
+        QCOMPARE(d.CodFeeMin, codMin);
+    }
+
+    void modeNotes()
+    {
+        QCOMPARE(FeeModeNames(), QStringList({QStringLiteral("见数涨"), QStringLiteral("值判断")}));
+        QVERIFY(FeeModeNote(0).startsWith(QStringLiteral("每超过1000，计一个最小值。")));
+        QVERIFY(FeeModeNote(1).startsWith(QStringLiteral("整千元按费率计费，不足千元进行值判断。")));
+        QVERIFY(!FeeModeShowsThreshold(0));
+        QVERIFY(FeeModeShowsThreshold(1));
+    }
+
+    void pagesShown_data()
+    {
+        QTest::addColumn<int>("localRows");
+        QTest::addColumn<bool>("remoteRow");
+        QTest::addColumn<int>("settingRows");
+        QTest::addColumn<bool>("loginSet");
+        QTest::addColumn<bool>("company");
+        QTest::addColumn<bool>("fees");
+        QTest::addColumn<bool>("login");
+        QTest::newRow("fresh database") << 0 << false << 0 << false << true << true << true;
+        QTest::newRow("fresh database, login carried over") << 0 << false << 0 << true << true << true << false;
+        QTest::newRow("only other branches") << 0 << true << 1 << true << true << false << false;
+        QTest::newRow("branch, no settings") << 1 << true << 0 << true << false << true << false;
+        QTest::newRow("branch, no settings, no login") << 1 << false << 0 << false << false << true << true;
+        QTest::newRow("both rows, no login") << 1 << true << 1 << false << false << false << true;
+        QTest::newRow("everything set") << 1 << true << 1 << true << false << false << false;
+        QTest::newRow("two local branches, two settings rows") << 2 << false << 2 << true << false << false << false;
+    }
+    void pagesShown()
+    {
+        QFETCH(int, localRows);
+        QFETCH(bool, remoteRow);
+        QFETCH(int, settingRows);
+        QFETCH(bool, loginSet);
+        fixture::ProgramDir dir;
+        for (int i = 0; i < localRows; ++i)
+            addLocalBranch(dir.dbPath());
+        if (remoteRow)
+            fixture::execSql(dir.dbPath(), QStringLiteral("insert into t_netinfo(netno,netname,localnet) values('0002','北京',0)"));
+        for (int i = 0; i < settingRows; ++i)
+            addSettings(dir.dbPath());
+        if (loginSet)
+            addLogin(dir.dir());
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        const SetupPages p = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        QTEST(p.company, "company");
+        QTEST(p.fees, "fees");
+        QTEST(p.login, "login");
+    }
+
+    void connectRefusesMissingOrForeignFile()
+    {
+        fixture::ProgramDir dir;
+        QFile::remove(dir.dbPath());
+        SetupDm dm;
+        QVERIFY(!dm.Connect(dir.dir()));
+        QVERIFY(!QFile::exists(dir.dbPath()));   // no empty database created
+        dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray("Standard Jet DB, not SQLite at all......."));
+        QVERIFY(!dm.Connect(dir.dir()));
+        QVERIFY(!dm.ADOC.isOpen());
+    }
+
+    void confirmFreshDatabase()
+    {
+        fixture::ProgramDir dir;
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        const SetupPages pages = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        FeeParams fees;
+        fees.cod = FeeGroup{1, 2, 800, 2};
+        fees.collmonnoin = false;
+        ui::MessageRecorder rec;
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, sampleCompany(), fees, sampleLogin(QStringLiteral("  s3cret "))),
+                 ConfirmOutcome::Done);
+        QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'|')));
+
+        db::Query n(dm.ADOC, QStringLiteral("select * from t_netinfo"));
+        n.open();
+        QCOMPARE(n.recordCount(), 1);
+        QCOMPARE(n.str(QStringLiteral("netno")), QStringLiteral("2001"));
+        QCOMPARE(n.str(QStringLiteral("netname")), QStringLiteral("上海网点"));
+        QCOMPARE(n.str(QStringLiteral("netshotname")), QStringLiteral("沪"));
+        QCOMPARE(n.str(QStringLiteral("netcompanyname")), QStringLiteral("岱禾物流有限公司"));
+        QCOMPARE(n.str(QStringLiteral("Mnemoniccode")), QStringLiteral("SHWD"));
+        QCOMPARE(n.toInt(QStringLiteral("localnet")), 1);
+        QVERIFY(n.isNull(QStringLiteral("sfpra1")));
+
+        db::Query s(dm.ADOC, QStringLiteral("select * from t_setting"));
+        s.open();
+        QCOMPARE(s.recordCount(), 1);
+        QCOMPARE(s.str(QStringLiteral("gsshortname")), QStringLiteral("岱禾"));
+        QCOMPARE(s.toInt(QStringLiteral("collmonperrate")), 2848);
+        QCOMPARE(s.toInt(QStringLiteral("collmonmin")), 1026);
+        QCOMPARE(s.toInt(QStringLiteral("collmonnoin")), 0);
+        QCOMPARE(s.toInt(QStringLiteral("Maintenancefeerate")), 2548);
+        QCOMPARE(s.toInt(QStringLiteral("Maintenancefeemin")), 2);
+        // The main program's settings dialog fills these.
+        QVERIFY(s.isNull(QStringLiteral("yffs")));
+        QVERIFY(s.isNull(QStringLiteral("bitpra1")));
+        QVERIFY(s.isNull(QStringLiteral("bitpra2")));
+
+        IniFile ini(dir.file(QStringLiteral("rarezi.ini")));
+        QCOMPARE(ini.readInteger(QStringLiteral("database"), QStringLiteral("databasetype")), 1);
+        const LoginSettings login = ReadLoginSettings(ini.path());
+        QVERIFY(login.isComplete());
+        QCOMPARE(login.operatorName, QStringLiteral("岱禾公司"));
+        // Stored as the login compares it: trimmed, exact in case; never in clear.
+        QVERIFY(login.matches(QStringLiteral("s3cret")));
+        QVERIFY(!login.matches(QStringLiteral("S3cret")));
+        QFile f(ini.path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("s3cret"));
+    }
+
+    void confirmDefaultsStoredUnchanged()
+    {
+        fixture::ProgramDir dir;
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        const SetupPages pages = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        ui::MessageRecorder rec;
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, sampleCompany(), FeeParams{}, sampleLogin()), ConfirmOutcome::Done);
+        db::Query s(dm.ADOC, QStringLiteral("select * from t_setting"));
+        s.open();
+        QCOMPARE(s.toInt(QStringLiteral("collmonperrate")), 2548);
+        QCOMPARE(s.toInt(QStringLiteral("collmonmin")), 2);
+        QCOMPARE(s.toInt(QStringLiteral("Maintenancefeerate")), 2548);
+        QCOMPARE(s.toInt(QStringLiteral("Maintenancefeemin")), 2);
+        QCOMPARE(s.toBool(QStringLiteral("collmonnoin")), true);
+    }
+
+    // Branch row there, no settings row: only the fee page; the settings row
+    // is written without gsshortname and the branch rows stay as they are.
+    void confirmSettingsOnly()
+    {
+        fixture::ProgramDir dir;
+        addLocalBranch(dir.dbPath());
+        addLogin(dir.dir());
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        const SetupPages pages = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        QVERIFY(!pages.company && pages.fees && !pages.login);
+        ui::MessageRecorder rec;
+        // The company input is not on a shown page: its empty fields are no refusal.
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, CompanyInfo{}, FeeParams{}, LoginInput{}), ConfirmOutcome::Done);
+        QVERIFY(rec.boxes.empty());
+        db::Query s(dm.ADOC, QStringLiteral("select * from t_setting"));
+        s.open();
+        QCOMPARE(s.recordCount(), 1);
+        QVERIFY(s.isNull(QStringLiteral("gsshortname")));
+        QCOMPARE(s.toInt(QStringLiteral("collmonperrate")), 2548);
+        db::Query n(dm.ADOC, QStringLiteral("select * from t_netinfo"));
+        n.open();
+        QCOMPARE(n.recordCount(), 1);
+        QCOMPARE(n.str(QStringLiteral("netname")), QStringLiteral("本地"));
+        QCOMPARE(n.toInt(QStringLiteral("sfpra1")), 7);
+        // The login settings already there are kept.
+        QVERIFY(ReadLoginSettings(dir.file(QStringLiteral("rarezi.ini"))).matches(QStringLiteral("old")));
+    }
+
+    // Both rows there: "确认" leaves the settings row as it was and goes on;
+    // with no login settings only they are written.
+    void confirmRowsPresent_data()
+    {
+        QTest::addColumn<bool>("loginSet");
+        QTest::newRow("everything set") << true;
+        QTest::newRow("login missing") << false;
+    }
+    void confirmRowsPresent()
+    {
+        QFETCH(bool, loginSet);
+        fixture::ProgramDir dir;
+        addLocalBranch(dir.dbPath());
+        addSettings(dir.dbPath());
+        if (loginSet)
+            addLogin(dir.dir());
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        const SetupPages pages = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        QCOMPARE(pages.login, !loginSet);
+        QVERIFY(!pages.company && !pages.fees);
+        ui::MessageRecorder rec;
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, CompanyInfo{}, FeeParams{}, sampleLogin(QStringLiteral("neu"))),
+                 ConfirmOutcome::Done);
+        QVERIFY(rec.boxes.empty());
+        db::Query s(dm.ADOC, QStringLiteral("select * from t_setting"));
+        s.open();
+        QCOMPARE(s.recordCount(), 1);
+        QCOMPARE(s.str(QStringLiteral("gsshortname")), QStringLiteral("旧"));
+        QCOMPARE(s.toInt(QStringLiteral("collmonperrate")), 3072);
+        QCOMPARE(s.toInt(QStringLiteral("yffs")), 95);
+        QCOMPARE(s.toInt(QStringLiteral("bitpra1")), 8192);
+        const LoginSettings l = ReadLoginSettings(dir.file(QStringLiteral("rarezi.ini")));
+        QCOMPARE(l.matches(QStringLiteral("old")), loginSet);
+        QCOMPARE(l.matches(QStringLiteral("neu")), !loginSet);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("field");      // company field emptied, or a login case
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        const int notConnected = int(ConfirmOutcome::NotConnected);
+        const int missing = int(ConfirmOutcome::MissingCompanyField);
+        const int login = int(ConfirmOutcome::LoginRefused);
+        QTest::newRow("not connected") << false << "" << notConnected << msg::NotSaved << QStringLiteral("设置未保存");
+        QTest::newRow("company name") << true << "companyName" << missing << msg::MissingField << QStringLiteral("错误");
+        QTest::newRow("net name blanks") << true << "netName" << missing << msg::MissingField << QStringLiteral("错误");
+        QTest::newRow("short name") << true << "shortName" << missing << msg::MissingField << QStringLiteral("错误");
+        QTest::newRow("net code") << true << "netCode" << missing << msg::MissingField << QStringLiteral("错误");
+        QTest::newRow("empty password") << true << "password" << login << msg::EmptyPassword << QStringLiteral("错误");
+        QTest::newRow("blank password") << true << "blankPassword" << login << msg::EmptyPassword << QStringLiteral("错误");
+        QTest::newRow("passwords differ") << true << "mismatch" << login << msg::PasswordMismatch << QStringLiteral("错误");
+        QTest::newRow("no operator name") << true << "operator" << login << msg::EmptyOperator << QStringLiteral("错误");
+    }
+    void refusals()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QString, field);
+        QFETCH(int, outcome);
+        fixture::ProgramDir dir;
+        SetupDm dm;
+        SetupPages pages{true, true, true};
+        if (connected)
+            QVERIFY(dm.Connect(dir.dir()));
+        CompanyInfo c = sampleCompany();
+        LoginInput l = sampleLogin();
+        const QString blanks = QStringLiteral("  \t");
+        if (field == u"companyName") c.companyName = QString();
+        if (field == u"netName") c.netName = blanks;
+        if (field == u"shortName") c.shortName = QString();
+        if (field == u"netCode") c.netCode = blanks;
+        if (field == u"password") l.password = l.password2 = QString();
+        if (field == u"blankPassword") l.password = l.password2 = QStringLiteral("   ");
+        if (field == u"mismatch") l.password2 = QStringLiteral("s3cre");
+        if (field == u"operator") l.operatorName = QStringLiteral(" ");
+        ui::MessageRecorder rec;
+        QCOMPARE(int(ConfirmSetup(connected ? &dm.ADOC : nullptr, dir.dir(), pages, c, FeeParams{}, l)), outcome);
+        QCOMPARE(rec.boxes.size(), size_t(1));
+        QTEST(rec.boxes[0].text, "text");
+        QTEST(rec.boxes[0].title, "title");
+        // "databasetype" is written at every press; nothing else is.
+        const QString ini = dir.file(QStringLiteral("rarezi.ini"));
+        QCOMPARE(IniFile(ini).readInteger(QStringLiteral("database"), QStringLiteral("databasetype")), 1);
+        QVERIFY(!IniFile(ini).hasSection(QStringLiteral("login")));
+        dm.ADOC.close();
+        QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_netinfo")), 0);
+        QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_setting")), 0);
+    }
+
+    // The branch row and the settings row are written together or not at all.
+    void failedSettingsWriteLeavesNoBranch()
+    {
+        fixture::ProgramDir dir;
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        const SetupPages pages = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        dm.ADOC.execRaw(QStringLiteral("create trigger no_setting before insert on t_setting begin select raise(abort, 'disk full'); end"));
+        ui::MessageRecorder rec;
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, sampleCompany(), FeeParams{}, sampleLogin()), ConfirmOutcome::WriteFailed);
+        QCOMPARE(rec.boxes.size(), size_t(1));
+        QVERIFY(rec.boxes[0].text.startsWith(msg::DbWriteFailed));
+        QVERIFY(rec.boxes[0].text.contains(QStringLiteral("disk full")));
+        QCOMPARE(rec.boxes[0].title, QStringLiteral("错误"));
+        QVERIFY(!dm.ADOC.inTransaction());
+        db::Query n(dm.ADOC, QStringLiteral("select count(*) as n from t_netinfo"));
+        n.open();
+        QCOMPARE(n.toInt(QStringLiteral("n")), 0);
+        // No login settings either: the next start asks for everything again.
+        QVERIFY(!ReadLoginSettings(dir.file(QStringLiteral("rarezi.ini"))).isComplete());
+        // Once the cause is gone, the same press succeeds.
+        dm.ADOC.execRaw(QStringLiteral("drop trigger no_setting"));
+        rec.clear();
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, sampleCompany(), FeeParams{}, sampleLogin()), ConfirmOutcome::Done);
+        QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_netinfo where localnet=1")), 1);
+    }
+
+    // Several local branch rows while the company page is up: one remains and is edited.
+    void surplusLocalBranchesRemoved()
+    {
+        fixture::ProgramDir dir;
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        const SetupPages pages = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        addLocalBranch(dir.dbPath(), QStringLiteral("甲"));
+        addLocalBranch(dir.dbPath(), QStringLiteral("乙"));
+        fixture::execSql(dir.dbPath(), QStringLiteral("insert into t_netinfo(netno,netname,localnet) values('0002','北京',0)"));
+        ui::MessageRecorder rec;
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, sampleCompany(), FeeParams{}, sampleLogin()), ConfirmOutcome::Done);
+        db::Query n(dm.ADOC, QStringLiteral("select * from t_netinfo where localnet=1"));
+        n.open();
+        QCOMPARE(n.recordCount(), 1);
+        QCOMPARE(n.str(QStringLiteral("netname")), QStringLiteral("上海网点"));
+        QCOMPARE(n.toInt(QStringLiteral("sfpra1")), 7);   // not written
+        QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_netinfo where localnet=0")), 1);
+    }
+
+    void shortNameKeys_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("first character") << "" << QStringLiteral("沪") << false;
+        QTest::newRow("second Chinese character") << QStringLiteral("沪") << QStringLiteral("京") << true;
+        QTest::newRow("second Latin character") << "A" << "B" << true;
+        QTest::newRow("digit after Chinese") << QStringLiteral("沪") << "1" << true;
+        QTest::newRow("backspace") << QStringLiteral("沪") << "\b" << false;
+        QTest::newRow("enter") << QStringLiteral("沪") << "\r" << false;
+        QTest::newRow("keys that type nothing") << QStringLiteral("沪") << "" << false;
+    }
+    void shortNameKeys()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, typed);
+        QTEST(ShortNameRefusesKey(current, 1, typed), "refused");
+    }
+
+    void shortNamePadding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("padded");
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("blanks") << "  " << "0";
+        QTest::newRow("one character") << QStringLiteral(" 沪 ") << QStringLiteral("沪");
+        QTest::newRow("full-width space kept") << QStringLiteral("\u3000") << QStringLiteral("\u3000");
+    }
+    void shortNamePadding()
+    {
+        QFETCH(QString, text);
+        QTEST(PadShortName(text, 1), "padded");
+    }
+
+    void pageLabel()
+    {
+        QCOMPARE(PageLabelText(0, 1), QStringLiteral("页号：1/1"));
+        QCOMPARE(PageLabelText(1, 4), QStringLiteral("页号：2/4"));
+        // The index counts hidden pages too.
+        QCOMPARE(PageLabelText(2, 2), QStringLiteral("页号：3/2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSetupOps)
+#include "tst_setupops.moc"
