@@ -1,5 +1,6 @@
 #pragma once
-// The start-up checks of the main window's creation, without a window.
+// The start-up checks of the main window's creation and the other plain
+// operations of the main window, without a window.
 #include <QString>
 
 enum class StartCheck {
@@ -17,3 +18,19 @@ StartCheck CheckStartData();
 void DeleteSetupProgram();
 // Starts AppDir + "dhwlset" by absolute path; false when it could not start.
 bool StartSetupProgram();
+
+// "当前网点：" + the first 16 GBK bytes of the branch name.
+QString NetNameStatusText(const QString &netname);
+
+// Compacts the database file of ADOC: VACUUM INTO "ChangeTemp.mdb" beside
+// it (a leftover one is removed first), then an atomic rename over the
+// database. The connection is reopened in every case, on the original file
+// when anything failed. Returns an empty text on success, else the error.
+QString CompactDatabaseFile(const QString &databasePath);
+
+// The first calculator program found, by absolute path; empty when none.
+QString FindCalculator();
+
+// The product web page address from "rarezi.ini" ([web] homepage), only
+// when it is an http or https address; empty otherwise.
+QString WebPageAddress();

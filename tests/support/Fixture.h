@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-class Tfrm_dm;
+#include "freight/shell/Dm.h"
 
 namespace fixture {
 

@@ -1,0 +1,67 @@
+#pragma once
+// The settings dialog: payment methods, deferred fees, waybill layout and
+// automatic prints, written to t_setting.
+#include "platform/ui/Dialog.h"
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QTabWidget;
+
+// The boxes of the dialog as plain values.
+struct SettingBoxes {
+    bool xf = false, tf = false, sff = false, kf = false, hdf = false, gz = false;   // payment methods
+    bool deferred[9] = {};          // DeferredFeeRules bits 0x1 .. 0x100 in order
+    int layoutIndex = 0;            // list index; -1 = no selection
+    bool autoPrint[5] = {};         // 0x1, 0x2, 0x80, 0x100, 0x400
+};
+
+struct SettingBits {
+    int yffs = 0;
+    int bitpra1 = 0;
+    int bitpra2 = 0;
+    int layout = 0;
+};
+
+// The packed columns of the boxes; the layout is the list index AND 7.
+SettingBits ComputeSettingBits(const SettingBoxes &b);
+// The boxes as the current run-time settings give them.
+SettingBoxes CurrentSettingBoxes();
+// Writes the columns into every t_setting row (company short name as read at
+// start), then, only when the write succeeded, the run-time settings.
+void SaveSettings(const SettingBoxes &boxes);
+
+class TFrm_setting : public ui::Dialog {
+    Q_OBJECT
+public:
+    explicit TFrm_setting(QWidget *parent = nullptr);
+
+    // The opener's mark (1 from the login, 2 from the main window); not read.
+    void setOkTag(int tag) { m_okTag = tag; }
+
+    SettingBoxes boxes() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void FormShow();
+    void methodToggled(QCheckBox *method, QGroupBox *group);
+    void RBB_okClick();
+    QWidget *firstEnabledFeeBox() const;
+
+    int m_okTag = 0;
+    QTabWidget *RPC_set = nullptr;
+    QWidget *RP_buttom = nullptr;
+    QCheckBox *RCB_xf = nullptr, *RCB_tf = nullptr, *RCB_sff = nullptr, *RCB_kf = nullptr, *RCB_hdf = nullptr, *RCB_gz = nullptr;
+    QGroupBox *RzGroupBox1 = nullptr, *RzGroupBox2 = nullptr, *RzGroupBox3 = nullptr;
+    QCheckBox *fee[9] = {};          // RzCheckBox1 .. RzCheckBox9
+    QComboBox *RzComboBox1 = nullptr;
+    QCheckBox *print[5] = {};        // RzCheckBox11, 12, 21, 22, 24
+    QPushButton *RBB_ok = nullptr;
+    QPushButton *RBB_cancel = nullptr;
+};

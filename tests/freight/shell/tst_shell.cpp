@@ -1,0 +1,263 @@
+// The shell: login rules, the navigation bar, the settings bits and their
+// storage, the quick-code file, compaction and the status texts.
+#include "freight/masterdata/Hwmng.h"
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Login.h"
+#include "freight/shell/LoginSettings.h"
+#include "freight/shell/Main.h"
+#include "freight/shell/MainOps.h"
+#include "freight/shell/Setting.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/IniFile.h"
+#include "platform/ui/GroupBar.h"
+#include "platform/ui/MessageSink.h"
+#include "tests/support/Fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void loginPasswordRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("exact") << "Secret1" << true;
+        QTest::newRow("blanks around") << "  Secret1\t" << true;
+        QTest::newRow("other case") << "secret1" << false;
+        QTest::newRow("full-width space kept") << "\u3000Secret1" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void loginPasswordRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        const LoginSettings s = MakeLoginSettings(QStringLiteral("张经理"), QStringLiteral("Secret1"));
+        QVERIFY(s.isComplete());
+        QVERIFY(!s.hash.contains(QStringLiteral("Secret1")));
+        QCOMPARE(LoginPasswordMatches(s, typed), ok);
+    }
+    void loginDialog()
+    {
+        fixture::Database fx;
+        WriteLoginSettings(fx.dir.file(QStringLiteral("rarezi.ini")), MakeLoginSettings(QStringLiteral("张经理"), QStringLiteral("pw")));
+        ui::MessageRecorder rec;
+        TFrm_login login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        auto *pass = login.findChild<QLineEdit *>(QStringLiteral("RE_userpass"));
+        auto *ok = login.findChild<QPushButton *>(QStringLiteral("RBB_ok"));
+        QCOMPARE(QApplication::focusWidget(), pass);
+        QTest::keyClicks(pass, QStringLiteral("PW"));
+        QTest::keyClick(pass, Qt::Key_Return);             // moves to 确认, does not press it
+        QCOMPARE(QApplication::focusWidget(), ok);
+        QVERIFY(rec.boxes.empty());
+        ok->click();
+        QCOMPARE(rec.lastText(), QStringLiteral("输入用户名或密码错误，请重新输入！"));
+        QCOMPARE(OperatorId, 0);
+        // 设置 before the login needs the right password too.
+        login.findChild<QPushButton *>(QStringLiteral("RBB_set"))->click();
+        QCOMPARE(rec.boxes.size(), size_t(2));
+        pass->setText(QStringLiteral(" pw "));
+        ok->click();
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(OperatorId, 1);
+        QCOMPARE(OperatorName, QStringLiteral("张经理"));
+        QCOMPARE(OperatorNo, QStringLiteral("1001"));
+        QCOMPARE(DefaultPage, QStringLiteral("基础数据"));
+        QCOMPARE(StyleIndex, 1);
+    }
+    void loginEscEnds()
+    {
+        fixture::Database fx;
+        TFrm_login login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        QTest::keyClick(login.passwordField(), Qt::Key_Escape);
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+        QCOMPARE(OperatorId, 0);
+    }
+    void groupBarOneOpen()
+    {
+        fixture::Database fx;
+        TFrm_main w;
+        ui::GroupBar *bar = w.groupBar();
+        QCOMPARE(bar->count(), 7);
+        QCOMPARE(bar->openGroup(), 6);                      // 报表统计 until the login
+        w.openGroup(QStringLiteral("基础数据"));
+        QCOMPARE(bar->openGroup(), 1);
+        bar->header(3)->click();                            // 资金管理
+        QCOMPARE(bar->openGroup(), 3);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(bar->isOpen(i), i == 3);
+        // Entries without a function are shown disabled.
+        bool found = false;
+        for (QToolButton *b : bar->findChildren<QToolButton *>())
+            if (b->text() == QStringLiteral("修改密码")) {
+                found = true;
+                QVERIFY(!b->isEnabled());
+            }
+        QVERIFY(found);
+    }
+    void statusTexts()
+    {
+        QCOMPARE(NetNameStatusText(QStringLiteral("北京市朝阳区东三环物流分部")), QStringLiteral("当前网点：北京市朝阳区东三"));
+        QCOMPARE(NetNameStatusText(QStringLiteral("ab")), QStringLiteral("当前网点：ab"));
+    }
+    void settingBits_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QList<int>>("deferredOn");
+        QTest::addColumn<QList<int>>("printOn");
+        QTest::addColumn<int>("bitpra1");
+        QTest::addColumn<int>("bitpra2");
+        QTest::newRow("plain with two on account") << 1 << QList<int>{7, 6} << QList<int>{} << 0x20C0 << 0;
+        QTest::newRow("all print boxes") << 0 << QList<int>{} << QList<int>{0, 1, 2, 3, 4} << 0 << 0x583;
+        QTest::newRow("no selection stores 7") << -1 << QList<int>{} << QList<int>{} << 0xE000 << 0;
+    }
+    void settingBits()
+    {
+        QFETCH(int, layout);
+        QFETCH(QList<int>, deferredOn);
+        QFETCH(QList<int>, printOn);
+        QFETCH(int, bitpra1);
+        QFETCH(int, bitpra2);
+        SettingBoxes b;
+        b.layoutIndex = layout;
+        for (int i : deferredOn)
+            b.deferred[i] = true;
+        for (int i : printOn)
+            b.autoPrint[i] = true;
+        const SettingBits bits = ComputeSettingBits(b);
+        QCOMPARE(bits.bitpra1, bitpra1);
+        QCOMPARE(bits.bitpra2, bitpra2);
+    }
+    void settingsDialogStoresEveryRow()
+    {
+        fixture::Database fx;
+        db::Query(fx.dm->ADOC, QStringLiteral("insert into t_setting(gsshortname) values('second')")).exec();
+        db::Query(fx.dm->ADOC, QStringLiteral("update t_setting set bitpra1=57344")).exec();   // layout 7
+        DecodeSettings();
+        TFrm_setting dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.findChild<QComboBox *>(QStringLiteral("RzComboBox1"))->currentIndex(), -1);
+        auto *hdf = dlg.findChild<QCheckBox *>(QStringLiteral("RCB_hdf"));
+        auto *group1 = dlg.findChild<QGroupBox *>(QStringLiteral("RzGroupBox1"));
+        auto *transfer = dlg.findChild<QCheckBox *>(QStringLiteral("RzCheckBox1"));
+        QVERIFY(hdf->isChecked() && group1->isEnabled());
+        transfer->setChecked(true);
+        hdf->click();                                       // clears 回付: the group goes off and empty
+        QVERIFY(!group1->isEnabled());
+        QVERIFY(!transfer->isChecked());
+        dlg.findChild<QPushButton *>(QStringLiteral("RBB_ok"))->click();
+        db::Query q(fx.dm->ADOC, QStringLiteral("select * from t_setting"));
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        for (; !q.eof(); q.next()) {
+            QCOMPARE(q.toInt(QStringLiteral("bitpra1")), 0xE000);
+            QCOMPARE(q.toInt(QStringLiteral("yffs")), 95 & ~0x10);
+            QCOMPARE(q.str(QStringLiteral("gsshortname")), QStringLiteral("岱禾"));
+        }
+        QVERIFY(!AllowPayOnReturn);                         // the running program follows at once
+        QCOMPARE(WaybillPrintStyle, 7);
+    }
+    void settingsFailureKeepsGlobals()
+    {
+        fixture::Database fx;
+        db::Query(fx.dm->ADOC, QStringLiteral("create trigger no_update before update on t_setting begin select raise(abort,'locked'); end")).exec();
+        SettingBoxes b = CurrentSettingBoxes();
+        b.xf = false;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, SaveSettings(b));
+        QVERIFY(AllowPayNow);
+    }
+    void quickCodes()
+    {
+        fixture::Database fx;
+        fixture::Database::login();
+        fx.dir.writeFile(QStringLiteral("dezu.ini"), gbk::bytes(QStringLiteral("[hwname]\r\n0=服装\r\n1=电器\r\n")));
+        TFrm_hwmng f;
+        f.setCloseTag(0);
+        f.setPickTag(60);
+        QTimer::singleShot(0, [&] {
+            QCOMPARE(f.slotText(1), QStringLiteral("电器"));
+            QCOMPARE(f.slotText(5), QString());
+            f.slotEdit(1)->setText(QStringLiteral("家电"));   // changed on screen, not saved
+            f.findChild<QPushButton *>(QStringLiteral("RzBitBtn3"))->click();
+        });
+        f.exec();
+        QCOMPARE(f.pickTag(), 1);
+        QCOMPARE(f.slotText(1), QStringLiteral("家电"));
+        QVERIFY(gbk::fromBytes([&] { QFile x(fx.dir.file(QStringLiteral("dezu.ini"))); x.open(QIODevice::ReadOnly); return x.readAll(); }()).contains(QStringLiteral("1=电器")));
+        // Maintenance: all ten keys written, trimmed, empty ones too.
+        TFrm_hwmng m;
+        m.setCloseTag(1);
+        m.setPickTag(100);
+        QTimer::singleShot(0, [&] {
+            QVERIFY(!m.findChild<QPushButton *>(QStringLiteral("RzBitBtn2"))->isVisible());
+            m.slotEdit(0)->setText(QStringLiteral("  纸箱 "));
+            m.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+        });
+        m.exec();
+        QCOMPARE(m.pickTag(), 100);
+        IniFile ini(fx.dir.file(QStringLiteral("dezu.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("bzname"), QStringLiteral("0")), QStringLiteral("纸箱"));
+        QCOMPARE(ini.keys(QStringLiteral("bzname")).size(), 10);
+        QCOMPARE(ini.readString(QStringLiteral("hwname"), QStringLiteral("0")), QStringLiteral("服装"));
+    }
+    void compaction()
+    {
+        fixture::Database fx;
+        db::Query(fx.dm->ADOC, QStringLiteral("insert into t_vip(vipno,vipname) values('1','张三')")).exec();
+        fx.dir.writeFile(QStringLiteral("ChangeTemp.mdb"), "left over");
+        QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
+        QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("ChangeTemp.mdb"))));
+        QVERIFY(fx.dm->ADOC.isOpen());
+        db::Query q(fx.dm->ADOC, QStringLiteral("select vipname from t_vip"));
+        q.open();
+        QCOMPARE(q.str(QStringLiteral("vipname")), QStringLiteral("张三"));
+        QCOMPARE(QFile(fx.dir.dbPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+    void compactionFailureKeepsDatabase()
+    {
+        fixture::Database fx;
+        // A folder in the temporary file's place: VACUUM INTO cannot write it.
+        QDir(fx.dir.dir()).mkdir(QStringLiteral("ChangeTemp.mdb"));
+        QDir(fx.dir.file(QStringLiteral("ChangeTemp.mdb"))).mkdir(QStringLiteral("x"));
+        QVERIFY(!CompactDatabaseFile(fx.dir.dbPath()).isEmpty());
+        QVERIFY(fx.dm->ADOC.isOpen());
+        db::Query q(fx.dm->ADOC, QStringLiteral("select count(*) as n from t_netinfo"));
+        q.open();
+        QCOMPARE(q.toInt(QStringLiteral("n")), 3);
+    }
+    void webPageOnlyHttp_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("https") << "https://example.com/x" << "https://example.com/x";
+        QTest::newRow("file refused") << "file:///etc/passwd" << "";
+        QTest::newRow("javascript refused") << "javascript:alert(1)" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void webPageOnlyHttp()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, address);
+        fixture::ProgramDir dir;
+        dir.writeFile(QStringLiteral("rarezi.ini"), (QStringLiteral("[web]\r\nhomepage=") + value + QStringLiteral("\r\n")).toUtf8());
+        AppDir = dir.dir();
+        QCOMPARE(WebPageAddress(), address);
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
