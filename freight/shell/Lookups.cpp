@@ -1,0 +1,143 @@
+#include "freight/shell/Lookups.h"
+
+#include "freight/shell/Dm.h"
+#include "freight/shell/Messages.h"
+#include "platform/db/Db.h"
+#include "platform/export/Export.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/IniFile.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QFileInfo>
+
+std::optional<qint64> MaxNumericSerial(const QString &table, const QString &column, int width,
+                                       const QString &where, const std::function<void(db::Query &)> &bind,
+                                       const QString &prefix)
+{
+    QString inner = QStringLiteral("select substr(") + column + QStringLiteral(", -:serial_width) as t from ") + table;
+    QStringList conditions;
+    if (!where.isEmpty())
+        conditions << u'(' + where + u')';
+    if (!prefix.isEmpty())
+        conditions << QStringLiteral("substr(") + column + QStringLiteral(", 1, :serial_prefix_len) = :serial_prefix");
+    if (!conditions.isEmpty())
+        inner += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    db::Query q(frm_dm->ADOC, QStringLiteral("select max(cast(t as integer)) as a from (") + inner
+                                  + QStringLiteral(") where t <> '' and t not glob '*[^0-9]*'"));
+    q.bind(QStringLiteral("serial_width"), width);
+    if (!prefix.isEmpty()) {
+        q.bind(QStringLiteral("serial_prefix_len"), int(prefix.size()));
+        q.bind(QStringLiteral("serial_prefix"), prefix);
+    }
+    if (bind)
+        bind(q);
+    q.open();
+    if (q.eof() || q.isNull(QStringLiteral("a")))
+        return std::nullopt;
+    return q.toInt64(QStringLiteral("a"));
+}
+
+QString NextLoadingListSerial(int width)
+{
+    return NextLoadingListSerial(width, QDateTime::currentDateTime());
+}
+
+QString NextLoadingListSerial(int width, const QDateTime &now)
+{
+    const QDate today = now.date();
+    const std::optional<qint64> max = MaxNumericSerial(
+        QStringLiteral("t_zcd"), QStringLiteral("zcdh"), width, QStringLiteral("optime >= :from and optime <= :to"),
+        [&](db::Query &q) {
+            q.bind(QStringLiteral("from"), dates::dayStart(QDate(today.year(), today.month(), 1)));
+            q.bind(QStringLiteral("to"), dates::dayEnd(today));
+        });
+    const qint64 next = max ? *max + 1 : 1;
+    return QString::number(next).rightJustified(width, u'0');
+}
+
+static std::vector<Thwname> readNames(const QString &section)
+{
+    const IniFile ini(AppDir + QStringLiteral("dezu.ini"));
+    std::vector<Thwname> names;
+    for (int i = 0; i < 10; ++i)
+        names.push_back(Thwname{i, ini.readString(section, QString::number(i))});
+    return names;
+}
+
+std::vector<Thwname> ReadGoodsNames()
+{
+    return readNames(QStringLiteral("hwname"));
+}
+
+std::vector<Thwname> ReadPackageNames()
+{
+    return readNames(QStringLiteral("bzname"));
+}
+
+static bool isMobileNumber(const QString &s)
+{
+    return gbk::length(s) == 11 && s.startsWith(u'1');
+}
+
+QString PickMobileNumber(const QString &phones)
+{
+    QString rest = phones;
+    QString found;
+    for (;;) {
+        const qsizetype sep = rest.indexOf(u';');
+        if (sep < 0) {
+            found.clear();
+            break;
+        }
+        found = rest.left(sep);
+        rest = rest.mid(sep + 1);
+        if (isMobileNumber(found))
+            break;
+        found.clear();
+    }
+    if (isMobileNumber(rest))
+        found = rest;
+    if (found.isEmpty()) {
+        const qsizetype sep = phones.indexOf(u';');
+        return sep < 0 ? QString() : phones.left(sep);
+    }
+    return found;
+}
+
+QString ReplaceAll(const QString &text, const QString &pattern, const QString &replacement)
+{
+    if (pattern.isEmpty())
+        return text;
+    QString r = text;
+    r.replace(pattern, replacement);
+    return r;
+}
+
+int CountRemoteBranches()
+{
+    db::Query q(frm_dm->ADOC, QStringLiteral("select count(*) as n from t_netinfo where localnet <> 1"));
+    q.open();
+    return q.toInt(QStringLiteral("n"));
+}
+
+void ExportGrid(ui::ListGrid *grid, const QString &defaultName)
+{
+    if (!grid || !grid->isOpen()) {
+        ErrorBox(QStringLiteral("当前数据表没有打开，导出错误！"));
+        return;
+    }
+    if (grid->rowCount() == 0) {
+        ErrorBox(QStringLiteral("当前数据表中没有记录，导出错误！"));
+        return;
+    }
+    const std::optional<exporter::Choice> choice = exporter::askExportFile(grid->window(), defaultName);
+    if (!choice)
+        return;
+    const exporter::FileTypeInfo &type = exporter::fileTypeInfo(choice->type);
+    const QString fileName = exporter::withExtension(choice->fileName, type.extension);
+    if (QFileInfo::exists(fileName)
+        && ConfirmBox(QStringLiteral("下列文件已经存在,是否覆盖?\n") + fileName) != 6)
+        return;
+    exporter::writeTable(fileName, choice->type, exporter::gridTable(*grid, QFileInfo(fileName).completeBaseName()));
+}

@@ -1,0 +1,423 @@
+#include "platform/export/Export.h"
+
+#include "platform/export/Biff8.h"
+#include "platform/text/Currency.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QTableView>
+#include <stdexcept>
+
+namespace exporter {
+
+const std::vector<FileTypeInfo> &fileTypes()
+{
+    static const std::vector<FileTypeInfo> types = {
+        {FileType::Xls, QStringLiteral("Excel files (*.xls)"), QStringLiteral(".xls")},
+        {FileType::Html, QStringLiteral("Html files (*.htm)"), QStringLiteral(".htm")},
+        {FileType::Text, QStringLiteral("Text files (*.txt)"), QStringLiteral(".txt")},
+        {FileType::Csv, QStringLiteral("CSV files (*.csv)"), QStringLiteral(".csv")},
+        {FileType::Rtf, QStringLiteral("Rtf files (*.rtf)"), QStringLiteral(".rtf")},
+    };
+    return types;
+}
+
+const FileTypeInfo &fileTypeInfo(FileType type)
+{
+    for (const FileTypeInfo &t : fileTypes())
+        if (t.type == type)
+            return t;
+    return fileTypes().front();
+}
+
+QString withExtension(const QString &fileName, const QString &extension)
+{
+    if (fileName.right(4).toUpper() != extension.toUpper())
+        return fileName + extension;
+    return fileName;
+}
+
+// ---------------------------------------------------------------------------
+// The text formats
+
+namespace {
+
+QString htmlEscape(const QString &s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (QChar ch : s) {
+        switch (ch.unicode()) {
+        case '&': r += QStringLiteral("&amp;"); break;
+        case '<': r += QStringLiteral("&lt;"); break;
+        case '>': r += QStringLiteral("&gt;"); break;
+        case '"': r += QStringLiteral("&quot;"); break;
+        case '\n': r += QStringLiteral("<br>"); break;
+        case '\r': break;
+        default: r += ch; break;
+        }
+    }
+    return r;
+}
+
+QString htmlAlign(Qt::Alignment a)
+{
+    if (a & Qt::AlignRight)
+        return QStringLiteral(" align=\"right\"");
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral(" align=\"center\"");
+    return {};
+}
+
+QByteArray html(const Table &t)
+{
+    QString s;
+    s += QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>")
+         + htmlEscape(t.title) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n")
+         + QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<thead>\r\n<tr>");
+    for (const Column &c : t.columns)
+        s += QStringLiteral("<th width=\"") + QString::number(c.width) + QStringLiteral("\">") + htmlEscape(c.title)
+             + QStringLiteral("</th>");
+    s += QStringLiteral("</tr>\r\n</thead>\r\n<tbody>\r\n");
+    QByteArray out = s.toUtf8();
+    auto row = [&](const Row &r, const QString &cellTag) {
+        QString line = QStringLiteral("<tr>");
+        for (size_t c = 0; c < t.columns.size(); ++c) {
+            const QString text = c < r.size() ? r[c].text : QString();
+            line += u'<' + cellTag + htmlAlign(t.columns[c].align) + u'>' + htmlEscape(text) + QStringLiteral("</")
+                    + cellTag + u'>';
+        }
+        line += QStringLiteral("</tr>\r\n");
+        out += line.toUtf8();
+    };
+    if (t.rows)
+        t.rows([&](const Row &r) { row(r, QStringLiteral("td")); });
+    out += QByteArrayLiteral("</tbody>\r\n");
+    if (t.footer) {
+        out += QByteArrayLiteral("<tfoot>\r\n");
+        row(*t.footer, QStringLiteral("td"));
+        out += QByteArrayLiteral("</tfoot>\r\n");
+    }
+    out += QByteArrayLiteral("</table>\r\n</body>\r\n</html>\r\n");
+    return out;
+}
+
+// Tab-separated: a tab or line break inside a cell becomes a blank, as the
+// format has no quoting.
+QString textField(const QString &s)
+{
+    QString r = s;
+    r.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &ch : r)
+        if (ch == u'\t' || ch == u'\n' || ch == u'\r')
+            ch = u' ';
+    return r;
+}
+
+// RFC 4180: a field holding a comma, a quote or a line break is quoted, its
+// quotes doubled.
+QString csvField(const QString &s)
+{
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s;
+    QString r = s;
+    r.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + r + u'"';
+}
+
+QByteArray separated(const Table &t, QChar sep, QString (*field)(const QString &))
+{
+    QByteArray out("\xEF\xBB\xBF");   // UTF-8 byte-order mark
+    auto line = [&](const std::vector<QString> &cells) {
+        QString l;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (c)
+                l += sep;
+            l += field(cells[c]);
+        }
+        l += QStringLiteral("\r\n");
+        out += l.toUtf8();
+    };
+    std::vector<QString> titles;
+    for (const Column &c : t.columns)
+        titles.push_back(c.title);
+    line(titles);
+    auto row = [&](const Row &r) {
+        std::vector<QString> cells(t.columns.size());
+        for (size_t c = 0; c < cells.size() && c < r.size(); ++c)
+            cells[c] = r[c].text;
+        line(cells);
+    };
+    if (t.rows)
+        t.rows(row);
+    if (t.footer)
+        row(*t.footer);
+    return out;
+}
+
+QString rtfEscape(const QString &s)
+{
+    QString r;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s.at(i);
+        const char16_t u = ch.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            r += u'\\';
+            r += ch;
+        } else if (u == '\n') {
+            r += QStringLiteral("\\line ");
+        } else if (u == '\r') {
+            continue;
+        } else if (u == '\t') {
+            r += QStringLiteral("\\tab ");
+        } else if (u < 0x80) {
+            r += ch;
+        } else {
+            // \uN with N as a signed 16-bit number, then one fallback character.
+            r += QStringLiteral("\\u") + QString::number(qint16(u)) + u'?';
+        }
+    }
+    return r;
+}
+
+QByteArray rtf(const Table &t)
+{
+    QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
+                                  "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n"
+                                  "{\\info{\\title ") + rtfEscape(t.title) + QStringLiteral("}}\r\n"
+                                  "\\paperw16838\\paperh11906\\landscape\\margl720\\margr720\\margt720\\margb720\r\n"
+                                  "\\f0\\fs20\r\n");
+    // The row definition: every cell with a border, widths in twips.
+    QString rowDef = QStringLiteral("\\trowd\\trgaph60\\trleft0");
+    int x = 0;
+    for (const Column &c : t.columns) {
+        x += std::max(8, c.width) * 15;
+        rowDef += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                 "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx")
+                  + QString::number(x);
+    }
+    rowDef += QStringLiteral("\r\n");
+    QByteArray out = head.toLatin1();
+    auto line = [&](const std::vector<QString> &cells, bool bold) {
+        QString l = rowDef;
+        for (size_t c = 0; c < t.columns.size(); ++c) {
+            const Qt::Alignment a = t.columns[c].align;
+            l += QStringLiteral("\\pard\\intbl");
+            l += (a & Qt::AlignRight) ? QStringLiteral("\\qr") : (a & Qt::AlignHCenter) ? QStringLiteral("\\qc") : QStringLiteral("\\ql");
+            l += u' ';
+            const QString text = c < cells.size() ? rtfEscape(cells[c]) : QString();
+            if (bold)
+                l += QStringLiteral("{\\b ") + text + u'}';
+            else
+                l += text;
+            l += QStringLiteral("\\cell\r\n");
+        }
+        l += QStringLiteral("\\row\r\n");
+        out += l.toLatin1();   // all ASCII: every other character is a \u escape
+    };
+    std::vector<QString> titles;
+    for (const Column &c : t.columns)
+        titles.push_back(c.title);
+    line(titles, true);
+    auto row = [&](const Row &r, bool bold) {
+        std::vector<QString> cells(t.columns.size());
+        for (size_t c = 0; c < cells.size() && c < r.size(); ++c)
+            cells[c] = r[c].text;
+        line(cells, bold);
+    };
+    if (t.rows)
+        t.rows([&](const Row &r) { row(r, false); });
+    if (t.footer)
+        row(*t.footer, true);
+    out += QByteArrayLiteral("\\pard\\par\r\n}\r\n");
+    return out;
+}
+
+} // namespace
+
+void writeTable(const QString &path, FileType type, const Table &table)
+{
+    QByteArray bytes;
+    switch (type) {
+    case FileType::Xls: bytes = compoundFile(QStringLiteral("Workbook"), biff8Workbook(table)); break;
+    case FileType::Html: bytes = html(table); break;
+    case FileType::Text: bytes = separated(table, u'\t', &textField); break;
+    case FileType::Csv: bytes = separated(table, u',', &csvField); break;
+    case FileType::Rtf: bytes = rtf(table); break;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error((QStringLiteral("无法写入文件“") + QDir::toNativeSeparators(path)
+                                  + QStringLiteral("”：") + f.errorString()).toStdString());
+}
+
+// ---------------------------------------------------------------------------
+// A grid as a table
+
+QString excelNumberFormat(const QString &gridFormat)
+{
+    if (!ui::isNumberFormat(gridFormat))
+        return {};
+    QStringList out;
+    for (const QString &section : gridFormat.split(u';')) {
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < section.size(); ++i) {
+            const QChar ch = section.at(i);
+            if (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.') {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        auto literal = [](const QString &s) {
+            QString r;
+            for (QChar ch : s) {
+                if (QStringLiteral("()-+ $").contains(ch))
+                    r += ch;
+                else if (ch == u'"')
+                    r += QStringLiteral("\\\"");
+                else
+                    r += u'\\' + QString(ch);
+            }
+            return r;
+        };
+        if (first < 0) {
+            out << literal(section);
+            continue;
+        }
+        const QString core = section.mid(first, last - first + 1);
+        const qsizetype dot = core.indexOf(u'.');
+        const QString decimals = dot >= 0 ? core.mid(dot + 1).remove(u',') : QString();
+        QString intPart = (core.contains(u',') && (dot < 0 || core.left(dot).contains(u','))) ? QStringLiteral("#,##0")
+                                                                                               : QStringLiteral("0");
+        QString code = intPart;
+        if (!decimals.isEmpty())
+            code += u'.' + decimals;
+        out << literal(section.left(first)) + code + literal(section.mid(last + 1));
+    }
+    return out.join(u';');
+}
+
+Table gridTable(const ui::ListGrid &grid, const QString &title)
+{
+    Table t;
+    t.title = title;
+    const int n = grid.columnCount();
+    QHeaderView *hh = grid.view()->horizontalHeader();
+    std::vector<bool> numberColumn(static_cast<size_t>(n), false);
+    std::vector<QString> formats(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        const ui::GridColumn &col = grid.column(c);
+        Column out;
+        out.title = col.title;
+        out.width = hh->sectionSize(c);
+        numberColumn[size_t(c)] = ui::isNumberFormat(col.format);
+        formats[size_t(c)] = excelNumberFormat(col.format);
+        if (col.align)
+            out.align = col.align;
+        else if (col.format == u"check")
+            out.align = Qt::AlignHCenter;
+        else if (numberColumn[size_t(c)])
+            out.align = Qt::AlignRight;
+        t.columns.push_back(out);
+    }
+    const ui::ListGrid *g = &grid;
+    t.rows = [g, n, numberColumn, formats](const RowSink &sink) {
+        Row row(static_cast<size_t>(n));
+        g->forEachRow([&](int, const ui::GridRow &r) {
+            for (int c = 0; c < n; ++c) {
+                const ui::GridColumn &col = g->column(c);
+                const QVariant v = g->cellValue(r, c);
+                Cell &cell = row[size_t(c)];
+                cell.text = ui::formatGridValue(v, col.format);
+                cell.isNumber = false;
+                cell.numberFormat.clear();
+                if (v.isNull() || !v.isValid() || col.format == u"check" || ui::isDateFormat(col.format))
+                    continue;
+                Currency money;
+                bool number = false;
+                if (ui::isNumericValue(v)) {
+                    number = true;
+                    if (v.metaType() == QMetaType::fromType<Currency>())
+                        cell.number = v.value<Currency>().toDouble();
+                    else
+                        cell.number = v.toDouble();
+                } else if (numberColumn[size_t(c)] && v.typeId() == QMetaType::QString
+                           && Currency::parse(v.toString(), &money)) {
+                    number = true;
+                    cell.number = money.toDouble();
+                }
+                if (number) {
+                    cell.isNumber = true;
+                    cell.numberFormat = formats[size_t(c)];
+                }
+            }
+            sink(row);
+            return true;
+        });
+    };
+    bool anyFooter = false;
+    Row footer(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+        const ui::GridColumn &col = grid.column(c);
+        Cell &cell = footer[size_t(c)];
+        cell.text = grid.footerCellText(c);
+        switch (col.footer) {
+        case ui::FooterKind::None:
+            break;
+        case ui::FooterKind::Text:
+            anyFooter = true;
+            break;
+        case ui::FooterKind::Count:
+            anyFooter = true;
+            cell.isNumber = true;
+            cell.number = grid.rowCount();
+            break;
+        case ui::FooterKind::Sum: {
+            anyFooter = true;
+            cell.isNumber = true;
+            cell.number = grid.footerSum(col.field).toDouble();
+            cell.numberFormat = excelNumberFormat(col.footerFormat.isEmpty() ? col.format : col.footerFormat);
+            break;
+        }
+        }
+    }
+    if (anyFooter)
+        t.footer = footer;
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+// The save dialog
+
+std::optional<Choice> askExportFile(QWidget *parent, const QString &defaultName)
+{
+    QFileDialog dlg(parent);
+    dlg.setObjectName(QStringLiteral("ExportDialog"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    // The caller asks about replacing a file, once.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    QStringList filters;
+    for (const FileTypeInfo &t : fileTypes())
+        filters << t.filter;
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(filters.front());
+    dlg.setDirectory(QDir::homePath());
+    dlg.selectFile(defaultName);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty())
+        return std::nullopt;
+    const qsizetype i = filters.indexOf(dlg.selectedNameFilter());
+    if (i < 0)
+        return std::nullopt;
+    return Choice{files.front(), fileTypes()[size_t(i)].type};
+}
+
+} // namespace exporter

@@ -1,0 +1,78 @@
+#pragma once
+// Exporting a list to a file: Excel 97-2003 workbook (.xls), HTML table
+// (.htm), tab-separated text (.txt), comma-separated values (.csv) and a Rich
+// Text table (.rtf). Every writer takes a table of columns and rows of cells;
+// gridTable() makes that table from a list grid: the titles, every row (not
+// only the rows read so far) in the grid's column order as the grid shows
+// them, then the footer row.
+#include <QString>
+#include <Qt>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace ui { class ListGrid; }
+
+namespace exporter {
+
+enum class FileType { Xls, Html, Text, Csv, Rtf };
+
+struct FileTypeInfo {
+    FileType type;
+    QString filter;      // the save dialog's entry, "Excel files (*.xls)"
+    QString extension;   // ".xls"
+};
+// The five types in the order the save dialog offers them.
+const std::vector<FileTypeInfo> &fileTypes();
+const FileTypeInfo &fileTypeInfo(FileType type);
+
+// The extension rule: when the last four characters of the name, upper-cased,
+// differ from the extension upper-cased, the extension is appended
+// ("list" -> "list.xls"; "LIST.XLS" stays).
+QString withExtension(const QString &fileName, const QString &extension);
+
+struct Column {
+    QString title;
+    int width = 64;                  // pixels
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+struct Cell {
+    QString text;                    // as shown
+    bool isNumber = false;           // written as a number where the format has numbers (.xls)
+    double number = 0;
+    QString numberFormat;            // Excel number format code ("0.00", "#,##0.00"); empty = General
+};
+using Row = std::vector<Cell>;
+using RowSink = std::function<void(const Row &)>;
+
+struct Table {
+    QString title;                   // the document title (.htm, .rtf)
+    std::vector<Column> columns;
+    // Hands every row to the sink, in order.
+    std::function<void(const RowSink &)> rows;
+    std::optional<Row> footer;
+};
+
+// Writes the file (replacing an existing one only once it is complete).
+// Raises std::runtime_error when the file cannot be written.
+void writeTable(const QString &path, FileType type, const Table &table);
+
+// The table of a grid as it shows. The grid must be open.
+Table gridTable(const ui::ListGrid &grid, const QString &title = {});
+
+// Converts a grid number format (",0.00") into an Excel number format code
+// ("#,##0.00"); empty for formats that are not numbers.
+QString excelNumberFormat(const QString &gridFormat);
+
+// The save dialog: the file name preset, the five types in order, no question
+// of its own about replacing a file (the caller asks). Empty when cancelled.
+struct Choice {
+    QString fileName;
+    FileType type = FileType::Xls;
+};
+std::optional<Choice> askExportFile(QWidget *parent, const QString &defaultName);
+
+} // namespace exporter

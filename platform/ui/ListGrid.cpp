@@ -1,0 +1,1459 @@
+#include "platform/ui/ListGrid.h"
+
+#include "platform/db/Db.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/MessageSink.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace ui {
+
+// ---------------------------------------------------------------------------
+// Values and formats
+
+namespace {
+
+bool isCurrencyVariant(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Currency>();
+}
+
+Currency variantMoney(const QVariant &v)
+{
+    if (isCurrencyVariant(v))
+        return v.value<Currency>();
+    return Currency::fromVariant(v);
+}
+
+bool truthy(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return !(s.isEmpty() || s == u"0" || s == u"false");
+    }
+    if (isCurrencyVariant(v))
+        return !v.value<Currency>().isZero();
+    return v.toDouble() != 0.0;
+}
+
+// A number in a format such as "0.00", ",0.00", ",0", "#,##0.00" or
+// ",0.00;(,0.00)": the first section for positive numbers (and negative ones
+// with a leading "-" when there is no second section), the second for
+// negative numbers (shown without sign), the third for zero.
+QString formatNumber(Currency c, const QString &format)
+{
+    const QStringList sections = format.split(u';');
+    QString section = sections.value(0);
+    bool negativeSection = false;
+    if (c.isZero() && sections.size() > 2) {
+        section = sections.at(2);
+    } else if (c.raw() < 0 && sections.size() > 1) {
+        section = sections.at(1);
+        negativeSection = true;
+    }
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar ch = section.at(i);
+        if (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.') {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return section;   // a section of literal text only
+    const QString prefix = section.left(first);
+    const QString suffix = section.mid(last + 1);
+    const QString core = section.mid(first, last - first + 1);
+    const bool grouping = core.contains(u',');
+    int minDec = 0, maxDec = 0;
+    const qsizetype dot = core.indexOf(u'.');
+    if (dot >= 0) {
+        for (qsizetype i = dot + 1; i < core.size(); ++i) {
+            if (core.at(i) == u'0') {
+                ++minDec;
+                ++maxDec;
+            } else if (core.at(i) == u'#') {
+                ++maxDec;
+            }
+        }
+    }
+    maxDec = std::min(maxDec, 4);
+    minDec = std::min(minDec, maxDec);
+    const Currency absValue = Currency::fromRaw(c.raw() < 0 ? -c.raw() : c.raw());
+    QString digits = absValue.toString(maxDec, grouping);
+    if (maxDec > minDec) {
+        int drop = 0;
+        while (drop < maxDec - minDec && digits.endsWith(u'0')) {
+            digits.chop(1);
+            ++drop;
+        }
+        if (digits.endsWith(u'.'))
+            digits.chop(1);
+    }
+    QString sign;
+    if (c.raw() < 0 && !negativeSection) {
+        // No "-0.00" for a value that rounds to zero.
+        bool allZero = true;
+        for (QChar ch : digits)
+            if (ch.isDigit() && ch != u'0')
+                allZero = false;
+        if (!allZero)
+            sign = QStringLiteral("-");
+    }
+    return sign + prefix + digits + suffix;
+}
+
+QDateTime dateTimeOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString().trimmed();
+    QDateTime dt = dates::fromDb(s);
+    if (dt.isValid())
+        return dt;
+    const QDate d = dates::parseIsoDate(s);
+    if (d.isValid())
+        return QDateTime(d, QTime(0, 0));
+    return {};
+}
+
+} // namespace
+
+bool isDateFormat(const QString &format)
+{
+    if (format.isEmpty() || format == u"check")
+        return false;
+    for (QChar ch : format) {
+        switch (ch.toLower().unicode()) {
+        case 'y': case 'm': case 'd': case 'h': case 'n': case 's':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool isNumberFormat(const QString &format)
+{
+    if (format.isEmpty() || format == u"check" || isDateFormat(format))
+        return false;
+    return format.contains(u'0') || format.contains(u'#');
+}
+
+bool isNumericValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return isCurrencyVariant(v);
+    }
+}
+
+QString formatDateTime(const QDateTime &dt, const QString &format)
+{
+    if (!dt.isValid())
+        return {};
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out;
+    bool afterHour = false;   // "m" right after an hour specifier means minutes
+    qsizetype i = 0;
+    auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
+    while (i < format.size()) {
+        const QChar ch = format.at(i);
+        if (ch == u'"' || ch == u'\'') {
+            const qsizetype end = format.indexOf(ch, i + 1);
+            const qsizetype stop = end < 0 ? format.size() : end;
+            out += format.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        const char16_t lc = ch.toLower().unicode();
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == ch.toLower())
+            ++run;
+        switch (lc) {
+        case 'y':
+            out += run <= 2 ? two(d.year() % 100) : QString::number(d.year()).rightJustified(4, u'0');
+            afterHour = false;
+            break;
+        case 'm':
+            if (afterHour)
+                out += run >= 2 ? two(t.minute()) : QString::number(t.minute());
+            else
+                out += run >= 2 ? two(d.month()) : QString::number(d.month());
+            afterHour = false;
+            break;
+        case 'd':
+            out += run >= 2 ? two(d.day()) : QString::number(d.day());
+            afterHour = false;
+            break;
+        case 'h':
+            out += run >= 2 ? two(t.hour()) : QString::number(t.hour());
+            afterHour = true;
+            break;
+        case 'n':
+            out += run >= 2 ? two(t.minute()) : QString::number(t.minute());
+            afterHour = false;
+            break;
+        case 's':
+            out += run >= 2 ? two(t.second()) : QString::number(t.second());
+            afterHour = false;
+            break;
+        case 'z':
+            out += QString::number(t.msec()).rightJustified(run >= 3 ? 3 : 1, u'0');
+            afterHour = false;
+            break;
+        default:
+            out += format.mid(i, run);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString formatGridValue(const QVariant &v, const QString &format)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (format == u"check")
+        return truthy(v) ? QStringLiteral("√") : QString();
+    if (isDateFormat(format)) {
+        const QDateTime dt = dateTimeOf(v);
+        return dt.isValid() ? formatDateTime(dt, format) : v.toString();
+    }
+    if (isNumberFormat(format)) {
+        if (v.typeId() == QMetaType::QString) {
+            Currency c;
+            if (!Currency::parse(v.toString(), &c))
+                return v.toString();
+            return formatNumber(c, format);
+        }
+        if (v.typeId() == QMetaType::Bool)
+            return formatNumber(Currency::fromYuan(v.toBool() ? 1 : 0), format);
+        return formatNumber(variantMoney(v), format);
+    }
+    if (isCurrencyVariant(v))
+        return v.value<Currency>().toPlainString();
+    if (v.typeId() == QMetaType::Double)
+        return Currency::fromDouble(v.toDouble()).toPlainString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return dates::toDb(v.toDateTime());
+    return v.toString();
+}
+
+// ---------------------------------------------------------------------------
+// Rows and parameters
+
+bool GridRow::has(const QString &field) const
+{
+    return m_index && m_index->contains(field.toLower());
+}
+
+QVariant GridRow::value(const QString &field) const
+{
+    if (!m_index || !m_values)
+        return {};
+    auto it = m_index->constFind(field.toLower());
+    if (it == m_index->constEnd() || size_t(*it) >= m_values->size())
+        return {};
+    return (*m_values)[size_t(*it)];
+}
+
+QString GridRow::str(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return QString(QLatin1String(""));
+    if (v.typeId() == QMetaType::Double)
+        return Currency::fromDouble(v.toDouble()).toPlainString();
+    return v.toString();
+}
+
+qint64 GridRow::toInt(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::trunc(v.toDouble()));
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qint64 r = v.toString().trimmed().toLongLong(&ok);
+        return ok ? r : qint64(std::trunc(v.toString().trimmed().toDouble()));
+    }
+    return v.toLongLong();
+}
+
+bool GridRow::toBool(const QString &field) const
+{
+    return truthy(value(field));
+}
+
+Currency GridRow::money(const QString &field) const
+{
+    return variantMoney(value(field));
+}
+
+static QString paramKey(const QString &name)
+{
+    return (name.startsWith(u':') ? name.mid(1) : name).toLower();
+}
+
+GridParams &GridParams::bind(const QString &name, int v) { m_values.insert(paramKey(name), QVariant(qlonglong(v))); return *this; }
+GridParams &GridParams::bind(const QString &name, qint64 v) { m_values.insert(paramKey(name), QVariant(qlonglong(v))); return *this; }
+GridParams &GridParams::bind(const QString &name, bool v) { m_values.insert(paramKey(name), QVariant(qlonglong(v ? 1 : 0))); return *this; }
+GridParams &GridParams::bind(const QString &name, double v) { m_values.insert(paramKey(name), QVariant(v)); return *this; }
+GridParams &GridParams::bind(const QString &name, const QString &v)
+{
+    m_values.insert(paramKey(name), QVariant(v.isNull() ? QString(QLatin1String("")) : v));
+    return *this;
+}
+GridParams &GridParams::bind(const QString &name, Currency v)
+{
+    // As the database layer stores money: whole amounts as integers, others at four decimals.
+    if (v.raw() % Currency::Scale == 0)
+        m_values.insert(paramKey(name), QVariant(qlonglong(v.truncYuan())));
+    else
+        m_values.insert(paramKey(name), QVariant(v.toDouble()));
+    return *this;
+}
+GridParams &GridParams::bind(const QString &name, const QDateTime &v) { m_values.insert(paramKey(name), QVariant(dates::toDb(v))); return *this; }
+GridParams &GridParams::bindNull(const QString &name) { m_values.insert(paramKey(name), QVariant()); return *this; }
+
+QVariant GridParams::value(const QString &name, bool *found) const
+{
+    auto it = m_values.constFind(paramKey(name));
+    if (found)
+        *found = it != m_values.constEnd();
+    return it == m_values.constEnd() ? QVariant() : *it;
+}
+
+// ---------------------------------------------------------------------------
+// The model: the rows of the SQL (page by page) or in memory
+
+namespace {
+
+QString quoteIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+} // namespace
+
+class GridModel : public QAbstractTableModel {
+public:
+    enum class Mode { Closed, Sql, Memory };
+    static constexpr int PageSize = 256;
+    static constexpr int MaxPages = 160;
+    using Row = std::vector<QVariant>;
+
+    explicit GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+    // --- state ---
+    std::vector<GridColumn> columns;
+    std::vector<int> columnField;        // index of each column's field, -1 when none
+    Mode mode = Mode::Closed;
+    QStringList fields;
+    QHash<QString, int> fieldIndex;      // lower-case name -> index
+    QString key;
+    // SQL
+    db::Connection *conn = nullptr;
+    GridQuery query;
+    QString inner;                       // select [where] [group by]
+    QString order;                       // " order by ..." or empty
+    int count = 0;
+    // memory
+    std::vector<Row> rows;
+    // footer sums per column
+    std::vector<Currency> sums;
+    QFont baseFont;
+
+    // pages of SQL rows: page number -> rows, with a use stamp for eviction
+    struct Page { std::vector<Row> rows; quint64 stamp = 0; };
+    mutable QHash<int, Page> pages;
+    mutable quint64 clock = 0;
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        if (parent.isValid())
+            return 0;
+        switch (mode) {
+        case Mode::Closed: return 0;
+        case Mode::Sql: return count;
+        case Mode::Memory: return int(rows.size());
+        }
+        return 0;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(columns.size());
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable) : Qt::NoItemFlags;
+    }
+
+    void setFields(const QStringList &names)
+    {
+        fields = names;
+        fieldIndex.clear();
+        for (int i = 0; i < names.size(); ++i) {
+            const QString k = names.at(i).toLower();
+            if (!fieldIndex.contains(k))
+                fieldIndex.insert(k, i);
+        }
+        mapColumns();
+    }
+    void mapColumns()
+    {
+        columnField.assign(columns.size(), -1);
+        for (size_t c = 0; c < columns.size(); ++c)
+            columnField[c] = fieldIndex.value(columns[c].field.toLower(), -1);
+    }
+
+    // Binds the named parameters of sql (from the query's and the extra ones)
+    // and runs it; fn sees each row until it returns false.
+    void run(const QString &sql, const QHash<QString, QVariant> &extra,
+             const std::function<bool(QSqlQuery &)> &fn, QStringList *names = nullptr) const
+    {
+        if (!conn || !conn->isOpen())
+            throw db::DbError(QStringLiteral("connection is not open"));
+        QStringList params;
+        const QString positional = db::positionalSql(sql, &params);
+        QSqlQuery q(conn->handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(positional))
+            throw db::DbError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        for (int i = 0; i < params.size(); ++i) {
+            auto it = extra.constFind(params.at(i));
+            if (it != extra.constEnd()) {
+                q.bindValue(i, *it);
+                continue;
+            }
+            bool found = false;
+            const QVariant v = query.params.value(params.at(i), &found);
+            if (!found)
+                throw db::DbError(QStringLiteral("parameter not set: ") + params.at(i));
+            q.bindValue(i, v);
+        }
+        if (!q.exec())
+            throw db::DbError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        if (names) {
+            const QSqlRecord rec = q.record();
+            names->clear();
+            for (int i = 0; i < rec.count(); ++i)
+                names->append(rec.fieldName(i));
+        }
+        while (q.next()) {
+            if (!fn(q))
+                break;
+        }
+        if (q.lastError().isValid())
+            throw db::DbError(q.lastError().text());
+    }
+
+    static Row readRow(const QSqlQuery &q, int n)
+    {
+        Row r(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            r[size_t(i)] = q.value(i);
+        return r;
+    }
+
+    QString pageSql() const
+    {
+        return QStringLiteral("select * from (") + inner + u')' + order
+               + QStringLiteral(" limit :_grid_limit offset :_grid_offset");
+    }
+
+    std::vector<Row> fetchRange(int offset, int limit, QStringList *names = nullptr) const
+    {
+        std::vector<Row> out;
+        QHash<QString, QVariant> extra;
+        extra.insert(QStringLiteral("_grid_limit"), qlonglong(limit));
+        extra.insert(QStringLiteral("_grid_offset"), qlonglong(offset));
+        const int n = names ? -1 : int(fields.size());
+        int width = n;
+        run(pageSql(), extra, [&](QSqlQuery &q) {
+            if (width < 0)
+                width = q.record().count();
+            out.push_back(readRow(q, width));
+            return true;
+        }, names);
+        return out;
+    }
+
+    const Row *rowValues(int row) const
+    {
+        if (row < 0 || row >= rowCount())
+            return nullptr;
+        if (mode == Mode::Memory)
+            return &rows[size_t(row)];
+        const int page = row / PageSize;
+        auto it = pages.find(page);
+        if (it == pages.end()) {
+            Page p;
+            try {
+                p.rows = fetchRange(page * PageSize, PageSize);
+            } catch (const db::DbError &e) {
+                // Painting must go on: the rows of a page that could not be
+                // read show empty.
+                qWarning("list grid: %s", e.what());
+            }
+            const int need = std::min(PageSize, count - page * PageSize);
+            while (int(p.rows.size()) < need)
+                p.rows.emplace_back(size_t(fields.size()));
+            if (pages.size() >= MaxPages) {
+                auto oldest = pages.begin();
+                for (auto j = pages.begin(); j != pages.end(); ++j)
+                    if (j->stamp < oldest->stamp)
+                        oldest = j;
+                pages.erase(oldest);
+            }
+            it = pages.insert(page, std::move(p));
+        }
+        it->stamp = ++clock;
+        const int inPage = row - page * PageSize;
+        if (inPage >= int(it->rows.size()))
+            return nullptr;
+        return &it->rows[size_t(inPage)];
+    }
+
+    // Every row in list order, without keeping them.
+    void stream(int offset, const std::function<bool(int, const Row &)> &fn) const
+    {
+        if (mode == Mode::Memory) {
+            for (int r = std::max(0, offset); r < int(rows.size()); ++r)
+                if (!fn(r, rows[size_t(r)]))
+                    return;
+            return;
+        }
+        if (mode != Mode::Sql)
+            return;
+        QHash<QString, QVariant> extra;
+        extra.insert(QStringLiteral("_grid_limit"), qlonglong(-1));
+        extra.insert(QStringLiteral("_grid_offset"), qlonglong(std::max(0, offset)));
+        int r = std::max(0, offset);
+        const int n = int(fields.size());
+        Row values;
+        run(pageSql(), extra, [&](QSqlQuery &q) {
+            values.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                values[size_t(i)] = q.value(i);
+            return fn(r++, values);
+        });
+    }
+
+    QVariant cell(const Row &values, int column) const
+    {
+        const GridColumn &c = columns[size_t(column)];
+        if (c.compute) {
+            GridRow gr(&values, &fieldIndex);
+            return c.compute(gr);
+        }
+        const int f = columnField[size_t(column)];
+        if (f < 0 || size_t(f) >= values.size())
+            return {};
+        return values[size_t(f)];
+    }
+
+    QString text(const Row &values, int column) const
+    {
+        return formatGridValue(cell(values, column), columns[size_t(column)].format);
+    }
+
+    Qt::Alignment alignment(int column, const QVariant &v) const
+    {
+        const GridColumn &c = columns[size_t(column)];
+        if (c.align)
+            return c.align;
+        if (c.format == u"check")
+            return Qt::AlignCenter;
+        if (isNumberFormat(c.format) || (c.format.isEmpty() && isNumericValue(v)))
+            return Qt::AlignRight | Qt::AlignVCenter;
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.column() >= int(columns.size()))
+            return {};
+        const GridColumn &c = columns[size_t(index.column())];
+        switch (role) {
+        case Qt::DisplayRole: {
+            if (c.format == u"check")
+                return {};
+            const Row *r = rowValues(index.row());
+            return r ? text(*r, index.column()) : QString();
+        }
+        case Qt::CheckStateRole: {
+            if (c.format != u"check")
+                return {};
+            const Row *r = rowValues(index.row());
+            return (r && truthy(cell(*r, index.column()))) ? Qt::Checked : Qt::Unchecked;
+        }
+        case Qt::TextAlignmentRole: {
+            const Row *r = rowValues(index.row());
+            return QVariant::fromValue(alignment(index.column(), r ? cell(*r, index.column()) : QVariant()));
+        }
+        case Qt::ForegroundRole:
+            if (c.color.isValid())
+                return c.color;
+            return {};
+        case Qt::FontRole:
+            if (c.bold) {
+                QFont f = baseFont;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal) {
+            if (section < 0 || section >= int(columns.size()))
+                return {};
+            if (role == Qt::DisplayRole)
+                return columns[size_t(section)].title;
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+            return {};
+        }
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    }
+
+    QString footerText(int column) const
+    {
+        const GridColumn &c = columns[size_t(column)];
+        switch (c.footer) {
+        case FooterKind::None:
+            return {};
+        case FooterKind::Text:
+            return c.footerText;
+        case FooterKind::Count:
+            return mode == Mode::Closed ? QString() : QString::number(rowCount());
+        case FooterKind::Sum: {
+            if (mode == Mode::Closed)
+                return {};
+            const QString fmt = c.footerFormat.isEmpty() ? c.format : c.footerFormat;
+            const Currency s = sums[size_t(column)];
+            return isNumberFormat(fmt) ? formatNumber(s, fmt) : s.toPlainString();
+        }
+        }
+        return {};
+    }
+
+    void resetState()
+    {
+        pages.clear();
+        rows.clear();
+        count = 0;
+        sums.assign(columns.size(), Currency());
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Painting: check marks centred; the footer row
+
+namespace {
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *w = opt.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        QStyleOptionViewItem box = option;
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+        box.rect = QRect(option.rect.center().x() - r.width() / 2, option.rect.center().y() - r.height() / 2,
+                         r.width(), r.height());
+        box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off))
+                    | (check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+    }
+};
+
+} // namespace
+
+class GridView : public QTableView {
+public:
+    GridView(QWidget *parent, std::function<void()> geometryChanged)
+        : QTableView(parent), m_changed(std::move(geometryChanged)) {}
+protected:
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        if (m_changed)
+            m_changed();
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableView::scrollContentsBy(dx, dy);
+        if (dx && m_changed)
+            m_changed();
+    }
+private:
+    std::function<void()> m_changed;
+};
+
+class GridFooter : public QWidget {
+public:
+    GridFooter(ListGrid *grid) : QWidget(grid), m_grid(grid)
+    {
+        setAutoFillBackground(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QColor background;
+    QColor foreground;
+    bool bold = false;
+
+    QSize sizeHint() const override
+    {
+        return QSize(100, fontMetrics().height() + 8);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor bg = background.isValid() ? background : palette().color(QPalette::Window);
+        p.fillRect(rect(), bg);
+        QTableView *view = m_grid->m_view;
+        QHeaderView *hh = view->horizontalHeader();
+        const int left = view->frameWidth() + (view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0);
+        const QColor line = palette().color(QPalette::Mid);
+        p.setPen(line);
+        p.drawLine(0, 0, width(), 0);
+        p.drawLine(0, height() - 1, width(), height() - 1);
+        p.drawLine(left - 1, 0, left - 1, height());
+        const int right = left + view->viewport()->width();
+        p.setClipRect(QRect(left, 0, right - left, height()));
+        const GridModel *m = m_grid->m_model;
+        for (int c = 0; c < int(m->columns.size()); ++c) {
+            if (hh->isSectionHidden(c))
+                continue;
+            const int x = left + hh->sectionViewportPosition(c);
+            const int w = hh->sectionSize(c);
+            if (x + w < left || x > right)
+                continue;
+            const QRect cellRect(x, 1, w, height() - 2);
+            p.setPen(line);
+            p.drawLine(cellRect.right(), 0, cellRect.right(), height());
+            const QString text = m->footerText(c);
+            if (text.isEmpty())
+                continue;
+            const GridColumn &col = m->columns[size_t(c)];
+            QFont f = font();
+            f.setBold(col.footerBold || bold);
+            p.setFont(f);
+            QColor fg = col.footerColor.isValid() ? col.footerColor
+                        : (foreground.isValid() ? foreground : palette().color(QPalette::WindowText));
+            p.setPen(fg);
+            Qt::Alignment a = col.footerAlign;
+            if (!a) {
+                if (col.footer == FooterKind::Text)
+                    a = col.align ? col.align : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+                else
+                    a = col.align ? col.align : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            if (!(a & Qt::AlignVertical_Mask))
+                a |= Qt::AlignVCenter;
+            p.drawText(cellRect.adjusted(4, 0, -4, 0), int(a), text);
+        }
+    }
+private:
+    ListGrid *m_grid;
+};
+
+// ---------------------------------------------------------------------------
+// The find dialog
+
+namespace {
+
+class GridFindDialog : public QDialog {
+public:
+    GridFindDialog(ListGrid *grid, const QString &text, const ListGrid::FindOptions &opt)
+        : QDialog(grid->window()), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("GridFindDialog"));
+        setWindowTitle(QStringLiteral("查找"));
+        auto *form = new QFormLayout;
+        m_text = new QLineEdit(text, this);
+        m_text->setObjectName(QStringLiteral("FindText"));
+        auto *textLabel = new QLabel(QStringLiteral("查找内容(&N)："), this);
+        textLabel->setBuddy(m_text);
+        form->addRow(textLabel, m_text);
+        m_column = new QComboBox(this);
+        m_column->setObjectName(QStringLiteral("FindColumn"));
+        m_column->addItem(QStringLiteral("全部列"), -1);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            m_column->addItem(grid->column(c).title, c);
+        m_column->setCurrentIndex(std::max(0, m_column->findData(opt.column)));
+        auto *columnLabel = new QLabel(QStringLiteral("查找范围(&L)："), this);
+        columnLabel->setBuddy(m_column);
+        form->addRow(columnLabel, m_column);
+        m_match = new QComboBox(this);
+        m_match->setObjectName(QStringLiteral("FindMatch"));
+        m_match->addItem(QStringLiteral("包含查找内容"), int(ListGrid::Match::Part));
+        m_match->addItem(QStringLiteral("与整个单元格匹配"), int(ListGrid::Match::Whole));
+        m_match->addItem(QStringLiteral("从单元格开头匹配"), int(ListGrid::Match::Start));
+        m_match->setCurrentIndex(std::max(0, m_match->findData(int(opt.match))));
+        auto *matchLabel = new QLabel(QStringLiteral("匹配方式(&M)："), this);
+        matchLabel->setBuddy(m_match);
+        form->addRow(matchLabel, m_match);
+        m_case = new QCheckBox(QStringLiteral("区分大小写(&C)"), this);
+        m_case->setObjectName(QStringLiteral("FindCase"));
+        m_case->setChecked(opt.caseSensitive);
+        m_up = new QCheckBox(QStringLiteral("向上查找(&U)"), this);
+        m_up->setObjectName(QStringLiteral("FindUp"));
+        m_up->setChecked(opt.up);
+        auto *checks = new QHBoxLayout;
+        checks->addWidget(m_case);
+        checks->addWidget(m_up);
+        checks->addStretch();
+        form->addRow(QString(), checks);
+
+        auto *buttons = new QDialogButtonBox(this);
+        m_next = buttons->addButton(QStringLiteral("查找下一个(&F)"), QDialogButtonBox::ActionRole);
+        m_next->setObjectName(QStringLiteral("FindNext"));
+        m_next->setDefault(true);
+        QPushButton *close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+        close->setObjectName(QStringLiteral("FindClose"));
+        connect(m_next, &QPushButton::clicked, this, [this] { findNext(); });
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(buttons);
+    }
+
+    QString text() const { return m_text->text(); }
+    ListGrid::FindOptions options() const
+    {
+        ListGrid::FindOptions o;
+        o.column = m_column->currentData().toInt();
+        o.match = ListGrid::Match(m_match->currentData().toInt());
+        o.caseSensitive = m_case->isChecked();
+        o.up = m_up->isChecked();
+        return o;
+    }
+
+private:
+    void findNext()
+    {
+        if (m_text->text().isEmpty())
+            return;
+        if (!m_grid->findNext(m_text->text(), options()))
+            showMessage(BoxKind::Information, QStringLiteral("没有找到“") + m_text->text() + QStringLiteral("”。"));
+    }
+
+    ListGrid *m_grid;
+    QLineEdit *m_text;
+    QComboBox *m_column;
+    QComboBox *m_match;
+    QCheckBox *m_case;
+    QCheckBox *m_up;
+    QPushButton *m_next;
+};
+
+bool cellMatches(const QString &cell, const QString &text, const ListGrid::FindOptions &opt)
+{
+    const Qt::CaseSensitivity cs = opt.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    switch (opt.match) {
+    case ListGrid::Match::Whole: return cell.compare(text, cs) == 0;
+    case ListGrid::Match::Start: return cell.startsWith(text, cs);
+    case ListGrid::Match::Part: return cell.contains(text, cs);
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The grid
+
+ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    m_model = new GridModel(this);
+    m_view = new GridView(this, [this] { if (m_footer) m_footer->update(); });
+    m_footer = nullptr;
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new GridDelegate(m_view));
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view->setWordWrap(false);
+    m_view->setCornerButtonEnabled(false);
+    m_view->setTabKeyNavigation(false);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView *vh = m_view->verticalHeader();
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(fontMetrics().height() + 6);
+    vh->setSectionsClickable(false);
+    QHeaderView *hh = m_view->horizontalHeader();
+    hh->setSectionsMovable(false);
+    hh->setSectionsClickable(false);
+    hh->setHighlightSections(false);
+    hh->setStretchLastSection(false);
+    hh->setDefaultAlignment(Qt::AlignCenter);
+    m_model->baseFont = font();
+
+    m_footer = new GridFooter(this);
+    m_footer->setObjectName(QStringLiteral("GridFooter"));
+    m_footer->hide();
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_hbar->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+    layout->addWidget(m_hbar);
+    setFocusProxy(m_view);
+
+    // The view's own horizontal scroll bar is hidden: ours sits under the footer.
+    QScrollBar *inner = m_view->horizontalScrollBar();
+    connect(inner, &QScrollBar::rangeChanged, this, [this, inner](int min, int max) {
+        m_hbar->setRange(min, max);
+        m_hbar->setPageStep(inner->pageStep());
+        m_hbar->setSingleStep(inner->singleStep());
+        m_hbar->setVisible(max > min);
+    });
+    connect(inner, &QScrollBar::valueChanged, m_hbar, &QScrollBar::setValue);
+    connect(m_hbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    connect(inner, &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
+    connect(hh, &QHeaderView::sectionResized, m_footer, [this] { m_footer->update(); });
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) { onCurrentChanged(current.isValid() ? current.row() : -1); });
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit rowDoubleClicked(index.row());
+    });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.column() < int(m_model->columns.size()))
+            emit cellClicked(index.row(), m_model->columns[size_t(index.column())].field);
+    });
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = m_view->indexAt(pos);
+        if (index.isValid())
+            setCurrentRow(index.row());
+        if (m_popup)
+            m_popup->exec(m_view->viewport()->mapToGlobal(pos));
+    });
+
+    auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &ListGrid::showFindDialog);
+    auto *again = new QShortcut(QKeySequence(Qt::Key_F3), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(again, &QShortcut::activated, this, &ListGrid::findAgain);
+}
+
+ListGrid::~ListGrid() = default;
+
+QTableView *ListGrid::view() const
+{
+    return m_view;
+}
+
+void ListGrid::setColumns(std::vector<GridColumn> columns)
+{
+    m_model->beginReset();
+    m_model->columns = std::move(columns);
+    m_model->sums.assign(m_model->columns.size(), Currency());
+    m_model->mapColumns();
+    m_model->endReset();
+    QHeaderView *hh = m_view->horizontalHeader();
+    bool anyFooter = false;
+    for (int c = 0; c < int(m_model->columns.size()); ++c) {
+        const GridColumn &col = m_model->columns[size_t(c)];
+        int w = col.width;
+        if (w <= 0)
+            w = std::max(64, hh->fontMetrics().horizontalAdvance(col.title) + 16);
+        hh->resizeSection(c, w);
+        if (col.footer != FooterKind::None)
+            anyFooter = true;
+    }
+    m_footer->setVisible(anyFooter);
+    m_footer->update();
+}
+
+int ListGrid::columnCount() const
+{
+    return int(m_model->columns.size());
+}
+
+const GridColumn &ListGrid::column(int i) const
+{
+    return m_model->columns.at(size_t(i));
+}
+
+int ListGrid::columnOf(const QString &field) const
+{
+    for (int c = 0; c < int(m_model->columns.size()); ++c)
+        if (m_model->columns[size_t(c)].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+namespace {
+
+// The footer sums that come from SQL: one exact integer sum of
+// round(value * 10000) per Sum column over a plain field.
+QString aggregateSql(const GridModel &m, std::vector<int> *sumColumns)
+{
+    QString sql = QStringLiteral("select count(*)");
+    for (int c = 0; c < int(m.columns.size()); ++c) {
+        const GridColumn &col = m.columns[size_t(c)];
+        if (col.footer != FooterKind::Sum || col.compute)
+            continue;
+        sql += QStringLiteral(", sum(cast(round(") + quoteIdent(col.field) + QStringLiteral(" * 10000) as integer))");
+        sumColumns->push_back(c);
+    }
+    return sql + QStringLiteral(" from (") + m.inner + u')';
+}
+
+bool needsComputedSums(const GridModel &m)
+{
+    for (const GridColumn &col : m.columns)
+        if (col.footer == FooterKind::Sum && col.compute)
+            return true;
+    return false;
+}
+
+void computeSumsInCode(GridModel &m, bool computedOnly)
+{
+    std::vector<int> cols;
+    for (int c = 0; c < int(m.columns.size()); ++c) {
+        const GridColumn &col = m.columns[size_t(c)];
+        if (col.footer == FooterKind::Sum && (!computedOnly || col.compute)) {
+            cols.push_back(c);
+            m.sums[size_t(c)] = Currency();
+        }
+    }
+    if (cols.empty())
+        return;
+    m.stream(0, [&](int, const GridModel::Row &row) {
+        for (int c : cols)
+            m.sums[size_t(c)] += variantMoney(m.cell(row, c));
+        return true;
+    });
+}
+
+} // namespace
+
+void ListGrid::open(db::Connection &conn, const GridQuery &query)
+{
+    openQuery(conn, query);
+    afterReset(m_model->count > 0 ? 0 : -1);
+}
+
+void ListGrid::openQuery(db::Connection &conn, const GridQuery &query)
+{
+    m_model->beginReset();
+    m_model->mode = GridModel::Mode::Closed;
+    m_model->resetState();
+    m_model->conn = &conn;
+    m_model->query = query;
+    m_model->key = query.key;
+    QString inner = query.select;
+    if (!TrimBlank(query.where).isEmpty())
+        inner += QStringLiteral(" where ") + query.where;
+    if (!TrimBlank(query.groupBy).isEmpty())
+        inner += QStringLiteral(" group by ") + query.groupBy;
+    m_model->inner = inner;
+    QStringList orderKeys;
+    if (!TrimBlank(query.orderBy).isEmpty())
+        orderKeys << query.orderBy;
+    if (!query.key.isEmpty())
+        orderKeys << quoteIdent(query.key);
+    m_model->order = orderKeys.isEmpty() ? QString() : QStringLiteral(" order by ") + orderKeys.join(QStringLiteral(", "));
+    try {
+        // The count and the sums over the whole list in one pass.
+        std::vector<int> sumColumns;
+        const QString agg = aggregateSql(*m_model, &sumColumns);
+        m_model->run(agg, {}, [&](QSqlQuery &q) {
+            m_model->count = q.value(0).toInt();
+            for (size_t i = 0; i < sumColumns.size(); ++i)
+                m_model->sums[size_t(sumColumns[i])] = Currency::fromRaw(q.value(int(i) + 1).toLongLong());
+            return false;
+        });
+        // The first page, which also names the fields.
+        QStringList names;
+        GridModel::Page first;
+        first.rows = m_model->fetchRange(0, GridModel::PageSize, &names);
+        m_model->setFields(names);
+        if (m_model->count > 0) {
+            first.stamp = ++m_model->clock;
+            m_model->pages.insert(0, std::move(first));
+        }
+        m_model->mode = GridModel::Mode::Sql;
+        if (needsComputedSums(*m_model))
+            computeSumsInCode(*m_model, true);
+    } catch (...) {
+        m_model->mode = GridModel::Mode::Closed;
+        m_model->resetState();
+        m_model->endReset();
+        afterReset(-1);
+        throw;
+    }
+    m_model->endReset();
+}
+
+void ListGrid::reload()
+{
+    if (m_model->mode == GridModel::Mode::Closed)
+        return;
+    if (m_model->mode == GridModel::Mode::Memory) {
+        afterReset(currentRow());
+        return;
+    }
+    const int oldRow = currentRow();
+    const QVariant oldKey = (oldRow >= 0 && !m_model->key.isEmpty()) ? currentValue(m_model->key) : QVariant();
+    const int oldTop = m_view->rowAt(0);
+    db::Connection *conn = m_model->conn;
+    const GridQuery query = m_model->query;
+    openQuery(*conn, query);
+    int row = -1;
+    const int n = rowCount();
+    if (n > 0) {
+        row = std::min(std::max(oldRow, 0), n - 1);
+        if (oldKey.isValid() && !oldKey.isNull() && value(oldRow, m_model->key) != oldKey) {
+            // Find the row again by its key.
+            const QVariantList keys = allValues(m_model->key);
+            const qsizetype at = keys.indexOf(oldKey);
+            if (at >= 0)
+                row = int(at);
+        }
+    }
+    if (oldTop >= 0 && row >= 0)
+        m_view->verticalScrollBar()->setValue(std::min(oldTop, row));
+    afterReset(row);
+}
+
+void ListGrid::setRows(const QStringList &fields, std::vector<std::vector<QVariant>> rows, const QString &key,
+                       bool keepCurrent)
+{
+    const int oldRow = currentRow();
+    const QVariant oldKey = (keepCurrent && oldRow >= 0 && !key.isEmpty()) ? currentValue(key) : QVariant();
+    m_model->beginReset();
+    m_model->resetState();
+    m_model->mode = GridModel::Mode::Memory;
+    m_model->conn = nullptr;
+    m_model->key = key;
+    m_model->setFields(fields);
+    for (auto &r : rows)
+        r.resize(size_t(fields.size()));
+    m_model->rows = std::move(rows);
+    computeSumsInCode(*m_model, false);
+    m_model->endReset();
+    int row = m_model->rows.empty() ? -1 : 0;
+    if (keepCurrent && !m_model->rows.empty()) {
+        row = std::min(std::max(oldRow, 0), int(m_model->rows.size()) - 1);
+        if (oldKey.isValid()) {
+            const int k = m_model->fieldIndex.value(key.toLower(), -1);
+            if (k >= 0)
+                for (size_t i = 0; i < m_model->rows.size(); ++i)
+                    if (m_model->rows[i][size_t(k)] == oldKey) {
+                        row = int(i);
+                        break;
+                    }
+        }
+    }
+    afterReset(row);
+}
+
+void ListGrid::close()
+{
+    m_model->beginReset();
+    m_model->mode = GridModel::Mode::Closed;
+    m_model->resetState();
+    m_model->endReset();
+    afterReset(-1);
+}
+
+bool ListGrid::isOpen() const
+{
+    return m_model->mode != GridModel::Mode::Closed;
+}
+
+int ListGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+void ListGrid::afterReset(int row)
+{
+    m_footer->update();
+    emit reloaded();
+    if (row >= 0 && row < rowCount()) {
+        m_lastCurrent = -2;   // always report the row after a reset: its values may have changed
+        setCurrentRow(row);
+    } else {
+        m_view->selectionModel()->clear();
+        m_lastCurrent = -1;
+        emit currentRowChanged(-1);
+    }
+}
+
+void ListGrid::onCurrentChanged(int row)
+{
+    if (row == m_lastCurrent)
+        return;
+    m_lastCurrent = row;
+    emit currentRowChanged(row);
+}
+
+int ListGrid::currentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    if (!i.isValid() || i.row() >= rowCount())
+        return -1;
+    return i.row();
+}
+
+void ListGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount() || columnCount() == 0)
+        return;
+    const int col = std::max(0, m_view->currentIndex().column());
+    const QModelIndex index = m_model->index(row, std::min(col, columnCount() - 1));
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+    if (m_lastCurrent != row)
+        onCurrentChanged(row);
+}
+
+QVariant ListGrid::value(int row, const QString &field) const
+{
+    const GridModel::Row *r = m_model->rowValues(row);
+    if (!r)
+        return {};
+    const int f = m_model->fieldIndex.value(field.toLower(), -1);
+    if (f < 0 || size_t(f) >= r->size())
+        return {};
+    return (*r)[size_t(f)];
+}
+
+QVariant ListGrid::currentValue(const QString &field) const
+{
+    return value(currentRow(), field);
+}
+
+qint64 ListGrid::currentId() const
+{
+    if (m_model->key.isEmpty())
+        return 0;
+    const QVariant v = currentValue(m_model->key);
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+QVariantList ListGrid::allValues(const QString &field) const
+{
+    QVariantList out;
+    const int f = m_model->fieldIndex.value(field.toLower(), -1);
+    if (f < 0)
+        return out;
+    if (m_model->mode == GridModel::Mode::Memory) {
+        for (const auto &r : m_model->rows)
+            out.append(r[size_t(f)]);
+        return out;
+    }
+    if (m_model->mode != GridModel::Mode::Sql)
+        return out;
+    out.reserve(m_model->count);
+    m_model->run(QStringLiteral("select ") + quoteIdent(m_model->fields.at(f)) + QStringLiteral(" from (")
+                     + m_model->inner + u')' + m_model->order,
+                 {}, [&](QSqlQuery &q) {
+                     out.append(q.value(0));
+                     return true;
+                 });
+    return out;
+}
+
+void ListGrid::forEachRow(const std::function<bool(int row, const GridRow &)> &fn) const
+{
+    m_model->stream(0, [&](int r, const GridModel::Row &values) {
+        GridRow row(&values, &m_model->fieldIndex);
+        return fn(r, row);
+    });
+}
+
+QVariant ListGrid::cellValue(const GridRow &row, int column) const
+{
+    const GridColumn &c = m_model->columns.at(size_t(column));
+    if (c.compute)
+        return c.compute(row);
+    return row.value(c.field);
+}
+
+QString ListGrid::cellText(const GridRow &row, int column) const
+{
+    return formatGridValue(cellValue(row, column), m_model->columns.at(size_t(column)).format);
+}
+
+QString ListGrid::cellText(int row, int column) const
+{
+    const GridModel::Row *r = m_model->rowValues(row);
+    if (!r || column < 0 || column >= columnCount())
+        return {};
+    return m_model->text(*r, column);
+}
+
+QString ListGrid::footerCellText(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    return m_model->footerText(column);
+}
+
+Currency ListGrid::footerSum(const QString &field) const
+{
+    const int c = columnOf(field);
+    if (c < 0 || m_model->columns[size_t(c)].footer != FooterKind::Sum || size_t(c) >= m_model->sums.size())
+        return {};
+    return m_model->sums[size_t(c)];
+}
+
+void ListGrid::setFooterBackground(const QColor &c)
+{
+    m_footer->background = c;
+    m_footer->update();
+}
+
+void ListGrid::setFooterForeground(const QColor &c, bool bold)
+{
+    m_footer->foreground = c;
+    m_footer->bold = bold;
+    m_footer->update();
+}
+
+void ListGrid::setPopupMenu(QMenu *menu)
+{
+    m_popup = menu;
+}
+
+bool ListGrid::findNext(const QString &text, const FindOptions &opt)
+{
+    m_lastFind = text;
+    m_lastFindOptions = opt;
+    if (text.isEmpty() || rowCount() == 0)
+        return false;
+    const int cur = currentRow();
+    auto rowMatches = [&](const GridModel::Row &values) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (opt.column >= 0 && c != opt.column)
+                continue;
+            if (cellMatches(m_model->text(values, c), text, opt))
+                return true;
+        }
+        return false;
+    };
+    int found = -1;
+    if (!opt.up) {
+        m_model->stream(cur + 1, [&](int r, const GridModel::Row &values) {
+            if (!rowMatches(values))
+                return true;
+            found = r;
+            return false;
+        });
+    } else if (cur > 0) {
+        // The last match before the current row.
+        m_model->stream(0, [&](int r, const GridModel::Row &values) {
+            if (r >= cur)
+                return false;
+            if (rowMatches(values))
+                found = r;
+            return true;
+        });
+    }
+    if (found < 0)
+        return false;
+    setCurrentRow(found);
+    return true;
+}
+
+void ListGrid::showFindDialog()
+{
+    GridFindDialog dlg(this, m_lastFind, m_lastFindOptions);
+    dlg.exec();
+    m_lastFind = dlg.text();
+    m_lastFindOptions = dlg.options();
+}
+
+void ListGrid::findAgain()
+{
+    if (m_lastFind.isEmpty()) {
+        showFindDialog();
+        return;
+    }
+    if (!findNext(m_lastFind, m_lastFindOptions))
+        showMessage(BoxKind::Information, QStringLiteral("没有找到“") + m_lastFind + QStringLiteral("”。"));
+}
+
+} // namespace ui
