@@ -288,8 +288,8 @@ void TFrm_main::buildFeePage()
     auto *valGroup = buildFeeGroup(QStringLiteral("保值费"), m_valuation, QStringLiteral("RzComboBox2"), QStringLiteral("RNE_bzffl"),
                                    QStringLiteral("RzNumericEdit2"), QStringLiteral("RNE_bzfmin"), QStringLiteral("RzLabel22"));
     valGroup->setObjectName(QStringLiteral("RzGroupBox2"));
-    h->addWidget(codGroup);
-    h->addWidget(valGroup);
+    h->addWidget(codGroup, 1);
+    h->addWidget(valGroup, 1);
     RzPageControl1->addTab(TabSheet4, QStringLiteral("物流参数"));
 }
 
