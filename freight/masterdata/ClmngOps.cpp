@@ -5,9 +5,13 @@
 #include "freight/shell/Globe.h"
 #include "platform/text/Gbk.h"
 
+QString CarSearchCondition()
+{
+    return QStringLiteral("carno like :p or vin like :p or carmobile like :p or carhoner like :p");
+}
+
 namespace {
-const QString CarFilter =
-    QStringLiteral(" where (carno like :p or vin like :p or carmobile like :p or carhoner like :p)");
+const QString CarFilter = QStringLiteral(" where (") + CarSearchCondition() + QStringLiteral(")");
 } // namespace
 
 QString CarListSql()

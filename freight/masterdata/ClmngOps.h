@@ -23,6 +23,7 @@ struct CarPick {
 // The list query: the vehicles of which carno, vin, carmobile or carhoner
 // contains the pattern ":p" (the empty search passes "%%", which lists every
 // vehicle with at least one of the four filled). No order.
+QString CarSearchCondition();   // without "where"
 QString CarListSql();
 std::vector<CarRow> ReadCarList(db::Connection &c, const QString &searchText);
 CarRow ReadCarRow(const db::Query &q);

@@ -48,10 +48,14 @@ std::optional<qint64> GreatestWholeNumber(db::Connection &c, const QString &tabl
 
 } // namespace masterdata
 
+QString VipSearchCondition()
+{
+    return QStringLiteral("vipno like :p or vipname like :p or vipmobile like :p or vipbankacc like :p "
+                          "or vipphones like :p");
+}
+
 namespace {
-// The search condition over the five columns, one group of alternatives.
-const QString VipFilter = QStringLiteral(
-    " where (vipno like :p or vipname like :p or vipmobile like :p or vipbankacc like :p or vipphones like :p)");
+const QString VipFilter = QStringLiteral(" where (") + VipSearchCondition() + QStringLiteral(")");
 } // namespace
 
 QString VipListSql(bool filtered)

@@ -40,9 +40,10 @@ struct VipPick {
     int vippra = 0;
 };
 
-// The list query: every column of t_vip ordered by pinyin; with a search
-// pattern (":p") the members of whom vipno, vipname, vipmobile, vipbankacc
-// or vipphones contains the text.
+// The search condition (without "where"): vipno, vipname, vipmobile,
+// vipbankacc or vipphones contains the pattern ":p". The list shows every
+// column of t_vip, ordered by pinyin, under it when the pattern is not empty.
+QString VipSearchCondition();
 QString VipListSql(bool filtered);
 // The same rows, read into records.
 std::vector<VipRow> ReadVipList(db::Connection &c, const QString &searchText);

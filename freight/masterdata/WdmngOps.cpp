@@ -3,15 +3,19 @@
 #include "freight/masterdata/VipmngOps.h"
 #include "freight/shell/Globe.h"
 
-namespace {
-// Not the local branch (a NULL flag counts as not local, as at start-up).
-const QString NotLocal = QStringLiteral(" where ifnull(localnet,0)<>1");
-const QString NetFilter = QStringLiteral(" and (netno like :p or netname like :p or Mnemoniccode like :p)");
-} // namespace
+QString NetListCondition(bool filtered)
+{
+    // Not the local branch (a NULL flag counts as not local, as at start-up);
+    // the search alternatives form one group under that condition.
+    QString c = QStringLiteral("ifnull(localnet,0)<>1");
+    if (filtered)
+        c += QStringLiteral(" and (netno like :p or netname like :p or Mnemoniccode like :p)");
+    return c;
+}
 
 QString NetListSql(bool filtered)
 {
-    return QStringLiteral("select * from t_netinfo") + NotLocal + (filtered ? NetFilter : QString());
+    return QStringLiteral("select * from t_netinfo where ") + NetListCondition(filtered);
 }
 
 NetRow ReadNetRow(const db::Query &q)
@@ -78,7 +82,7 @@ int DeleteListedBranches(db::Connection &c, const QString &searchText)
 {
     const QString p = masterdata::LikePattern(searchText);
     db::Transaction t(c);
-    db::Query q(c, QStringLiteral("delete from t_netinfo") + NotLocal + (p.isEmpty() ? QString() : NetFilter));
+    db::Query q(c, QStringLiteral("delete from t_netinfo where ") + NetListCondition(!p.isEmpty()));
     if (!p.isEmpty())
         q.bind(QStringLiteral("p"), p);
     const int n = q.exec();

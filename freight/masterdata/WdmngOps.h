@@ -23,8 +23,10 @@ struct NetPick {
     int fcpra1 = 0;
 };
 
-// The list query: the rows that are not the local branch; with a search
-// pattern (":p") those of which netno, netname or Mnemoniccode contains it.
+// The list condition (without "where"): the rows that are not the local
+// branch; with a search pattern (":p") those of them of which netno,
+// netname or Mnemoniccode contains it. The list shows every column, no order.
+QString NetListCondition(bool filtered);
 QString NetListSql(bool filtered);
 std::vector<NetRow> ReadNetList(db::Connection &c, const QString &searchText);
 NetRow ReadNetRow(const db::Query &q);

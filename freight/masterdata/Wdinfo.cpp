@@ -1,0 +1,237 @@
+#include "freight/masterdata/Wdinfo.h"
+
+#include "freight/masterdata/WdinfoOps.h"
+#include "freight/shell/Codes.h"
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Messages.h"
+#include "freight/shell/Pinyin.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+} // namespace
+
+TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_wdinfo"));
+    setWindowTitle(QStringLiteral("网点信息"));
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("RzPanel1"));
+    RE_netname = lineEdit(m_panel, "RE_netname", 20);
+    RE_netno = lineEdit(m_panel, "RE_netno", 0);
+    RE_netshotname = lineEdit(m_panel, "RE_netshotname", 0);
+    RE_Mnemoniccode = lineEdit(m_panel, "RE_Mnemoniccode", 20);
+    RE_netcompanyname = lineEdit(m_panel, "RE_netcompanyname", 50);
+
+    auto *grid = new QGridLayout(m_panel);
+    grid->setContentsMargins(16, 16, 16, 12);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    int row = 0;
+    auto addRow = [&](const QString &caption, QWidget *field, bool required) {
+        auto *label = new QLabel(caption, m_panel);
+        label->setBuddy(field);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        if (required) {
+            auto *mark = new QLabel(QStringLiteral("*"), m_panel);
+            mark->setStyleSheet(QStringLiteral("color: red;"));
+            grid->addWidget(mark, row, 2);
+        }
+        ++row;
+    };
+    addRow(QStringLiteral("网点名称"), RE_netname, true);
+    addRow(QStringLiteral("网点代码"), RE_netno, true);
+    addRow(QStringLiteral("网点简称"), RE_netshotname, false);
+    addRow(QStringLiteral("助  记  码"), RE_Mnemoniccode, false);
+    addRow(QStringLiteral("公司名称"), RE_netcompanyname, false);
+    auto *hint = new QLabel(QStringLiteral("网点代码不足位数时前面自动补0；助记码由网点名称的拼音首字母"
+                                           "自动生成，可以修改；网点简称用作货号的开头"),
+                            m_panel);
+    hint->setObjectName(QStringLiteral("RzLabel7"));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    grid->addWidget(hint, row++, 0, 1, 3);
+
+    const QStringList captions = RefundItems::Captions();
+    RzGroupBox1 = new QGroupBox(QStringLiteral("始发货（需返款项目）"), m_panel);
+    RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
+    RzGroupBox2 = new QGroupBox(QStringLiteral("返程货（需返款项目）"), m_panel);
+    RzGroupBox2->setObjectName(QStringLiteral("RzGroupBox2"));
+    auto *g1 = new QVBoxLayout(RzGroupBox1);
+    auto *g2 = new QVBoxLayout(RzGroupBox2);
+    for (int i = 0; i < 6; ++i) {
+        outgoing[i] = new QCheckBox(captions.value(i), RzGroupBox1);
+        outgoing[i]->setObjectName(QStringLiteral("RzCheckBox%1").arg(i + 1));
+        g1->addWidget(outgoing[i]);
+        returned[i] = new QCheckBox(captions.value(i), RzGroupBox2);
+        returned[i]->setObjectName(QStringLiteral("RzCheckBox%1").arg(i + 7));
+        g2->addWidget(returned[i]);
+    }
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(RzGroupBox1);
+    groups->addWidget(RzGroupBox2);
+    grid->addLayout(groups, row++, 0, 1, 3);
+    grid->setColumnMinimumWidth(1, 280);
+
+    m_buttons = new QWidget(this);
+    m_buttons->setObjectName(QStringLiteral("RzPanel2"));
+    RBB_ok = new QPushButton(QStringLiteral("确认"), m_buttons);
+    RBB_ok->setObjectName(QStringLiteral("RBB_ok"));
+    RBB_ok->setAutoDefault(false);
+    RzBitBtn2 = new QPushButton(QStringLiteral("关闭"), m_buttons);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    RzBitBtn2->setAutoDefault(false);
+    auto *bl = new QHBoxLayout(m_buttons);
+    bl->setContentsMargins(12, 8, 12, 8);
+    bl->addStretch();
+    bl->addWidget(RBB_ok);
+    bl->addWidget(RzBitBtn2);
+
+    auto *vl = new QVBoxLayout(this);
+    vl->setContentsMargins(0, 0, 0, 0);
+    vl->setSpacing(0);
+    vl->addWidget(m_panel);
+    vl->addWidget(m_buttons);
+    setMinimumSize(442, 300);
+
+    QList<QWidget *> order{RE_netname, RE_netno, RE_netshotname, RE_Mnemoniccode, RE_netcompanyname};
+    for (QCheckBox *b : outgoing)
+        order << b;
+    for (QCheckBox *b : returned)
+        order << b;
+    order << RBB_ok << RzBitBtn2;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    // Enter: from the short name to the mnemonic, from the company name and
+    // the last box to "确认", from every other box to the next control.
+    setEnterTarget(RE_netshotname, RE_Mnemoniccode);
+    setEnterTarget(RE_netcompanyname, RBB_ok);
+    for (int i = 0; i < 6; ++i)
+        setEnterHandler(outgoing[i], [this] { focusNext(); });
+    for (int i = 0; i < 5; ++i)
+        setEnterHandler(returned[i], [this] { focusNext(); });
+    setEnterTarget(returned[5], RBB_ok);
+
+    // The mnemonic follows the name (also when the opener sets the name).
+    connect(RE_netname, &QLineEdit::textChanged, this,
+            [this](const QString &name) { RE_Mnemoniccode->setText(PinyinInitials(name)); });
+    connect(RBB_ok, &QPushButton::clicked, this, &TFrm_wdinfo::RBB_okClick);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TFrm_wdinfo::sfpra1() const
+{
+    bool t[6];
+    for (int i = 0; i < 6; ++i)
+        t[i] = outgoing[i]->isChecked();
+    return RefundBitsOf(t);
+}
+
+int TFrm_wdinfo::fcpra1() const
+{
+    bool t[6];
+    for (int i = 0; i < 6; ++i)
+        t[i] = returned[i]->isChecked();
+    return RefundBitsOf(t);
+}
+
+void TFrm_wdinfo::setRefundItems(int sf, int fc)
+{
+    for (int i = 0; i < 6; ++i) {
+        outgoing[i]->setChecked(sf & (1 << i));
+        returned[i]->setChecked(fc & (1 << i));
+    }
+}
+
+void TFrm_wdinfo::showEvent(QShowEvent *e)
+{
+    colourPanel(m_panel, CurrentStyleColor());
+    colourPanel(m_buttons, CurrentStyleColor());
+    ui::Dialog::showEvent(e);
+    const bool adding = editId == 0;
+    // Only typing is limited: a number that the opener put in stays whole.
+    if (adding)
+        RE_netno->setMaxLength(NetNoLength);
+    for (QWidget *w : {static_cast<QWidget *>(RE_netname), static_cast<QWidget *>(RE_netno),
+                       static_cast<QWidget *>(RE_netshotname), static_cast<QWidget *>(RzGroupBox1),
+                       static_cast<QWidget *>(RzGroupBox2)})
+        w->setEnabled(adding);
+    (adding ? RE_netname : RE_Mnemoniccode)->setFocus();
+}
+
+bool TFrm_wdinfo::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj == RE_netno && ev->type() == QEvent::FocusOut && editId == 0) {
+        RE_netno->setText(PadBranchNumber(RE_netno->text(), NetNoLength));
+    } else if (obj == RE_netshotname && ev->type() == QEvent::FocusOut && editId == 0) {
+        RE_netshotname->setText(PadShortName(RE_netshotname->text(), ShortNameLength));
+    } else if (obj == RE_netshotname && ev->type() == QEvent::KeyPress) {
+        // Once the short name holds its bytes, only Enter and Backspace pass.
+        auto *ke = static_cast<QKeyEvent *>(ev);
+        const bool enterOrBack = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter
+                              || ke->key() == Qt::Key_Backspace;
+        if (!enterOrBack && !ke->text().isEmpty() && ke->text().at(0).isPrint()
+            && ShortNameFull(RE_netshotname->text(), ShortNameLength))
+            return true;
+    } else if (obj == RE_netshotname && ev->type() == QEvent::InputMethod) {
+        auto *ie = static_cast<QInputMethodEvent *>(ev);
+        if (!ie->commitString().isEmpty() && ShortNameFull(RE_netshotname->text(), ShortNameLength))
+            return true;
+    }
+    return ui::Dialog::eventFilter(obj, ev);
+}
+
+void TFrm_wdinfo::RBB_okClick()
+{
+    NetInput in;
+    in.id = editId;
+    in.netname = RE_netname->text();
+    in.netno = RE_netno->text();
+    in.netshotname = RE_netshotname->text();
+    in.Mnemoniccode = RE_Mnemoniccode->text();
+    in.netcompanyname = RE_netcompanyname->text();
+    in.sfpra1 = sfpra1();
+    in.fcpra1 = fcpra1();
+
+    RBB_ok->setEnabled(false);
+    auto enable = qScopeGuard([this] { RBB_ok->setEnabled(true); });
+    switch (SaveBranch(frm_dm->ADOC, in)) {
+    case NetSaveResult::Empty:
+        ErrorBox(QStringLiteral("网点名称或网点代码为空！"));
+        RE_netname->setFocus();
+        return;
+    case NetSaveResult::DuplicateEdit:
+        ErrorBox(QStringLiteral("网点代码已经存在！"));
+        return;
+    case NetSaveResult::DuplicateAdd:
+        ErrorBox(QStringLiteral("网点名称或网点代码重复！"));
+        RE_netname->setFocus();
+        return;
+    case NetSaveResult::Saved:
+        break;
+    }
+    accept();
+}
