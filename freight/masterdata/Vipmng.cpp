@@ -29,7 +29,7 @@ TFrm_vipmng::TFrm_vipmng(QWidget *parent) : ui::Dialog(parent)
     setObjectName(QStringLiteral("Frm_vipmng"));
     setWindowTitle(QStringLiteral("会员管理"));
     setSizeGripEnabled(true);
-    resize(820, 520);
+    resize(920, 520);
 
     m_top = new QWidget(this);
     m_top->setObjectName(QStringLiteral("RzPanel1"));

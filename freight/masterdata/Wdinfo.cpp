@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
@@ -38,7 +40,7 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RzPanel1"));
-    RE_netname = lineEdit(m_panel, "RE_netname", 20);
+    RE_netname = lineEdit(m_panel, "RE_netname", 0);
     RE_netno = lineEdit(m_panel, "RE_netno", 0);
     RE_netshotname = lineEdit(m_panel, "RE_netshotname", 0);
     RE_Mnemoniccode = lineEdit(m_panel, "RE_Mnemoniccode", 20);
@@ -172,9 +174,10 @@ void TFrm_wdinfo::showEvent(QShowEvent *e)
     colourPanel(m_buttons, CurrentStyleColor());
     ui::Dialog::showEvent(e);
     const bool adding = editId == 0;
-    // Only typing is limited: a number that the opener put in stays whole.
-    if (adding)
-        RE_netno->setMaxLength(NetNoLength);
+    // The limit is for typing: Qt would cut a longer text that the opener put
+    // in (a proposal past 9999, a stored name), and that text is saved as it is.
+    RE_netno->setMaxLength(std::max(NetNoLength, int(RE_netno->text().size())));
+    RE_netname->setMaxLength(std::max(20, int(RE_netname->text().size())));
     for (QWidget *w : {static_cast<QWidget *>(RE_netname), static_cast<QWidget *>(RE_netno),
                        static_cast<QWidget *>(RE_netshotname), static_cast<QWidget *>(RzGroupBox1),
                        static_cast<QWidget *>(RzGroupBox2)})

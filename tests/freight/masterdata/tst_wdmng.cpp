@@ -49,6 +49,7 @@ private slots:
     void searchNeverListsLocal();
     void addAsTypedAndReloadOnClose();
     void addRefusesLocalNameOrNumber();
+    void proposalPastTheWidthKeptWhole();
     void shortNameByteLimit();
     void editOnlyMnemonicAndCompany();
     void editDuplicateNumber();
@@ -154,6 +155,23 @@ void TestWdmng::addRefusesLocalNameOrNumber()
     QCOMPARE(rec.texts(), (QStringList{"网点名称或网点代码重复！", "网点名称或网点代码重复！", "网点名称或网点代码为空！"}));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.RE_netname));
     QCOMPARE(one(QStringLiteral("select count(*) from t_netinfo")), QStringLiteral("3"));
+}
+
+void TestWdmng::proposalPastTheWidthKeptWhole()
+{
+    exec(QStringLiteral("insert into t_netinfo(netno,netname,localnet) values('9999','远方',0)"));
+    TFrm_wdmng f;
+    f.show();
+    QString shown;
+    auto w = drive::onModal<TFrm_wdinfo>([&](TFrm_wdinfo *d) {
+        shown = d->RE_netno->text();
+        // Typing is still limited once the text is within the width.
+        drive::retype(d->RE_netno, QStringLiteral("123456"));
+        shown += u'|' + d->RE_netno->text();
+    });
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QVERIFY(w->ran);
+    QCOMPARE(shown, QStringLiteral("10000|12345"));
 }
 
 void TestWdmng::shortNameByteLimit()
