@@ -4,6 +4,7 @@
 #include "freight/shell/Print.h"
 #include "platform/shell/Application.h"
 
+#include <QScreen>
 #include <exception>
 
 int main(int argc, char **argv)
@@ -22,7 +23,10 @@ int main(int argc, char **argv)
         Frm_print = &printHost;
         if (mainWindow.terminateRequested())
             return 0;
-        mainWindow.show();
+        // Maximised; the geometry too, for desktops without a window manager.
+        if (QScreen *screen = mainWindow.screen())
+            mainWindow.setGeometry(screen->availableGeometry());
+        mainWindow.showMaximized();
         const int rc = app.exec();
         Frm_print = nullptr;
         Frm_main = nullptr;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 void ApplyLogin(const QString &operatorName)
@@ -116,6 +117,9 @@ TFrm_login::TFrm_login(QWidget *parent) : ui::Dialog(parent)
 void TFrm_login::showEvent(QShowEvent *e)
 {
     ui::Dialog::showEvent(e);
+    // Centred on the desktop.
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
     RE_userpass->setFocus();
 }
 

@@ -132,6 +132,7 @@ TFrm_main::TFrm_main(QWidget *parent) : QMainWindow(parent)
         l->setAccessibleName(which);
         l->setAttribute(Qt::WA_TranslucentBackground);
     }
+    RzPanel2->installEventFilter(this);
     body->addWidget(RzPanel2, 1);
     outer->addLayout(body, 1);
     setCentralWidget(central);
@@ -373,6 +374,18 @@ void TFrm_main::keyPressEvent(QKeyEvent *e)
 void TFrm_main::resizeEvent(QResizeEvent *e)
 {
     QMainWindow::resizeEvent(e);
+    centrePictureInPanel();
+}
+
+bool TFrm_main::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj == RzPanel2 && ev->type() == QEvent::Resize)
+        centrePictureInPanel();
+    return QMainWindow::eventFilter(obj, ev);
+}
+
+void TFrm_main::centrePictureInPanel()
+{
     if (RzPanel2 && centrePicture) {
         const QSize p = centrePicture->size();
         centrePicture->move(std::max(0, (RzPanel2->width() - p.width()) / 2), std::max(0, (RzPanel2->height() - p.height()) / 2));

@@ -29,6 +29,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     void FormCreate();
@@ -37,6 +38,7 @@ private:
     // Runs a navigation entry after asking its right.
     std::function<void()> entry(const QString &right, std::function<void()> action);
     void openWebPage();
+    void centrePictureInPanel();
     void wayIn(const QString &which);   // the centre click areas and top-bar labels
 
     ui::GroupBar *RzGroupBar1 = nullptr;

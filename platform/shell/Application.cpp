@@ -2,7 +2,10 @@
 
 #include "platform/ui/MessageSink.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessibleWidget>
 #include <QDir>
+#include <QScrollBar>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -39,10 +42,57 @@ public:
     }
 };
 
+// Accessibility of scroll areas with bounds-checked children. Qt's own
+// interface takes a child index from an earlier count and reads past its
+// list when a scroll bar has been hidden in between, which crashes the
+// program while a screen reader (or a test) walks the window.
+class SafeScrollAreaAccessible : public QAccessibleWidget {
+public:
+    explicit SafeScrollAreaAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Client) {}
+
+    QWidgetList parts() const
+    {
+        QWidgetList r;
+        auto *area = qobject_cast<QAbstractScrollArea *>(widget());
+        if (!area)
+            return r;
+        if (QWidget *v = area->viewport())
+            r << v;
+        for (QScrollBar *b : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            if (b && b->isVisible() && b->parentWidget())
+                r << b->parentWidget();
+        if (QWidget *c = area->cornerWidget(); c && c->isVisible())
+            r << c;
+        return r;
+    }
+    int childCount() const override { return int(parts().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList p = parts();
+        if (index < 0 || index >= p.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(p.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(parts().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+};
+
+QAccessibleInterface *scrollAreaFactory(const QString &className, QObject *object)
+{
+    if ((className == u"QScrollArea" || className == u"QAbstractScrollArea") && object && object->isWidgetType())
+        return new SafeScrollAreaAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 Application::Application(int &argc, char **argv, const QString &name) : QApplication(argc, argv)
 {
+    QAccessible::installFactory(scrollAreaFactory);
     setApplicationName(name);
     setApplicationDisplayName(name);
     QFont f(QStringLiteral("Noto Sans CJK SC"));

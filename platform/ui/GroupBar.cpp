@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,7 +21,6 @@ int GroupBar::addGroup(const QString &objectName, const QString &caption, const 
     Group g;
     g.header = new QPushButton(caption, this);
     g.header->setObjectName(objectName);
-    g.header->setCheckable(true);
     g.header->setMinimumHeight(30);
     QString css = QStringLiteral("QPushButton{text-align:left;padding-left:10px;font-weight:bold;"
                                  "border:1px solid #9db7d6;border-radius:3px;"
@@ -38,7 +38,7 @@ int GroupBar::addGroup(const QString &objectName, const QString &caption, const 
     const int index = int(m_groups.size());
     m_layout->insertWidget(m_layout->count() - 1, g.header);
     m_layout->insertWidget(m_layout->count() - 1, g.body);
-    connect(g.header, &QPushButton::clicked, this, [this, index](bool checked) { setOpen(index, checked); });
+    connect(g.header, &QPushButton::clicked, this, [this, index] { setOpen(index, !isOpen(index)); });
     m_groups.push_back(g);
     return index;
 }
@@ -93,7 +93,12 @@ void GroupBar::setOpen(int group, bool open)
     for (size_t i = 0; i < m_groups.size(); ++i) {
         const bool o = open && int(i) == group;
         m_groups[i].body->setVisible(o);
-        m_groups[i].header->setChecked(o);
+        QPushButton *h = m_groups[i].header;
+        if (h->property("open").toBool() != o) {
+            h->setProperty("open", o);
+            h->style()->unpolish(h);
+            h->style()->polish(h);
+        }
     }
     if (open)
         emit groupOpened(group);

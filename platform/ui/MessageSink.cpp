@@ -20,13 +20,16 @@ public:
         case BoxKind::Question: icon = QMessageBox::Question; break;
         }
         const QString caption = title.isEmpty() ? QApplication::applicationDisplayName() : title;
-        QMessageBox box(icon, caption, text,
-                        kind == BoxKind::Question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.setObjectName(QStringLiteral("MessageBox"));
+        // Released through the event loop, not at once: the accessibility
+        // bridge may still be answering questions about the box.
+        auto *box = new QMessageBox(icon, caption, text,
+                                    kind == BoxKind::Question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                                    QApplication::activeWindow());
+        box->setObjectName(QStringLiteral("MessageBox"));
         if (kind == BoxKind::Question)
-            box.setDefaultButton(QMessageBox::Yes);
-        const int r = box.exec();
+            box->setDefaultButton(QMessageBox::Yes);
+        const int r = box->exec();
+        box->deleteLater();
         if (kind == BoxKind::Question)
             return r == QMessageBox::Yes ? IdYes : IdNo;
         return IdOk;

@@ -118,8 +118,12 @@ def login_section(operator, password, rounds=120000):
 
 # ---------------------------------------------------------------- programs
 
+_programs = []
+
+
 class Program:
     def __init__(self, pdir, name="freight", extra_env=None):
+        _programs.append(self)
         self.pdir = pdir
         self.name = name
         env = dict(os.environ)
@@ -303,6 +307,13 @@ def click(node, button=1, double=False):
 
 
 def press(node):
+    """Presses a button as a user does: a click with the pointer. (Accessible
+    actions run the button's handler inside the request, and a handler that
+    opens a modal dialog never answers.)"""
+    click(node)
+
+
+def do_action(node):
     """Presses a button through its accessible action (no pointer needed)."""
     a = node.queryAction()
     for i in range(a.nActions):
@@ -355,6 +366,13 @@ def run(test):
             screenshot("failure-" + test.__name__)
         except Exception:
             pass
+        for p in _programs:
+            print("--- %s (%s) exit %r" % (p.name, p.pdir.dir, p.proc.poll()))
+            try:
+                with open(os.path.join(p.pdir.dir, p.name + ".log"), "rb") as f:
+                    print(f.read()[-4000:].decode("utf-8", "replace"))
+            except OSError:
+                pass
         sys.exit(1)
     print("ok", test.__name__)
     sys.exit(0)
