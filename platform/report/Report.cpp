@@ -1,0 +1,468 @@
+#include "platform/report/Report.h"
+
+#include "platform/report/Designer.h"
+#include "platform/report/Expression.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Render.h"
+#include "platform/ui/MessageSink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <map>
+
+namespace report {
+
+namespace {
+QString g_printToFile;
+
+QString fileTitle(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+} // namespace
+
+void setPrintToFile(const QString &path)
+{
+    g_printToFile = path;
+}
+
+QString printToFile()
+{
+    if (!g_printToFile.isEmpty())
+        return g_printToFile;
+    return qEnvironmentVariable("FREIGHT_PRINT_TO_FILE");
+}
+
+QWidget *dialogParent()
+{
+    if (QWidget *m = QApplication::activeModalWidget())
+        return m;
+    return QApplication::activeWindow();
+}
+
+Report::Report(QObject *parent) : QObject(parent) {}
+
+void Report::Clear()
+{
+    m_template = Template();
+    m_datasets.Clear();
+    m_overrides.clear();
+    m_prepared = PreparedReport();
+    m_isPrepared = false;
+    m_broken = false;
+    m_fileName.clear();
+    m_lastError.clear();
+}
+
+bool Report::LoadFromFile(const QString &path)
+{
+    m_template = Template();
+    m_overrides.clear();
+    m_prepared = PreparedReport();
+    m_isPrepared = false;
+    m_broken = false;
+    m_lastError.clear();
+    m_fileName = path;
+    QFile f(path);
+    if (!f.exists())
+        return false;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_broken = true;
+        m_lastError = QStringLiteral("报表“%1”无法打开：%2").arg(fileTitle(path), f.errorString());
+        ui::showMessage(ui::BoxKind::Error, m_lastError);
+        return false;
+    }
+    QString error;
+    Template t;
+    if (!Template::parse(f.readAll(), &t, &error)) {
+        m_broken = true;
+        m_lastError = QStringLiteral("报表“%1”的格式有错误，无法使用：\n%2").arg(fileTitle(path), error);
+        ui::showMessage(ui::BoxKind::Error, m_lastError);
+        return false;
+    }
+    if (t.name.isEmpty())
+        t.name = QFileInfo(path).completeBaseName();
+    m_template = std::move(t);
+    return true;
+}
+
+bool Report::SaveToFile(const QString &path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_template.toXml()) < 0 || !f.commit()) {
+        ui::showMessage(ui::BoxKind::Error, QStringLiteral("报表“%1”无法保存：%2").arg(fileTitle(path), f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+ReportObject *Report::FindObject(const QString &name)
+{
+    return m_template.findObject(name);
+}
+
+bool Report::SetMemoText(const QString &name, const QString &text)
+{
+    ReportObject *o = FindObject(name);
+    if (!o || o->kind != ObjectKind::Memo)
+        return false;
+    m_overrides.insert(name.toLower(), text);
+    return true;
+}
+
+QString Report::memoText(const QString &name) const
+{
+    const auto it = m_overrides.constFind(name.toLower());
+    if (it != m_overrides.constEnd())
+        return *it;
+    const ReportObject *o = m_template.findObject(name);
+    return o ? o->text : QString();
+}
+
+namespace {
+
+// Lays out one template on the datasets.
+class Builder {
+public:
+    Builder(const Template &t, const DataSetList &ds, const QHash<QString, QString> &memoTexts)
+        : m_t(t), m_ds(ds), m_memoTexts(memoTexts) {}
+
+    bool run(PreparedReport *out, QString *error)
+    {
+        if (!compile(error))
+            return false;
+        for (const Page &pg : m_t.pages)
+            layoutPage(pg);
+        const QString marker = totalPagesMarker();
+        const QString total = QString::number(m_pages.size());
+        for (PreparedPage &p : m_pages)
+            for (ReportObject &o : p.objects)
+                if (o.text.contains(marker))
+                    o.text.replace(marker, total);
+        out->name = m_t.name;
+        out->pages = std::move(m_pages);
+        return true;
+    }
+
+private:
+    struct Compiled {
+        bool plain = false;           // a text set by the caller
+        std::vector<Segment> segs;
+    };
+
+    bool compile(QString *error)
+    {
+        for (const Page &pg : m_t.pages) {
+            for (const Band &b : pg.bands) {
+                if (b.kind == BandKind::MasterData && !b.dataset.isEmpty() && !m_ds.find(b.dataset)) {
+                    *error = QStringLiteral("区域 %1 的数据集“%2”不存在").arg(b.name, b.dataset);
+                    return false;
+                }
+                for (const ReportObject &o : b.objects) {
+                    if (o.kind != ObjectKind::Memo && o.kind != ObjectKind::Barcode)
+                        continue;
+                    Compiled c;
+                    const auto ov = m_memoTexts.constFind(o.name.toLower());
+                    if (o.kind == ObjectKind::Memo && !o.name.isEmpty() && ov != m_memoTexts.constEnd()) {
+                        c.plain = true;
+                    } else {
+                        QString why;
+                        if (!compileText(o.text, &c.segs, &why)) {
+                            *error = QStringLiteral("对象 %1：%2").arg(o.name, why);
+                            return false;
+                        }
+                        for (const Segment &s : c.segs) {
+                            if (s.kind != Segment::Field && s.kind != Segment::Sum && s.kind != Segment::Count)
+                                continue;
+                            DataSet *d = m_ds.find(s.dataset);
+                            if (!d) {
+                                *error = QStringLiteral("对象 %1：数据集“%2”不存在").arg(o.name, s.dataset);
+                                return false;
+                            }
+                            if (s.kind != Segment::Count && !d->hasAlias(s.alias)) {
+                                *error = QStringLiteral("对象 %1：数据集“%2”没有字段“%3”").arg(o.name, s.dataset, s.alias);
+                                return false;
+                            }
+                        }
+                    }
+                    m_compiled[&o] = std::move(c);
+                }
+            }
+        }
+        return true;
+    }
+
+    QVariant fieldValue(const QString &dsName, const QString &alias) const
+    {
+        DataSet *d = m_ds.find(dsName);
+        if (!d)
+            return {};
+        int row = -1;
+        if (d == m_curDs)
+            row = m_curRow;
+        else if (const auto it = m_lastRow.find(d); it != m_lastRow.end())
+            row = it->second;
+        else if (d->rowCount() > 0)
+            row = 0;
+        return row >= 0 ? d->value(row, alias) : QVariant();
+    }
+
+    std::vector<int> scopeRows(DataSet *d) const
+    {
+        if (m_pageScope) {
+            const auto it = m_pageRows.find(d);
+            return it == m_pageRows.end() ? std::vector<int>() : it->second;
+        }
+        std::vector<int> all(size_t(d->rowCount()));
+        for (int i = 0; i < d->rowCount(); ++i)
+            all[size_t(i)] = i;
+        return all;
+    }
+
+    QVariant sum(const QString &dsName, const QString &alias) const
+    {
+        DataSet *d = m_ds.find(dsName);
+        if (!d)
+            return {};
+        QVariant total;
+        for (int r : scopeRows(d))
+            total = addValues(total, d->value(r, alias));
+        return total.isValid() ? total : QVariant(qint64(0));
+    }
+
+    int count(const QString &dsName) const
+    {
+        DataSet *d = m_ds.find(dsName);
+        return d ? int(scopeRows(d).size()) : 0;
+    }
+
+    void emitBand(const Band &b, const Page &pg, double y)
+    {
+        EvalContext ctx;
+        ctx.field = [this](const QString &d, const QString &a) { return fieldValue(d, a); };
+        ctx.sum = [this](const QString &d, const QString &a) { return sum(d, a); };
+        ctx.count = [this](const QString &d) { return count(d); };
+        ctx.page = int(m_pages.size()) + 1;
+        ctx.line = b.kind == BandKind::MasterData ? m_curLine : 0;
+        m_pageScope = b.kind == BandKind::PageFooter;
+        for (const ReportObject &o : b.objects) {
+            ReportObject po = o;
+            po.rect.translate(pg.margins.left(), y);
+            if (o.kind == ObjectKind::Memo || o.kind == ObjectKind::Barcode) {
+                const Compiled &c = m_compiled.at(&o);
+                po.text = c.plain ? m_memoTexts.value(o.name.toLower()) : evaluate(c.segs, ctx, o.format);
+            }
+            m_cur.objects.push_back(std::move(po));
+        }
+        m_pageScope = false;
+    }
+
+    void startPage(const Page &pg, bool first)
+    {
+        m_cur = PreparedPage();
+        m_cur.paper = pg.paperSize();
+        m_cur.landscape = pg.landscape;
+        m_pageRows.clear();
+        m_y = pg.margins.top();
+        if (first)
+            for (const Band &b : pg.bands)
+                if (b.kind == BandKind::ReportTitle) {
+                    emitBand(b, pg, m_y);
+                    m_y += b.height;
+                }
+        for (const Band &b : pg.bands)
+            if (b.kind == BandKind::PageHeader) {
+                emitBand(b, pg, m_y);
+                m_y += b.height;
+            }
+        m_bodyTop = m_y;
+        m_open = true;
+    }
+
+    void finishPage(const Page &pg)
+    {
+        double footers = 0;
+        for (const Band &b : pg.bands)
+            if (b.kind == BandKind::PageFooter)
+                footers += b.height;
+        double y = pg.size().height() - pg.margins.bottom() - footers;
+        for (const Band &b : pg.bands)
+            if (b.kind == BandKind::PageFooter) {
+                emitBand(b, pg, y);
+                y += b.height;
+            }
+        m_pages.push_back(std::move(m_cur));
+        m_open = false;
+    }
+
+    double bottomLimit(const Page &pg) const
+    {
+        double footers = 0;
+        for (const Band &b : pg.bands)
+            if (b.kind == BandKind::PageFooter)
+                footers += b.height;
+        return pg.size().height() - pg.margins.bottom() - footers;
+    }
+
+    // Room for a band of height h, or a new page (never for an empty body).
+    void ensureRoom(const Page &pg, double h)
+    {
+        if (m_y + h > bottomLimit(pg) + 1e-6 && m_y > m_bodyTop + 1e-6) {
+            finishPage(pg);
+            startPage(pg, false);
+        }
+    }
+
+    void layoutPage(const Page &pg)
+    {
+        m_lastRow.clear();
+        startPage(pg, true);
+        for (const Band &b : pg.bands) {
+            if (b.kind == BandKind::MasterData) {
+                DataSet *d = b.dataset.isEmpty() ? nullptr : m_ds.find(b.dataset);
+                const int rows = d ? d->rowCount() : 1;
+                for (int r = 0; r < rows; ++r) {
+                    if (b.startNewPage && r > 0) {
+                        finishPage(pg);
+                        startPage(pg, false);
+                    }
+                    ensureRoom(pg, b.height);
+                    m_curDs = d;
+                    m_curRow = d ? r : -1;
+                    m_curLine = r + 1;
+                    if (d)
+                        m_pageRows[d].push_back(r);
+                    emitBand(b, pg, m_y);
+                    m_y += b.height;
+                    if (d)
+                        m_lastRow[d] = r;
+                    m_curDs = nullptr;
+                    m_curRow = -1;
+                    m_curLine = 0;
+                }
+            } else if (b.kind == BandKind::Footer) {
+                ensureRoom(pg, b.height);
+                emitBand(b, pg, m_y);
+                m_y += b.height;
+            }
+        }
+        finishPage(pg);
+    }
+
+    const Template &m_t;
+    const DataSetList &m_ds;
+    const QHash<QString, QString> &m_memoTexts;
+    std::map<const ReportObject *, Compiled> m_compiled;
+    std::vector<PreparedPage> m_pages;
+    PreparedPage m_cur;
+    bool m_open = false;
+    double m_y = 0;
+    double m_bodyTop = 0;
+    DataSet *m_curDs = nullptr;
+    int m_curRow = -1;
+    int m_curLine = 0;
+    bool m_pageScope = false;
+    std::map<DataSet *, int> m_lastRow;
+    std::map<DataSet *, std::vector<int>> m_pageRows;
+};
+
+} // namespace
+
+bool Report::prepareTemplate(const Template &t, const DataSetList &ds, const QHash<QString, QString> &memoTexts,
+                             PreparedReport *out, QString *error)
+{
+    *out = PreparedReport();
+    Builder b(t, ds, memoTexts);
+    return b.run(out, error);
+}
+
+bool Report::PrepareReport(bool clearLastReport)
+{
+    Q_UNUSED(clearLastReport);   // every run starts from an empty set of pages
+    m_prepared = PreparedReport();
+    m_isPrepared = false;
+    if (m_broken)
+        return false;
+    QString error;
+    if (!prepareTemplate(m_template, m_datasets, m_overrides, &m_prepared, &error)) {
+        m_lastError = QStringLiteral("报表“%1”无法生成：%2").arg(m_template.name, error);
+        ui::showMessage(ui::BoxKind::Error, m_lastError);
+        return false;
+    }
+    m_isPrepared = true;
+    return true;
+}
+
+bool Report::Print()
+{
+    if (!m_isPrepared || m_prepared.isEmpty())
+        return false;
+    QString error;
+    const QString target = printToFile();
+    if (!target.isEmpty()) {
+        QString path = target;
+        if (QFileInfo(target).isDir()) {
+            QDir dir(target);
+            int n = 1;
+            while (dir.exists(QStringLiteral("print-%1.pdf").arg(n)))
+                ++n;
+            path = dir.filePath(QStringLiteral("print-%1.pdf").arg(n));
+        }
+        if (exportPdf(m_prepared, path, &error))
+            return true;
+        ui::showMessage(ui::BoxKind::Error, QStringLiteral("打印失败：%1").arg(error));
+        return false;
+    }
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (!all.isEmpty())
+            info = all.first();
+    }
+    if (info.isNull()) {
+        ui::showMessage(ui::BoxKind::Error, QStringLiteral("没有可用的打印机，“%1”没有打印！").arg(m_template.name));
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!printPages(printer, m_prepared, 1, int(m_prepared.pages.size()), &error)) {
+        ui::showMessage(ui::BoxKind::Error, QStringLiteral("打印失败：%1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+void Report::ShowReport(bool clearLastReport)
+{
+    if (!m_isPrepared && !PrepareReport(clearLastReport))
+        return;
+    PreviewWindow w(m_prepared, this, dialogParent());
+    w.exec();
+}
+
+void Report::DesignReport()
+{
+    if (m_broken)
+        return;
+    DesignerWindow w(this, dialogParent());
+    w.exec();
+}
+
+bool Report::ExportToPdf(const QString &path, QString *error)
+{
+    QString e;
+    if (!m_isPrepared) {
+        e = QStringLiteral("报表还没有生成");
+    } else if (exportPdf(m_prepared, path, &e)) {
+        return true;
+    }
+    if (error)
+        *error = e;
+    return false;
+}
+
+} // namespace report
