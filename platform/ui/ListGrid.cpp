@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -61,88 +62,268 @@ bool truthy(const QVariant &v)
     return v.toDouble() != 0.0;
 }
 
+// A date and time split into its parts.
+struct Stamp {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+};
+
+int digits(const QString &s, qsizetype at, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = s.at(at + i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The stored forms "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd", read without the
+// cost of a general parser (lists format them for every cell).
+bool parseStamp(const QVariant &v, Stamp *out)
+{
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        if (!dt.isValid())
+            return false;
+        *out = {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                dt.time().second(), dt.time().msec()};
+        return true;
+    }
+    const QString s = v.toString();
+    if (s.size() != 10 && s.size() != 19)
+        return false;
+    if (s.at(4) != u'-' || s.at(7) != u'-')
+        return false;
+    Stamp st;
+    st.year = digits(s, 0, 4);
+    st.month = digits(s, 5, 2);
+    st.day = digits(s, 8, 2);
+    if (s.size() == 19) {
+        if (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':')
+            return false;
+        st.hour = digits(s, 11, 2);
+        st.minute = digits(s, 14, 2);
+        st.second = digits(s, 17, 2);
+    }
+    if (st.year < 0 || st.month < 1 || st.month > 12 || st.day < 1 || st.day > 31 || st.hour < 0 || st.hour > 23
+        || st.minute < 0 || st.minute > 59 || st.second < 0 || st.second > 59)
+        return false;
+    if (!QDate::isValid(st.year, st.month, st.day))
+        return false;
+    *out = st;
+    return true;
+}
+
+// A format made ready once per column.
+struct CompiledFormat {
+    enum class Kind { Plain, Number, Date, Check };
+    Kind kind = Kind::Plain;
+    // Number: up to three sections (positive, negative, zero).
+    struct Section {
+        bool literalOnly = false;
+        QString prefix, suffix;   // literal text around the digits (or the whole text)
+        bool grouping = false;
+        int minDec = 0, maxDec = 0;
+    };
+    std::vector<Section> sections;
+    // Date: the specifiers in order.
+    struct Token {
+        char16_t what = 0;        // 'y', 'M' (month), 'd', 'h', 'n' (minute), 's', 'z', 0 = literal
+        int count = 0;
+        QString literal;
+    };
+    std::vector<Token> tokens;
+};
+
+CompiledFormat compileFormat(const QString &format)
+{
+    CompiledFormat f;
+    if (format.isEmpty())
+        return f;
+    if (format == u"check") {
+        f.kind = CompiledFormat::Kind::Check;
+        return f;
+    }
+    if (isDateFormat(format)) {
+        f.kind = CompiledFormat::Kind::Date;
+        bool afterHour = false;   // "m" right after an hour specifier means minutes
+        qsizetype i = 0;
+        while (i < format.size()) {
+            const QChar ch = format.at(i);
+            if (ch == u'"' || ch == u'\'') {
+                const qsizetype end = format.indexOf(ch, i + 1);
+                const qsizetype stop = end < 0 ? format.size() : end;
+                f.tokens.push_back({0, 0, format.mid(i + 1, stop - i - 1)});
+                i = stop + 1;
+                continue;
+            }
+            const char16_t lc = ch.toLower().unicode();
+            qsizetype run = 1;
+            while (i + run < format.size() && format.at(i + run).toLower() == ch.toLower())
+                ++run;
+            CompiledFormat::Token t;
+            t.count = int(run);
+            switch (lc) {
+            case 'y': t.what = 'y'; afterHour = false; break;
+            case 'm': t.what = afterHour ? u'n' : u'M'; afterHour = false; break;
+            case 'd': t.what = 'd'; afterHour = false; break;
+            case 'h': t.what = 'h'; afterHour = true; break;
+            case 'n': t.what = 'n'; afterHour = false; break;
+            case 's': t.what = 's'; afterHour = false; break;
+            case 'z': t.what = 'z'; afterHour = false; break;
+            default: t.literal = format.mid(i, run); break;
+            }
+            f.tokens.push_back(t);
+            i += run;
+        }
+        return f;
+    }
+    if (!isNumberFormat(format))
+        return f;
+    f.kind = CompiledFormat::Kind::Number;
+    for (const QString &section : format.split(u';')) {
+        CompiledFormat::Section sec;
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < section.size(); ++i) {
+            const QChar ch = section.at(i);
+            if (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.') {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first < 0) {
+            sec.literalOnly = true;
+            sec.prefix = section;
+            f.sections.push_back(sec);
+            continue;
+        }
+        sec.prefix = section.left(first);
+        sec.suffix = section.mid(last + 1);
+        const QString core = section.mid(first, last - first + 1);
+        sec.grouping = core.contains(u',');
+        const qsizetype dot = core.indexOf(u'.');
+        if (dot >= 0) {
+            for (qsizetype i = dot + 1; i < core.size(); ++i) {
+                if (core.at(i) == u'0') {
+                    ++sec.minDec;
+                    ++sec.maxDec;
+                } else if (core.at(i) == u'#') {
+                    ++sec.maxDec;
+                }
+            }
+        }
+        sec.maxDec = std::min(sec.maxDec, 4);
+        sec.minDec = std::min(sec.minDec, sec.maxDec);
+        f.sections.push_back(sec);
+    }
+    return f;
+}
+
 // A number in a format such as "0.00", ",0.00", ",0", "#,##0.00" or
 // ",0.00;(,0.00)": the first section for positive numbers (and negative ones
 // with a leading "-" when there is no second section), the second for
 // negative numbers (shown without sign), the third for zero.
-QString formatNumber(Currency c, const QString &format)
+QString formatNumber(Currency c, const CompiledFormat &f)
 {
-    const QStringList sections = format.split(u';');
-    QString section = sections.value(0);
+    if (f.sections.empty())
+        return c.toPlainString();
+    const CompiledFormat::Section *sec = &f.sections[0];
     bool negativeSection = false;
-    if (c.isZero() && sections.size() > 2) {
-        section = sections.at(2);
-    } else if (c.raw() < 0 && sections.size() > 1) {
-        section = sections.at(1);
+    if (c.isZero() && f.sections.size() > 2) {
+        sec = &f.sections[2];
+    } else if (c.raw() < 0 && f.sections.size() > 1) {
+        sec = &f.sections[1];
         negativeSection = true;
     }
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < section.size(); ++i) {
-        const QChar ch = section.at(i);
-        if (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.') {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0)
-        return section;   // a section of literal text only
-    const QString prefix = section.left(first);
-    const QString suffix = section.mid(last + 1);
-    const QString core = section.mid(first, last - first + 1);
-    const bool grouping = core.contains(u',');
-    int minDec = 0, maxDec = 0;
-    const qsizetype dot = core.indexOf(u'.');
-    if (dot >= 0) {
-        for (qsizetype i = dot + 1; i < core.size(); ++i) {
-            if (core.at(i) == u'0') {
-                ++minDec;
-                ++maxDec;
-            } else if (core.at(i) == u'#') {
-                ++maxDec;
-            }
-        }
-    }
-    maxDec = std::min(maxDec, 4);
-    minDec = std::min(minDec, maxDec);
+    if (sec->literalOnly)
+        return sec->prefix;
     const Currency absValue = Currency::fromRaw(c.raw() < 0 ? -c.raw() : c.raw());
-    QString digits = absValue.toString(maxDec, grouping);
-    if (maxDec > minDec) {
+    QString text = absValue.toString(sec->maxDec, sec->grouping);
+    if (sec->maxDec > sec->minDec) {
         int drop = 0;
-        while (drop < maxDec - minDec && digits.endsWith(u'0')) {
-            digits.chop(1);
+        while (drop < sec->maxDec - sec->minDec && text.endsWith(u'0')) {
+            text.chop(1);
             ++drop;
         }
-        if (digits.endsWith(u'.'))
-            digits.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
     }
     QString sign;
     if (c.raw() < 0 && !negativeSection) {
         // No "-0.00" for a value that rounds to zero.
-        bool allZero = true;
-        for (QChar ch : digits)
-            if (ch.isDigit() && ch != u'0')
-                allZero = false;
-        if (!allZero)
-            sign = QStringLiteral("-");
+        for (QChar ch : text)
+            if (ch.isDigit() && ch != u'0') {
+                sign = QStringLiteral("-");
+                break;
+            }
     }
-    return sign + prefix + digits + suffix;
+    return sign + sec->prefix + text + sec->suffix;
 }
 
-QDateTime dateTimeOf(const QVariant &v)
+QString formatStamp(const Stamp &st, const CompiledFormat &f)
 {
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    const QString s = v.toString().trimmed();
-    QDateTime dt = dates::fromDb(s);
-    if (dt.isValid())
-        return dt;
-    const QDate d = dates::parseIsoDate(s);
-    if (d.isValid())
-        return QDateTime(d, QTime(0, 0));
-    return {};
+    QString out;
+    out.reserve(24);
+    auto put = [&out](int v, int width) {
+        QString n = QString::number(v);
+        if (n.size() < width)
+            out += QString(width - n.size(), u'0');
+        out += n;
+    };
+    for (const CompiledFormat::Token &t : f.tokens) {
+        switch (t.what) {
+        case 'y': t.count <= 2 ? put(st.year % 100, 2) : put(st.year, 4); break;
+        case 'M': put(st.month, t.count >= 2 ? 2 : 1); break;
+        case 'd': put(st.day, t.count >= 2 ? 2 : 1); break;
+        case 'h': put(st.hour, t.count >= 2 ? 2 : 1); break;
+        case 'n': put(st.minute, t.count >= 2 ? 2 : 1); break;
+        case 's': put(st.second, t.count >= 2 ? 2 : 1); break;
+        case 'z': put(st.msec, t.count >= 3 ? 3 : 1); break;
+        default: out += t.literal; break;
+        }
+    }
+    return out;
+}
+
+QString applyFormat(const QVariant &v, const CompiledFormat &f)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (f.kind) {
+    case CompiledFormat::Kind::Check:
+        return truthy(v) ? QStringLiteral("√") : QString();
+    case CompiledFormat::Kind::Date: {
+        Stamp st;
+        return parseStamp(v, &st) ? formatStamp(st, f) : v.toString();
+    }
+    case CompiledFormat::Kind::Number:
+        if (v.typeId() == QMetaType::QString) {
+            Currency c;
+            if (!Currency::parse(v.toString(), &c))
+                return v.toString();
+            return formatNumber(c, f);
+        }
+        if (v.typeId() == QMetaType::Bool)
+            return formatNumber(Currency::fromYuan(v.toBool() ? 1 : 0), f);
+        return formatNumber(variantMoney(v), f);
+    case CompiledFormat::Kind::Plain:
+        break;
+    }
+    if (isCurrencyVariant(v))
+        return v.value<Currency>().toPlainString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return Currency::fromDouble(v.toDouble()).toPlainString();
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::QDateTime:
+        return dates::toDb(v.toDateTime());
+    default:
+        return v.toString();
+    }
 }
 
 } // namespace
@@ -187,94 +368,17 @@ QString formatDateTime(const QDateTime &dt, const QString &format)
 {
     if (!dt.isValid())
         return {};
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    QString out;
-    bool afterHour = false;   // "m" right after an hour specifier means minutes
-    qsizetype i = 0;
-    auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
-    while (i < format.size()) {
-        const QChar ch = format.at(i);
-        if (ch == u'"' || ch == u'\'') {
-            const qsizetype end = format.indexOf(ch, i + 1);
-            const qsizetype stop = end < 0 ? format.size() : end;
-            out += format.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        const char16_t lc = ch.toLower().unicode();
-        qsizetype run = 1;
-        while (i + run < format.size() && format.at(i + run).toLower() == ch.toLower())
-            ++run;
-        switch (lc) {
-        case 'y':
-            out += run <= 2 ? two(d.year() % 100) : QString::number(d.year()).rightJustified(4, u'0');
-            afterHour = false;
-            break;
-        case 'm':
-            if (afterHour)
-                out += run >= 2 ? two(t.minute()) : QString::number(t.minute());
-            else
-                out += run >= 2 ? two(d.month()) : QString::number(d.month());
-            afterHour = false;
-            break;
-        case 'd':
-            out += run >= 2 ? two(d.day()) : QString::number(d.day());
-            afterHour = false;
-            break;
-        case 'h':
-            out += run >= 2 ? two(t.hour()) : QString::number(t.hour());
-            afterHour = true;
-            break;
-        case 'n':
-            out += run >= 2 ? two(t.minute()) : QString::number(t.minute());
-            afterHour = false;
-            break;
-        case 's':
-            out += run >= 2 ? two(t.second()) : QString::number(t.second());
-            afterHour = false;
-            break;
-        case 'z':
-            out += QString::number(t.msec()).rightJustified(run >= 3 ? 3 : 1, u'0');
-            afterHour = false;
-            break;
-        default:
-            out += format.mid(i, run);
-            break;
-        }
-        i += run;
-    }
-    return out;
+    const CompiledFormat f = compileFormat(format);
+    if (f.kind != CompiledFormat::Kind::Date)
+        return {};
+    Stamp st;
+    parseStamp(QVariant(dt), &st);
+    return formatStamp(st, f);
 }
 
 QString formatGridValue(const QVariant &v, const QString &format)
 {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (format == u"check")
-        return truthy(v) ? QStringLiteral("√") : QString();
-    if (isDateFormat(format)) {
-        const QDateTime dt = dateTimeOf(v);
-        return dt.isValid() ? formatDateTime(dt, format) : v.toString();
-    }
-    if (isNumberFormat(format)) {
-        if (v.typeId() == QMetaType::QString) {
-            Currency c;
-            if (!Currency::parse(v.toString(), &c))
-                return v.toString();
-            return formatNumber(c, format);
-        }
-        if (v.typeId() == QMetaType::Bool)
-            return formatNumber(Currency::fromYuan(v.toBool() ? 1 : 0), format);
-        return formatNumber(variantMoney(v), format);
-    }
-    if (isCurrencyVariant(v))
-        return v.value<Currency>().toPlainString();
-    if (v.typeId() == QMetaType::Double)
-        return Currency::fromDouble(v.toDouble()).toPlainString();
-    if (v.typeId() == QMetaType::QDateTime)
-        return dates::toDb(v.toDateTime());
-    return v.toString();
+    return applyFormat(v, compileFormat(format));
 }
 
 // ---------------------------------------------------------------------------
@@ -392,6 +496,8 @@ public:
     // --- state ---
     std::vector<GridColumn> columns;
     std::vector<int> columnField;        // index of each column's field, -1 when none
+    std::vector<CompiledFormat> columnFormat;
+    std::vector<CompiledFormat> footerFormat;
     Mode mode = Mode::Closed;
     QStringList fields;
     QHash<QString, int> fieldIndex;      // lower-case name -> index
@@ -446,6 +552,12 @@ public:
     }
     void mapColumns()
     {
+        columnFormat.clear();
+        footerFormat.clear();
+        for (const GridColumn &c : columns) {
+            columnFormat.push_back(compileFormat(c.format));
+            footerFormat.push_back(compileFormat(c.footerFormat.isEmpty() ? c.format : c.footerFormat));
+        }
         columnField.assign(columns.size(), -1);
         for (size_t c = 0; c < columns.size(); ++c)
             columnField[c] = fieldIndex.value(columns[c].field.toLower(), -1);
@@ -534,7 +646,7 @@ public:
         if (it == pages.end()) {
             Page p;
             try {
-                p.rows = fetchRange(page * PageSize, PageSize);
+                p.rows = keyField() >= 0 ? fetchByKeys(page) : fetchRange(page * PageSize, PageSize);
             } catch (const db::DbError &e) {
                 // Painting must go on: the rows of a page that could not be
                 // read show empty.
@@ -557,6 +669,70 @@ public:
         if (inPage >= int(it->rows.size()))
             return nullptr;
         return &it->rows[size_t(inPage)];
+    }
+
+    // The key of every row in list order, read once per opening: a page is
+    // then read by its keys, as fast deep in the list as at its top, where
+    // limit/offset would sort the whole list again for every page.
+    mutable std::vector<QVariant> keys;
+    mutable bool keysLoaded = false;
+
+    int keyField() const
+    {
+        return key.isEmpty() ? -1 : fieldIndex.value(key.toLower(), -1);
+    }
+
+    const std::vector<QVariant> &allKeys() const
+    {
+        if (!keysLoaded) {
+            keys.clear();
+            keys.reserve(size_t(count));
+            run(QStringLiteral("select ") + quoteIdent(fields.at(keyField())) + QStringLiteral(" from (") + inner + u')'
+                    + order,
+                {}, [&](QSqlQuery &q) {
+                    keys.push_back(q.value(0));
+                    return true;
+                });
+            keysLoaded = true;
+        }
+        return keys;
+    }
+
+    std::vector<Row> fetchByKeys(int page) const
+    {
+        const std::vector<QVariant> &all = allKeys();
+        const int first = page * PageSize;
+        const int last = std::min<int>(int(all.size()), first + PageSize);
+        std::vector<Row> out;
+        if (first >= last)
+            return out;
+        QString sql = QStringLiteral("select * from (") + inner + QStringLiteral(") where ")
+                      + quoteIdent(fields.at(keyField())) + QStringLiteral(" in (");
+        QHash<QString, QVariant> extra;
+        QHash<QString, int> position;   // key text -> place in the page
+        for (int i = first; i < last; ++i) {
+            const QString name = QStringLiteral("_grid_k") + QString::number(i - first);
+            if (i > first)
+                sql += u',';
+            sql += u':' + name;
+            extra.insert(name, all[size_t(i)]);
+            position.insert(all[size_t(i)].toString(), i - first);
+        }
+        sql += u')';
+        out.resize(size_t(last - first));
+        const int n = int(fields.size());
+        const int k = keyField();
+        run(sql, extra, [&](QSqlQuery &q) {
+            Row r = readRow(q, n);
+            auto it = position.constFind(r[size_t(k)].toString());
+            if (it != position.constEnd())
+                out[size_t(*it)] = std::move(r);
+            return true;
+        });
+        for (Row &r : out)
+            if (r.empty())
+                r.resize(size_t(n));   // gone since the list was opened: shown empty
+        return out;
     }
 
     // Every row in list order, without keeping them.
@@ -599,7 +775,7 @@ public:
 
     QString text(const Row &values, int column) const
     {
-        return formatGridValue(cell(values, column), columns[size_t(column)].format);
+        return applyFormat(cell(values, column), columnFormat[size_t(column)]);
     }
 
     Qt::Alignment alignment(int column, const QVariant &v) const
@@ -683,9 +859,9 @@ public:
         case FooterKind::Sum: {
             if (mode == Mode::Closed)
                 return {};
-            const QString fmt = c.footerFormat.isEmpty() ? c.format : c.footerFormat;
             const Currency s = sums[size_t(column)];
-            return isNumberFormat(fmt) ? formatNumber(s, fmt) : s.toPlainString();
+            const CompiledFormat &f = footerFormat[size_t(column)];
+            return f.kind == CompiledFormat::Kind::Number ? formatNumber(s, f) : s.toPlainString();
         }
         }
         return {};
@@ -694,6 +870,8 @@ public:
     void resetState()
     {
         pages.clear();
+        keys.clear();
+        keysLoaded = false;
         rows.clear();
         count = 0;
         sums.assign(columns.size(), Currency());
@@ -723,9 +901,9 @@ public:
         opt.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
         QStyleOptionViewItem box = option;
-        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
-        box.rect = QRect(option.rect.center().x() - r.width() / 2, option.rect.center().y() - r.height() / 2,
-                         r.width(), r.height());
+        const int iw = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w);
+        const int ih = style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, w);
+        box.rect = QRect(option.rect.center().x() - iw / 2, option.rect.center().y() - ih / 2, iw, ih);
         box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off))
                     | (check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
@@ -738,7 +916,16 @@ class GridView : public QTableView {
 public:
     GridView(QWidget *parent, std::function<void()> geometryChanged)
         : QTableView(parent), m_changed(std::move(geometryChanged)) {}
+    std::function<void(int)> onDoubleClick;
 protected:
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        QTableView::mouseDoubleClickEvent(e);
+        if (e->button() == Qt::LeftButton && onDoubleClick) {
+            const QModelIndex index = indexAt(e->position().toPoint());
+            onDoubleClick(index.isValid() ? index.row() : -1);
+        }
+    }
     void updateGeometries() override
     {
         QTableView::updateGeometries();
@@ -992,10 +1179,11 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) { onCurrentChanged(current.isValid() ? current.row() : -1); });
-    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            emit rowDoubleClicked(index.row());
-    });
+    m_view->onDoubleClick = [this](int row) {
+        if (row >= 0)
+            emit rowDoubleClicked(row);
+        emit doubleClicked(row);
+    };
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && index.column() < int(m_model->columns.size()))
             emit cellClicked(index.row(), m_model->columns[size_t(index.column())].field);
@@ -1183,12 +1371,17 @@ void ListGrid::reload()
     const int n = rowCount();
     if (n > 0) {
         row = std::min(std::max(oldRow, 0), n - 1);
-        if (oldKey.isValid() && !oldKey.isNull() && value(oldRow, m_model->key) != oldKey) {
+        if (oldKey.isValid() && !oldKey.isNull() && m_model->keyField() >= 0) {
             // Find the row again by its key.
-            const QVariantList keys = allValues(m_model->key);
-            const qsizetype at = keys.indexOf(oldKey);
-            if (at >= 0)
-                row = int(at);
+            const std::vector<QVariant> &keys = m_model->allKeys();
+            const QString wanted = oldKey.toString();
+            if (row >= int(keys.size()) || keys[size_t(row)].toString() != wanted) {
+                for (size_t i = 0; i < keys.size(); ++i)
+                    if (keys[i].toString() == wanted) {
+                        row = int(i);
+                        break;
+                    }
+            }
         }
     }
     if (oldTop >= 0 && row >= 0)
@@ -1354,7 +1547,7 @@ QVariant ListGrid::cellValue(const GridRow &row, int column) const
 
 QString ListGrid::cellText(const GridRow &row, int column) const
 {
-    return formatGridValue(cellValue(row, column), m_model->columns.at(size_t(column)).format);
+    return applyFormat(cellValue(row, column), m_model->columnFormat.at(size_t(column)));
 }
 
 QString ListGrid::cellText(int row, int column) const

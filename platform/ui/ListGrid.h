@@ -205,7 +205,8 @@ public:
 
 signals:
     void currentRowChanged(int row);
-    void rowDoubleClicked(int row);
+    void rowDoubleClicked(int row);                  // a double-click on a row
+    void doubleClicked(int row);                     // any double-click in the rows' area; -1 off the rows
     void cellClicked(int row, const QString &field);
     void reloaded();                                 // after every open, reload and setRows
 

@@ -1,0 +1,508 @@
+// The list grid: formats, rows read page by page over SQL, exact footer sums,
+// reload keeping the row, in-memory rows, signals, find and the popup menu.
+#include "freight/shell/Dm.h"
+#include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
+#include "platform/ui/MessageSink.h"
+#include "tests/support/Fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// 1,000 waybills: three destinations (many equal order keys), money with four
+// decimals, every 7th one deleted.
+void fillWaybills(const QString &dbPath, int n = 1000)
+{
+    fixture::execSql(dbPath, QStringLiteral(
+        "with recursive s(i) as (select 1 union all select i+1 from s where i < %1) "
+        "insert into t_tyd(tydh,huono,recnet,hwnum,sendyf,dshk,hwstatus,ifdel,optime,vipname) "
+        "select printf('T%05d', i), 'H' || i, case i % 3 when 0 then '北京' when 1 then '上海' else '广州' end, "
+        "i % 5, (i * 1234567 % 100000000) / 10000.0, i * 0.1, case when i % 2 = 0 then 4 else 80 end, "
+        "case when i % 7 = 0 then 1 else 0 end, printf('2024-05-%02d 08:00:00', 1 + i % 28), "
+        "case when i = 701 then '独一无二的客户' else '客户' || i end from s").arg(n));
+}
+
+std::vector<ui::GridColumn> waybillColumns()
+{
+    return {
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 80).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 60).countFooter(),
+        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 60).computed([](const ui::GridRow &r) {
+            return QVariant(r.toInt(QStringLiteral("hwstatus")) == 4 ? QStringLiteral("待装车") : QStringLiteral("已结束"));
+        }),
+        ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 60),
+        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 100),
+        ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数"), 40).sumFooter(),
+        ui::GridColumn(QStringLiteral("sendyf"), QStringLiteral("现付运费"), 80).withFormat(QStringLiteral("0.00")).sumFooter(QStringLiteral(",0.00")),
+        ui::GridColumn(QStringLiteral("dshk"), QStringLiteral("代收货款"), 80).withFormat(QStringLiteral(",0.00")).sumFooter(),
+        ui::GridColumn(QStringLiteral("optime"), QStringLiteral("录单日期"), 110).withFormat(QStringLiteral("yyyy年mm月dd日")),
+    };
+}
+
+ui::GridQuery waybillQuery()
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    q.where = QStringLiteral("ifdel = :del");
+    q.params.bind(QStringLiteral("del"), false);
+    q.orderBy = QStringLiteral("recnet");
+    return q;
+}
+
+// The rows the query must give, in order: not deleted, by destination, then id.
+struct Expected {
+    std::vector<qint64> ids;
+    Currency sendyf, dshk;
+    qint64 hwnum = 0;
+};
+Expected expectedRows(const QString &dbPath)
+{
+    Expected e;
+    db::Connection c(QStringLiteral("expected"));
+    c.open(dbPath);
+    db::Query q(c, QStringLiteral("select id, recnet, sendyf, dshk, hwnum from t_tyd where ifdel = 0"));
+    q.open();
+    std::vector<std::pair<QString, qint64>> keys;
+    for (q.first(); !q.eof(); q.next()) {
+        keys.emplace_back(q.str(QStringLiteral("recnet")), q.toInt64(QStringLiteral("id")));
+        e.sendyf += q.money(QStringLiteral("sendyf"));
+        e.dshk += q.money(QStringLiteral("dshk"));
+        e.hwnum += q.toInt64(QStringLiteral("hwnum"));
+    }
+    // SQLite's NOCASE order of these Chinese names is their code-point order.
+    std::sort(keys.begin(), keys.end());
+    for (auto &k : keys)
+        e.ids.push_back(k.second);
+    return e;
+}
+
+} // namespace
+
+class TestListGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void formats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two decimals") << QVariant(12345.6789) << "0.00" << "12345.68";
+        QTest::newRow("grouping") << QVariant(1234567.5) << ",0.00" << "1,234,567.50";
+        QTest::newRow("grouped whole") << QVariant(qlonglong(1234567)) << ",0" << "1,234,567";
+        QTest::newRow("negative") << QVariant(-3.5) << "0.00" << "-3.50";
+        QTest::newRow("negative rounds to zero") << QVariant(-0.004) << "0.00" << "0.00";
+        QTest::newRow("parentheses for negatives") << QVariant(-1234.5) << ",0.00;(,0.00)" << "(1,234.50)";
+        QTest::newRow("integer as money") << QVariant(qlonglong(7)) << "0.00" << "7.00";
+        QTest::newRow("number text") << QVariant(QStringLiteral("2.5")) << "0.00" << "2.50";
+        QTest::newRow("currency value") << QVariant::fromValue(Currency::fromString(QStringLiteral("0.125"))) << "0.00" << "0.13";
+        QTest::newRow("null") << QVariant() << "0.00" << "";
+        QTest::newRow("plain double") << QVariant(0.1 + 0.2) << "" << "0.3";
+        QTest::newRow("plain integer") << QVariant(qlonglong(42)) << "" << "42";
+        QTest::newRow("plain text") << QVariant(QStringLiteral("北京")) << "" << "北京";
+        QTest::newRow("date") << QVariant(QStringLiteral("2024-05-06 07:08:09")) << "yyyy年mm月dd日" << "2024年05月06日";
+        QTest::newRow("date-time") << QVariant(QStringLiteral("2024-05-06 07:08:09")) << "yyyy年mm月dd日hh时nn分ss秒"
+                                   << "2024年05月06日07时08分09秒";
+        QTest::newRow("month, day, hour") << QVariant(QStringLiteral("2024-05-06 17:08:09")) << "mm月dd日hh时" << "05月06日17时";
+        QTest::newRow("mm after hh is minutes") << QVariant(QStringLiteral("2024-05-06 17:08:09")) << "hh:mm" << "17:08";
+        QTest::newRow("upper-case specifiers") << QVariant(QStringLiteral("2024-05-06 17:08:09")) << "YYMMDD" << "240506";
+        QTest::newRow("date only text") << QVariant(QStringLiteral("2024-05-06")) << "yyyy-mm-dd" << "2024-05-06";
+        QTest::newRow("stored text that is no date") << QVariant(QStringLiteral("2024年05月06日08时00分00秒"))
+                                                     << "yyyy年mm月dd日" << "2024年05月06日08时00分00秒";
+        QTest::newRow("check true") << QVariant(QStringLiteral("1")) << "check" << "√";
+        QTest::newRow("check false") << QVariant(QStringLiteral("0")) << "check" << "";
+    }
+    void formats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(ui::formatGridValue(value, format), expected);
+    }
+
+    void rowsAndFootersOverSql()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath());
+        const Expected e = expectedRows(d.dir.dbPath());
+        ui::ListGrid g;
+        g.setColumns(waybillColumns());
+        QSignalSpy opened(&g, &ui::ListGrid::reloaded);
+        g.open(frm_dm->ADOC, waybillQuery());
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(g.isOpen());
+        QCOMPARE(g.rowCount(), int(e.ids.size()));
+        QCOMPARE(g.view()->model()->rowCount(), int(e.ids.size()));
+        QCOMPARE(g.currentRow(), 0);
+
+        // Footers: the fixed text, the count, exact sums in their formats.
+        QCOMPARE(g.footerCellText(0), QStringLiteral("合计"));
+        QCOMPARE(g.footerCellText(1), QString::number(e.ids.size()));
+        QCOMPARE(g.footerCellText(2), QString());
+        QCOMPARE(g.footerSum(QStringLiteral("sendyf")), e.sendyf);
+        QCOMPARE(g.footerSum(QStringLiteral("dshk")), e.dshk);
+        QCOMPARE(g.footerCellText(5), QString::number(e.hwnum));
+        QCOMPARE(g.footerCellText(6), e.sendyf.toString(2, true));
+        QCOMPARE(g.footerCellText(7), e.dshk.toString(2, true));
+
+        // Every row, across page boundaries, in the order of the query with
+        // equal destinations ordered by id: none repeated, none missing.
+        QVariantList ids = g.allValues(QStringLiteral("id"));
+        QCOMPARE(ids.size(), qsizetype(e.ids.size()));
+        for (size_t i = 0; i < e.ids.size(); ++i) {
+            QCOMPARE(ids[qsizetype(i)].toLongLong(), e.ids[i]);
+            QCOMPARE(g.value(int(i), QStringLiteral("id")).toLongLong(), e.ids[i]);
+        }
+        int walked = 0;
+        g.forEachRow([&](int row, const ui::GridRow &r) {
+            if (r.toInt(QStringLiteral("id")) != e.ids[size_t(row)])
+                return false;
+            ++walked;
+            return true;
+        });
+        QCOMPARE(walked, int(e.ids.size()));
+
+        // Without a key the pages are read by position: the same rows.
+        ui::GridQuery byPosition = waybillQuery();
+        byPosition.orderBy = QStringLiteral("recnet, id");
+        byPosition.key.clear();
+        g.open(frm_dm->ADOC, byPosition);
+        QCOMPARE(g.currentId(), qint64(0));
+        for (size_t i = 0; i < e.ids.size(); ++i)
+            QCOMPARE(g.value(int(i), QStringLiteral("id")).toLongLong(), e.ids[i]);
+        g.open(frm_dm->ADOC, waybillQuery());
+
+        // Cells as shown, computed ones included; raw values of unshown fields.
+        g.setCurrentRow(300);
+        QCOMPARE(g.currentId(), e.ids[300]);
+        const int hwstatus = g.currentValue(QStringLiteral("hwstatus")).toInt();
+        QCOMPARE(g.cellText(300, 2), hwstatus == 4 ? QStringLiteral("待装车") : QStringLiteral("已结束"));
+        QCOMPARE(g.view()->model()->index(300, 2).data().toString(), g.cellText(300, 2));
+        QCOMPARE(g.cellText(300, 8), ui::formatGridValue(g.currentValue(QStringLiteral("optime")), QStringLiteral("yyyy年mm月dd日")));
+        QVERIFY(!g.currentValue(QStringLiteral("no_such_field")).isValid());
+    }
+
+    void whereWithParametersAndGrouping()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 30);
+        ui::ListGrid g;
+        g.setColumns({ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点")).textFooter(QStringLiteral("合计")),
+                      ui::GridColumn(QStringLiteral("n"), QStringLiteral("票数")).sumFooter(),
+                      ui::GridColumn(QStringLiteral("je"), QStringLiteral("金额")).withFormat(QStringLiteral("0.00")).sumFooter()});
+        ui::GridQuery q;
+        q.select = QStringLiteral("select recnet, count(*) as n, sum(dshk) as je from t_tyd");
+        q.where = QStringLiteral("(recnet like :p or huono like :p) and ifdel = 0");
+        q.params.bind(QStringLiteral("p"), QStringLiteral("%京%"));
+        q.groupBy = QStringLiteral("recnet");
+        q.orderBy = QStringLiteral("recnet");
+        q.key.clear();
+        g.open(frm_dm->ADOC, q);
+        QCOMPARE(g.rowCount(), 1);
+        QCOMPARE(g.currentValue(QStringLiteral("recnet")).toString(), QStringLiteral("北京"));
+        // i = 3, 6, 9, ..., 30 without 21: nine lists, 0.1 * (3 + 6 + ... + 30 - 21) = 14.4
+        QCOMPARE(g.footerCellText(1), QStringLiteral("9"));
+        QCOMPARE(g.footerCellText(2), QStringLiteral("14.40"));
+        QCOMPARE(g.currentId(), qint64(0));
+        // Typed text stays a parameter: a quote finds nothing and breaks nothing.
+        q.params.bind(QStringLiteral("p"), QStringLiteral("%' or 1=1 --%"));
+        g.open(frm_dm->ADOC, q);
+        QCOMPARE(g.rowCount(), 0);
+        QCOMPARE(g.currentRow(), -1);
+        QCOMPARE(g.footerCellText(2), QStringLiteral("0.00"));
+    }
+
+    void computedSumFooter()
+    {
+        // A computed whole amount (payje * outgoings, halves to even) summed
+        // over every row of the list.
+        fixture::Database d;
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "insert into t_paymentdetail(xgtype,payje,outgoings) values('托运单',2.5,1);"
+            "insert into t_paymentdetail(xgtype,payje,outgoings) values('托运单',3.5,1);"
+            "insert into t_paymentdetail(xgtype,payje,outgoings) values('托运单',10.4,-1)"));
+        ui::ListGrid g;
+        g.setColumns({ui::GridColumn(QStringLiteral("xgtype"), QStringLiteral("类型")).textFooter(QStringLiteral("合计")),
+                      ui::GridColumn(QStringLiteral("fsje"), QStringLiteral("交款金额")).withFormat(QStringLiteral("0.00")).sumFooter()
+                          .computed([](const ui::GridRow &r) {
+                              const double v = r.money(QStringLiteral("payje")).toDouble() * double(r.toInt(QStringLiteral("outgoings")));
+                              return QVariant(qlonglong(std::nearbyint(v)));
+                          })});
+        ui::GridQuery q;
+        q.select = QStringLiteral("select * from t_paymentdetail");
+        q.orderBy = QStringLiteral("id");
+        g.open(frm_dm->ADOC, q);
+        QCOMPARE(g.cellText(0, 1), QStringLiteral("2.00"));
+        QCOMPARE(g.cellText(1, 1), QStringLiteral("4.00"));
+        QCOMPARE(g.cellText(2, 1), QStringLiteral("-10.00"));
+        QCOMPARE(g.footerSum(QStringLiteral("fsje")), Currency::fromYuan(-4));
+        QCOMPARE(g.footerCellText(1), QStringLiteral("-4.00"));
+    }
+
+    void reloadKeepsTheRow()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 600);
+        ui::ListGrid g;
+        g.resize(600, 300);
+        g.setColumns(waybillColumns());
+        ui::GridQuery q = waybillQuery();
+        q.orderBy = QStringLiteral("tydh");
+        g.open(frm_dm->ADOC, q);
+        g.setCurrentRow(400);
+        const qint64 id = g.currentId();
+        QSignalSpy rowSpy(&g, &ui::ListGrid::currentRowChanged);
+        // Rows that sort before it push it down.
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "insert into t_tyd(tydh,ifdel) values('A1',0); insert into t_tyd(tydh,ifdel) values('A2',0)"));
+        g.reload();
+        QCOMPARE(g.currentId(), id);
+        QCOMPARE(g.currentRow(), 402);
+        QCOMPARE(rowSpy.count(), 1);
+        QCOMPARE(rowSpy.last().at(0).toInt(), 402);
+        // The row gone: the same position, now the next row.
+        const qint64 next = g.value(403, QStringLiteral("id")).toLongLong();
+        db::Query del(frm_dm->ADOC, QStringLiteral("delete from t_tyd where id = :id"));
+        del.bind(QStringLiteral("id"), id);
+        del.exec();
+        g.reload();
+        QCOMPARE(g.currentRow(), 402);
+        QCOMPARE(g.currentId(), next);
+        // Past the end: the last row.
+        g.setCurrentRow(g.rowCount() - 1);
+        fixture::execSql(d.dir.dbPath(), QStringLiteral("update t_tyd set ifdel = 1 where tydh >= 'T00590'"));
+        g.reload();
+        QCOMPARE(g.currentRow(), g.rowCount() - 1);
+        QCOMPARE(g.footerCellText(1), QString::number(g.rowCount()));
+    }
+
+    void inMemoryRows()
+    {
+        ui::ListGrid g;
+        g.setColumns({ui::GridColumn(QStringLiteral("name"), QStringLiteral("名称")).textFooter(QStringLiteral("合计")),
+                      ui::GridColumn(QStringLiteral("je"), QStringLiteral("金额")).withFormat(QStringLiteral("0.00")).sumFooter(),
+                      ui::GridColumn(QStringLiteral("sel"), QStringLiteral("选择")).withFormat(QStringLiteral("check")).countFooter()});
+        std::vector<std::vector<QVariant>> rows = {
+            {qlonglong(1), QStringLiteral("甲"), QVariant::fromValue(Currency::fromString(QStringLiteral("0.1"))), QStringLiteral("1")},
+            {qlonglong(2), QStringLiteral("乙"), 0.2, QStringLiteral("0")},
+            {qlonglong(3), QStringLiteral("丙"), QVariant(), QStringLiteral("1")},
+        };
+        g.setRows({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("je"), QStringLiteral("sel")}, rows);
+        QVERIFY(g.isOpen());
+        QCOMPARE(g.rowCount(), 3);
+        QCOMPARE(g.footerCellText(1), QStringLiteral("0.30"));
+        QCOMPARE(g.footerCellText(2), QStringLiteral("3"));
+        QCOMPARE(g.cellText(2, 1), QString());
+        QCOMPARE(g.cellText(0, 2), QStringLiteral("√"));
+        QCOMPARE(g.view()->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(g.view()->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        g.setCurrentRow(1);
+        QCOMPARE(g.currentId(), qint64(2));
+        // New rows, the same row kept by its key.
+        std::swap(rows[0], rows[1]);
+        g.setRows({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("je"), QStringLiteral("sel")}, rows,
+                  QStringLiteral("id"), true);
+        QCOMPARE(g.currentRow(), 0);
+        QCOMPARE(g.currentValue(QStringLiteral("name")).toString(), QStringLiteral("乙"));
+        QCOMPARE(g.allValues(QStringLiteral("name")),
+                 QVariantList({QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙")}));
+
+        g.close();
+        QVERIFY(!g.isOpen());
+        QCOMPARE(g.rowCount(), 0);
+        QCOMPARE(g.currentRow(), -1);
+        QVERIFY(!g.currentValue(QStringLiteral("name")).isValid());
+        QCOMPARE(g.footerCellText(0), QStringLiteral("合计"));
+        QCOMPARE(g.footerCellText(1), QString());
+        QCOMPARE(g.footerCellText(2), QString());
+    }
+
+    void badSqlLeavesTheGridClosed()
+    {
+        fixture::Database d;
+        ui::ListGrid g;
+        g.setColumns(waybillColumns());
+        g.open(frm_dm->ADOC, waybillQuery());
+        ui::GridQuery q;
+        q.select = QStringLiteral("select * from no_such_table");
+        QVERIFY_THROWS_EXCEPTION(db::DbError, g.open(frm_dm->ADOC, q));
+        QVERIFY(!g.isOpen());
+        QCOMPARE(g.rowCount(), 0);
+    }
+
+    void mouseSignalsAndPopup()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 10);
+        ui::ListGrid g;
+        g.resize(700, 400);
+        g.setColumns(waybillColumns());
+        g.open(frm_dm->ADOC, waybillQuery());
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QSignalSpy dbl(&g, &ui::ListGrid::rowDoubleClicked);
+        QSignalSpy anyDbl(&g, &ui::ListGrid::doubleClicked);
+        QSignalSpy cell(&g, &ui::ListGrid::cellClicked);
+        QSignalSpy cur(&g, &ui::ListGrid::currentRowChanged);
+        QTableView *v = g.view();
+        const QRect r = v->visualRect(v->model()->index(3, 4));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(g.currentRow(), 3);
+        QCOMPARE(cur.count(), 1);
+        QCOMPARE(cell.count(), 1);
+        QCOMPARE(cell.last().at(0).toInt(), 3);
+        QCOMPARE(cell.last().at(1).toString(), QStringLiteral("vipname"));
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(dbl.last().at(0).toInt(), 3);
+        QCOMPARE(anyDbl.last().at(0).toInt(), 3);
+        // Below the last row: only the general signal, with -1.
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, QPoint(r.center().x(), v->viewport()->height() - 3));
+        QCOMPARE(dbl.count(), 1);
+        QCOMPARE(anyDbl.last().at(0).toInt(), -1);
+
+        // A right click makes the row under the mouse current, then shows the menu.
+        QMenu menu;
+        menu.addAction(QStringLiteral("导出..."));
+        g.setPopupMenu(&menu);
+        bool shown = false;
+        QTimer::singleShot(100, [&] {
+            shown = menu.isVisible();
+            menu.close();
+        });
+        const QRect r7 = v->visualRect(v->model()->index(7, 0));
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, r7.center(), v->viewport()->mapToGlobal(r7.center()));
+        QApplication::sendEvent(v->viewport(), &ev);
+        QCOMPARE(g.currentRow(), 7);
+        QVERIFY(shown);
+    }
+
+    void findRows()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath());
+        ui::ListGrid g;
+        g.setColumns(waybillColumns());
+        g.open(frm_dm->ADOC, waybillQuery());
+        ui::ListGrid::FindOptions opt;
+        // Far beyond the rows read so far.
+        QVERIFY(g.findNext(QStringLiteral("一无二"), opt));
+        QCOMPARE(g.currentValue(QStringLiteral("tydh")).toString(), QStringLiteral("T00701"));
+        const int at = g.currentRow();
+        QVERIFY(!g.findNext(QStringLiteral("一无二"), opt));   // no further one
+        QCOMPARE(g.currentRow(), at);
+        // Whole cell, one column, case.
+        opt.match = ui::ListGrid::Match::Whole;
+        opt.column = 1;
+        g.setCurrentRow(0);
+        QVERIFY(g.findNext(QStringLiteral("h12"), opt));
+        QCOMPARE(g.currentValue(QStringLiteral("huono")).toString(), QStringLiteral("H12"));
+        opt.caseSensitive = true;
+        g.setCurrentRow(0);
+        QVERIFY(!g.findNext(QStringLiteral("h12"), opt));
+        // Upwards: the nearest match before the current row.
+        opt = {};
+        opt.up = true;
+        opt.column = 0;
+        g.setCurrentRow(g.rowCount() - 1);
+        QVERIFY(g.findNext(QStringLiteral("T0"), opt));
+        QCOMPARE(g.currentRow(), g.rowCount() - 2);
+        // Formatted text is what is searched.
+        opt = {};
+        g.setCurrentRow(0);
+        QVERIFY(g.findNext(QStringLiteral("2024年05月"), opt));
+        QCOMPARE(g.currentRow(), 1);
+    }
+
+    void findDialog()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath());
+        ui::ListGrid g;
+        g.resize(700, 400);
+        g.setColumns(waybillColumns());
+        g.open(frm_dm->ADOC, waybillQuery());
+        g.show();
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        g.view()->setFocus();
+        ui::MessageRecorder rec;
+        bool done = false;
+        QString found1, found2;
+        QStringList messages1, messages2;
+        QString dialogName;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            dialogName = dlg->objectName();
+            auto *text = dlg->findChild<QLineEdit *>(QStringLiteral("FindText"));
+            auto *next = dlg->findChild<QPushButton *>(QStringLiteral("FindNext"));
+            if (text && next) {
+                for (QChar ch : QStringLiteral("独一无二"))
+                    QTest::sendKeyEvent(QTest::Click, text, Qt::Key_unknown, QString(ch), {});
+                QTest::mouseClick(next, Qt::LeftButton);
+                found1 = g.currentValue(QStringLiteral("tydh")).toString();
+                messages1 = rec.texts();
+                QTest::mouseClick(next, Qt::LeftButton);
+                found2 = g.currentValue(QStringLiteral("tydh")).toString();
+                messages2 = rec.texts();
+            }
+            dlg->reject();
+            done = true;
+        });
+        QTest::keyClick(g.view(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(done);
+        QCOMPARE(dialogName, QStringLiteral("GridFindDialog"));
+        QCOMPARE(found1, QStringLiteral("T00701"));
+        QVERIFY(messages1.isEmpty());
+        QCOMPARE(found2, QStringLiteral("T00701"));
+        QCOMPARE(messages2, QStringList{QStringLiteral("没有找到“独一无二”。")});
+        // F3 repeats the last search from the current row.
+        rec.clear();
+        g.setCurrentRow(0);
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        QTest::keyClick(g.view(), Qt::Key_F3);
+        QCOMPARE(g.currentValue(QStringLiteral("tydh")).toString(), QStringLiteral("T00701"));
+        QVERIFY(rec.boxes.empty());
+    }
+
+    void footerFollowsColumns()
+    {
+        // The footer cells stand under their columns, also when scrolled.
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 50);
+        ui::ListGrid g;
+        g.resize(300, 300);
+        g.setColumns(waybillColumns());
+        g.open(frm_dm->ADOC, waybillQuery());
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QWidget *footer = g.findChild<QWidget *>(QStringLiteral("GridFooter"));
+        QVERIFY(footer && footer->isVisible());
+        // The footer lies under the table, above the horizontal scroll bar.
+        QVERIFY(footer->geometry().top() >= g.view()->geometry().bottom());
+        QHeaderView *hh = g.view()->horizontalHeader();
+        const int before = hh->sectionViewportPosition(6);
+        g.view()->horizontalScrollBar()->setValue(g.view()->horizontalScrollBar()->maximum());
+        QVERIFY(hh->sectionViewportPosition(6) < before);
+        const QImage img = g.grab().toImage();
+        QVERIFY(!img.isNull());
+    }
+};
+
+QTEST_MAIN(TestListGrid)
+#include "tst_listgrid.moc"
