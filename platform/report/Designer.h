@@ -102,7 +102,7 @@ public:
     void pageSetup();
     void preview();
 
-protected:
+    // Closes; asks first whether to save a changed template.
     void reject() override;
 
 private:
