@@ -1,21 +1,7 @@
 #include "freight/masterdata/Hwmng.h"
 
 #include "freight/shell/Globe.h"
-#include "platform/text/IniFile.h"
-#if __has_include("freight/shell/Lookups.h")
 #include "freight/shell/Lookups.h"
-#else
-static std::vector<Thwname> readNames(const char *section)
-{
-    IniFile ini(AppDir + QStringLiteral("dezu.ini"));
-    std::vector<Thwname> r;
-    for (int i = 0; i < 10; ++i)
-        r.push_back({i, ini.readString(QString::fromLatin1(section), QString::number(i))});
-    return r;
-}
-static std::vector<Thwname> ReadGoodsNames() { return readNames("hwname"); }
-static std::vector<Thwname> ReadPackageNames() { return readNames("bzname"); }
-#endif
 #include "freight/shell/Writers.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"

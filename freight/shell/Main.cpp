@@ -1,6 +1,9 @@
 #include "freight/shell/Main.h"
 
+#include "freight/masterdata/Clmng.h"
 #include "freight/masterdata/Hwmng.h"
+#include "freight/masterdata/Vipmng.h"
+#include "freight/masterdata/Wdmng.h"
 #include "freight/shell/About.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
@@ -219,9 +222,9 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("查看日志"), QStringLiteral("查看日志"), none},
         }},
         {QStringLiteral("基础数据"), {
-            {QStringLiteral("网点管理"), QStringLiteral("网点管理"), none},
-            {QStringLiteral("会员管理"), QStringLiteral("会员管理"), none},
-            {QStringLiteral("车辆管理"), QStringLiteral("车辆管理"), none},
+            {QStringLiteral("网点管理"), QStringLiteral("网点管理"), [this] { OpenBranchList(this); }},
+            {QStringLiteral("会员管理"), QStringLiteral("会员管理"), [this] { OpenMemberList(this); }},
+            {QStringLiteral("车辆管理"), QStringLiteral("车辆管理"), [this] { OpenVehicleList(this); }},
             {QStringLiteral("货物名称"), QStringLiteral("货物名称"), quickCodes(0), true},
             {QStringLiteral("包装类型"), QStringLiteral("包装类型"), quickCodes(1)},
             {QStringLiteral("用户管理"), {}, none, true},

@@ -341,12 +341,34 @@ def key(*names):
         xdo("key", "--delay", "60", n)
 
 
-def set_text(node, text):
-    """Focuses an edit, clears it and types text."""
-    click(node)
-    key("ctrl+a", "BackSpace")
-    if text:
-        type_text(text)
+def set_text(node, text, check=True):
+    """Focuses an edit, clears it and types text. xdotool now and then drops
+    a Chinese character, so the field is read back and, when it came out
+    shorter than typed, typed again. Password fields are not read back."""
+    try:
+        if node.getRoleName() == "password text":
+            check = False
+    except Exception:
+        pass
+    for attempt in range(4):
+        click(node)
+        key("ctrl+a", "BackSpace")
+        if text:
+            type_text(text)
+        if not check:
+            return
+        end = time.time() + 2
+        got = None
+        while time.time() < end:
+            try:
+                got = text_of(node)
+            except Exception:
+                return
+            if got == text:
+                return
+            time.sleep(0.1)
+        if got is not None and len(got) >= len(text):
+            return   # the field shows its own form of the text (formatting, case)
 
 
 def screenshot(name):
