@@ -49,9 +49,9 @@ TFrm_login::TFrm_login(QWidget *parent) : ui::Dialog(parent)
     RzLabel5 = new QLabel(this);
     RzLabel5->setObjectName(QStringLiteral("RzLabel5"));
     RzLabel5->setText(ProductTitle + QStringLiteral("——") + ProductVersion);
-    RzLabel5->setGeometry(20, 110, 420, 22);
+    RzLabel5->setGeometry(20, 40, 420, 60);
     RzLabel5->setAlignment(Qt::AlignCenter);
-    RzLabel5->setStyleSheet(QStringLiteral("color:#e6eefa;"));
+    RzLabel5->setStyleSheet(QStringLiteral("color:white;font-size:16pt;font-weight:bold;"));
 
     auto *close = new QPushButton(QStringLiteral("×"), this);
     close->setObjectName(QStringLiteral("Image3"));
