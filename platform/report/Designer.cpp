@@ -688,6 +688,18 @@ void DesignerWindow::buildInspector(QWidget *host)
         return c;
     };
 
+    m_pageBox = new QGroupBox(QStringLiteral("页面"));
+    auto *pl = new QVBoxLayout(m_pageBox);
+    m_pageInfo = new QLabel;
+    m_pageInfo->setObjectName(QStringLiteral("DS_pageinfo"));
+    m_pageInfo->setWordWrap(true);
+    pl->addWidget(m_pageInfo);
+    auto *setupBtn = new QPushButton(QStringLiteral("页面设置…"));
+    setupBtn->setObjectName(QStringLiteral("DS_pagesetupbutton"));
+    pl->addWidget(setupBtn);
+    connect(setupBtn, &QPushButton::clicked, this, &DesignerWindow::pageSetup);
+    v->addWidget(m_pageBox);
+
     m_geomBox = new QGroupBox(QStringLiteral("对象"));
     auto *gf = new QFormLayout(m_geomBox);
     m_name = new QLineEdit;
@@ -703,7 +715,7 @@ void DesignerWindow::buildInspector(QWidget *host)
     gf->addRow(label(QStringLiteral("高"), m_height), m_height);
     v->addWidget(m_geomBox);
 
-    m_textBox = new QGroupBox(QStringLiteral("文本"));
+    m_textBox = new QGroupBox(QStringLiteral("文字与格式"));
     auto *tf = new QFormLayout(m_textBox);
     m_text = new QPlainTextEdit;
     m_text->setObjectName(QStringLiteral("DS_text"));
@@ -890,6 +902,7 @@ void DesignerWindow::loadInspector()
     m_loading = true;
     ReportObject *o = selectedObject();
     Band *b = selectedBand();
+    m_pageBox->setVisible(!o && !b);
     m_geomBox->setVisible(o);
     m_textBox->setVisible(o && (o->kind == ObjectKind::Memo || o->kind == ObjectKind::Barcode));
     m_frameBox->setVisible(o && o->kind != ObjectKind::Picture && o->kind != ObjectKind::Barcode);
@@ -950,6 +963,12 @@ void DesignerWindow::loadInspector()
         m_status->setText(QStringLiteral("%1  高 %2 mm").arg(b->name).arg(b->height));
     } else {
         const Page &p = page();
+        const QString paper = p.paper == u"custom" ? QStringLiteral("自定义") : p.paper;
+        m_pageInfo->setText(QStringLiteral("纸张：%1，%2 × %3 mm，%4\n页边距：左 %5  上 %6  右 %7  下 %8 mm\n\n"
+                                           "点击页面上的对象或区域即可编辑它的属性；双击文本可编辑内容。")
+                                .arg(paper).arg(p.size().width()).arg(p.size().height())
+                                .arg(p.landscape ? QStringLiteral("横向") : QStringLiteral("纵向"))
+                                .arg(p.margins.left()).arg(p.margins.top()).arg(p.margins.right()).arg(p.margins.bottom()));
         m_status->setText(QStringLiteral("%1  纸张 %2 × %3 mm").arg(p.name).arg(p.size().width()).arg(p.size().height()));
     }
     m_loading = false;

@@ -132,7 +132,8 @@ private:
     QLabel *m_status;
 
     // inspector
-    QGroupBox *m_geomBox, *m_textBox, *m_frameBox, *m_barcodeBox, *m_pictureBox, *m_bandBox;
+    QGroupBox *m_pageBox, *m_geomBox, *m_textBox, *m_frameBox, *m_barcodeBox, *m_pictureBox, *m_bandBox;
+    QLabel *m_pageInfo;
     QLineEdit *m_name;
     QDoubleSpinBox *m_left, *m_top, *m_width, *m_height;
     QPlainTextEdit *m_text;

@@ -220,6 +220,11 @@ PreviewWindow::PreviewWindow(const PreparedReport &pages, Report *engine, QWidge
     m_scroll->setObjectName(QStringLiteral("PV_scroll"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    {
+        QPalette pal = m_scroll->palette();
+        pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+        m_scroll->setPalette(pal);
+    }
     m_view = new PageView;
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
