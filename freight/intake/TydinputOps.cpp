@@ -550,7 +550,12 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &w, qint64 editId, 
 
 // ---------------------------------------------------------------- the stock list
 
-const QString StockListFrom = QStringLiteral("t_tyd a join t_netinfo b on a.recnet=b.netname");
+// The waybills lead the join ("cross join" fixes the order in SQLite) and the
+// list is sorted by "+recnet", which no index serves: so the few stock rows
+// are found by their status and sorted, instead of walking every waybill in
+// destination order.
+const QString StockListFrom = QStringLiteral("t_tyd a cross join t_netinfo b on a.recnet=b.netname");
+const QString StockListOrder = QStringLiteral("+recnet,optime");
 
 QString StockListWhere(const StockFilter &f)
 {
@@ -579,7 +584,7 @@ void BindStockFilter(db::Query &q, const StockFilter &f)
 QString StockListSql(const StockFilter &f)
 {
     return QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode from ") + StockListFrom
-         + QStringLiteral(" where ") + StockListWhere(f) + QStringLiteral(" order by a.recnet,a.optime,a.id");
+         + QStringLiteral(" where ") + StockListWhere(f) + QStringLiteral(" order by +a.recnet,a.optime,a.id");
 }
 
 QString StockListTotalsSql(const StockFilter &f)

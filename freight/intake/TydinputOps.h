@@ -182,6 +182,7 @@ struct StockFilter {
 // The condition (after WHERE) and the binds of the stock list; the FROM part
 // is StockListFrom.
 extern const QString StockListFrom;
+extern const QString StockListOrder;   // over the result columns
 QString StockListWhere(const StockFilter &f);
 void BindStockFilter(db::Query &q, const StockFilter &f);
 QString StockListSql(const StockFilter &f);           // the rows, in list order

@@ -1,0 +1,124 @@
+#include "freight/intake/HwzcOps.h"
+
+#include "freight/shell/Globe.h"
+#include "platform/text/Gbk.h"
+
+namespace loading {
+
+namespace {
+
+// "id in (7,9)": the ids are integers, so no text reaches the SQL.
+QString idsIn(const QString &column, const QList<qint64> &ids, bool in)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return column + (in ? QStringLiteral(" in (") : QStringLiteral(" not in (")) + parts.join(u',') + u')';
+}
+
+QString contains(const QString &text)
+{
+    return u'%' + text + u'%';
+}
+
+} // namespace
+
+ui::GridQuery StockQuery(const PickFilter &f, const QList<qint64> &chosen)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    QStringList where{QStringLiteral("hwstatus=4"), QStringLiteral("sendnet=:localnet"), QStringLiteral("ifdel=0")};
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    const QString number = TrimBlank(f.number);
+    if (!number.isEmpty()) {
+        where << QStringLiteral("(tydh like :number or huono like :number)");
+        q.params.bind(QStringLiteral("number"), contains(number));
+    }
+    const QString sendnet = TrimBlank(f.sendnet);
+    if (!sendnet.isEmpty()) {
+        where << QStringLiteral("sendnet like :sendnet");
+        q.params.bind(QStringLiteral("sendnet"), contains(sendnet));
+    }
+    const QString recnet = TrimBlank(f.recnet);
+    if (!recnet.isEmpty()) {
+        where << QStringLiteral("recnet like :recnet");
+        q.params.bind(QStringLiteral("recnet"), contains(recnet));
+    }
+    if (!chosen.isEmpty())
+        where << u'(' + idsIn(QStringLiteral("id"), chosen, false) + u')';
+    q.where = where.join(QStringLiteral(" and "));
+    return q;
+}
+
+ui::GridQuery ChosenQuery(const QList<qint64> &chosen)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    q.where = chosen.isEmpty() ? QStringLiteral("1=2") : idsIn(QStringLiteral("id"), chosen, true);
+    return q;
+}
+
+QStringList DestinationChoices(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select recnet from t_tyd where recnet<>:localnet group by recnet"));
+    q.bind(QStringLiteral("localnet"), LocalNetName);
+    q.open();
+    QStringList l;
+    for (q.first(); !q.eof(); q.next())
+        l << q.str(QStringLiteral("recnet"));
+    return l;
+}
+
+QStringList SenderChoices(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select sendnet from t_tyd group by sendnet"));
+    q.open();
+    QStringList l;
+    for (q.first(); !q.eof(); q.next())
+        l << q.str(QStringLiteral("sendnet"));
+    return l;
+}
+
+QString JoinIdList(const QList<qint64> &ids)
+{
+    QString s;
+    for (qint64 id : ids)
+        s += QString::number(id) + u',';
+    return s;
+}
+
+std::vector<ui::GridColumn> PickColumns()
+{
+    return {
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 110).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
+        ui::GridColumn(QStringLiteral("sendnet"), QStringLiteral("发货网点"), 60),
+        ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 60),
+        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 60),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 90),
+        ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 60),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 90),
+        ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数"), 40).sumFooter(),
+    };
+}
+
+RelatedDocuments &Related()
+{
+    static RelatedDocuments r;
+    return r;
+}
+
+void PrepareWaybillSubmenus(QMenu *operations, QMenu *queries, qint64 tydid)
+{
+    const RelatedDocuments &r = Related();
+    operations->menuAction()->setVisible(bool(r.buildOperationsMenu));
+    queries->menuAction()->setVisible(bool(r.buildQueriesMenu));
+    if (tydid <= 0)
+        return;
+    if (r.buildOperationsMenu)
+        r.buildOperationsMenu(operations, tydid);
+    if (r.buildQueriesMenu)
+        r.buildQueriesMenu(queries, tydid);
+}
+
+} // namespace loading

@@ -1,0 +1,60 @@
+#pragma once
+// Plain logic of picking waybills for loading: the stock list (waybills of
+// the local branch waiting for loading) with its three filters, the list of
+// the chosen waybills, the filter choices and the id lists handed on to the
+// loading dialog.
+#include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QList>
+#include <QMenu>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace loading {
+
+// The three filters of the picking dialog (texts as typed; each is trimmed).
+struct PickFilter {
+    QString number;        // 托运单号: tydh or huono contains it
+    QString sendnet;       // 收货网点: sendnet contains it
+    QString recnet;        // 到货网点: recnet contains it
+};
+
+// The stock list: undeleted waybills with status 4 sent from the local
+// branch, narrowed by the filters, without the chosen ones; in the
+// database's order.
+ui::GridQuery StockQuery(const PickFilter &f, const QList<qint64> &chosen);
+// The chosen waybills by id, whatever their state now; no row for an empty
+// choice.
+ui::GridQuery ChosenQuery(const QList<qint64> &chosen);
+
+// The choices of "到货网点": every destination of a waybill other than the
+// local branch; of "收货网点": every sending branch.
+QStringList DestinationChoices(db::Connection &c);
+QStringList SenderChoices(db::Connection &c);
+
+// Ids as the loading dialog and the list prints take them: each id followed
+// by a comma ("7,9,").
+QString JoinIdList(const QList<qint64> &ids);
+
+// The columns both lists of the picking dialog show.
+std::vector<ui::GridColumn> PickColumns();
+
+// Hooks of the related-documents layer: the waybill submenus of the lists'
+// popup menus ("托运单操作", "查询相关单据") and the goods status of a
+// waybill. Until that layer sets them, the submenus are not offered and a
+// double-click on a loaded waybill does nothing.
+struct RelatedDocuments {
+    std::function<void(QMenu *submenu, qint64 tydid)> buildOperationsMenu;
+    std::function<void(QMenu *submenu, qint64 tydid)> buildQueriesMenu;
+    std::function<void(qint64 tydid)> showGoodsStatus;
+};
+RelatedDocuments &Related();
+
+// Prepares the two waybill submenus of a popup menu for the waybill of the
+// current row (0: none): rebuilt through the hooks when there is a row, left
+// as they are otherwise; hidden while the hooks are not set.
+void PrepareWaybillSubmenus(QMenu *operations, QMenu *queries, qint64 tydid);
+
+} // namespace loading

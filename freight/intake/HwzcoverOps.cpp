@@ -1,0 +1,304 @@
+#include "freight/intake/HwzcoverOps.h"
+
+#include "freight/shell/Codes.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
+#include "freight/shell/Print.h"
+#include "freight/shell/Writers.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+
+#include <QSet>
+
+namespace loading {
+
+namespace {
+
+QString idsIn(const QList<qint64> &ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QStringLiteral("id in (") + parts.join(u',') + u')';
+}
+
+QString contains(const QString &text)
+{
+    return u'%' + text + u'%';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- numbers
+
+bool LoadingListNumberTaken(db::Connection &c, const QString &zcdh)
+{
+    db::Query q(c, QStringLiteral("select id from t_zcd where zcdh=:zcdh limit 1"));
+    q.bind(QStringLiteral("zcdh"), zcdh);
+    q.open();
+    return !q.isEmpty();
+}
+
+QString LoadingListNumber(db::Connection &c, const QDate &loadingDate, const QDateTime &now)
+{
+    const QString head = LocalNetNo + loadingDate.toString(QStringLiteral("yyMMdd"));
+    qint64 serial = NextLoadingListSerial(3, now).toLongLong();
+    auto number = [&](qint64 n) { return head + QString::number(n).rightJustified(3, u'0'); };
+    while (LoadingListNumberTaken(c, number(serial)))
+        ++serial;
+    return number(serial);
+}
+
+// ---------------------------------------------------------------- the listed waybills
+
+ui::GridQuery ListedWaybillsQuery(const QList<qint64> &ids)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    if (ids.isEmpty()) {
+        q.where = QStringLiteral("1=2");
+        return q;
+    }
+    q.where = u'(' + idsIn(ids) + QStringLiteral(") and recnet<>:localnet");
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    return q;
+}
+
+std::vector<ui::GridColumn> ListedColumns()
+{
+    return {
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 110).textFooter(QStringLiteral("总计")),
+        ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
+        ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数"), 40).sumFooter(),
+        ui::GridColumn(QStringLiteral("dshk"), QStringLiteral("代收货款"), 70)
+            .withFormat(QStringLiteral("0.00")).colored(Qt::red, true).sumFooter(QStringLiteral("0.00")),
+        ui::GridColumn(QStringLiteral("recyf"), QStringLiteral("提付运费"), 70)
+            .withFormat(QStringLiteral("0.00")).colored(Qt::red, true).sumFooter(QStringLiteral("0.00")),
+        ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 60),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 90),
+        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 60),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 90),
+        ui::GridColumn(QStringLiteral("hwname"), QStringLiteral("货物名称"), 70),
+        ui::GridColumn(QStringLiteral("hwbz"), QStringLiteral("包装方式"), 60),
+    };
+}
+
+// ---------------------------------------------------------------- drop-downs
+
+std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString &text)
+{
+    const QString t = TrimBlank(text);
+    QString sql = QStringLiteral("select id,carno,vin,carhoner,carmobile from t_carinfo where status=0");
+    if (!t.isEmpty())
+        sql += QStringLiteral(" and (carno like :p or vin like :p or carmobile like :p)");
+    sql += QStringLiteral(" order by id");
+    db::Query q(c, sql);
+    if (!t.isEmpty())
+        q.bind(QStringLiteral("p"), contains(t));
+    q.open();
+    std::vector<VehicleCandidate> out;
+    for (q.first(); !q.eof(); q.next()) {
+        out.push_back({q.toInt64(QStringLiteral("id")), q.str(QStringLiteral("carno")), q.str(QStringLiteral("vin")),
+                       q.str(QStringLiteral("carhoner")), q.str(QStringLiteral("carmobile"))});
+    }
+    return out;
+}
+
+std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text)
+{
+    const QString t = TrimBlank(text);
+    QString sql = QStringLiteral("select id,netno,netname from t_netinfo where localnet=0");
+    if (!t.isEmpty())
+        sql += QStringLiteral(" and (netno like :p or netname like :p or Mnemoniccode like :p)");
+    sql += QStringLiteral(" order by id");
+    db::Query q(c, sql);
+    if (!t.isEmpty())
+        q.bind(QStringLiteral("p"), contains(t));
+    q.open();
+    std::vector<BranchCandidate> out;
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({q.toInt64(QStringLiteral("id")), q.str(QStringLiteral("netno")), q.str(QStringLiteral("netname"))});
+    return out;
+}
+
+qint64 RemoteBranchId(const QString &netname)
+{
+    for (const Tnetfk &b : RemoteBranches) {
+        if (b.netname == netname)
+            return b.id;
+    }
+    return 0;
+}
+
+QStringList LoadingListValues(db::Connection &c, const QString &column)
+{
+    // The column is one of the program's own names, never typed text.
+    Q_ASSERT(column == QLatin1String("dhr") || column == QLatin1String("vin") || column == QLatin1String("siji"));
+    db::Query q(c, QStringLiteral("select ") + column + QStringLiteral(" as v from t_zcd group by ") + column);
+    q.open();
+    QStringList l;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString v = q.str(QStringLiteral("v"));
+        if (!v.isEmpty())
+            l << v;
+    }
+    return l;
+}
+
+// ---------------------------------------------------------------- confirming
+
+QString CheckLoading(const LoadingEntry &e)
+{
+    if (OperatorId == 0)
+        return QStringLiteral("您没有操作权限！");
+    if (e.ids.isEmpty())
+        return QStringLiteral("您没有选择托运单，无法进行装车！");
+    if (TrimBlank(e.destination).isEmpty() || e.destinationId < 1)
+        return QStringLiteral("您没有选择到货网点，无法进行装车！");
+    if (TrimBlank(e.vehicle).isEmpty() || e.vehicleId < 1)
+        return QStringLiteral("您没有选择车辆，无法进行装车！");
+    return {};
+}
+
+ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDateTime &now)
+{
+    ConfirmResult res;
+    res.message = CheckLoading(e);
+    if (!res.message.isEmpty()) {
+        res.kind = ConfirmResult::Invalid;
+        return res;
+    }
+    try {
+        db::Transaction t(c);
+
+        // The waybills are read again inside the transaction: one that was
+        // loaded, deleted or changed since the list was shown is not loaded.
+        struct Row { qint64 id; QString tydh; qint64 pieces; bool settled; bool stock; };
+        std::vector<Row> rows;
+        {
+            db::Query q(c, QStringLiteral("select id,tydh,hwnum,ifjs,ifdel,hwstatus from t_tyd where (")
+                               + idsIn(e.ids) + QStringLiteral(") and recnet<>:localnet"));
+            q.bind(QStringLiteral("localnet"), LocalNetName);
+            q.open();
+            QHash<qint64, Row> byId;
+            for (q.first(); !q.eof(); q.next()) {
+                const qint64 id = q.toInt64(QStringLiteral("id"));
+                byId.insert(id, Row{id, q.str(QStringLiteral("tydh")), q.toInt64(QStringLiteral("hwnum")),
+                                    q.toBool(QStringLiteral("ifjs")),
+                                    !q.toBool(QStringLiteral("ifdel"))
+                                        && q.toInt(QStringLiteral("hwstatus")) == int(GoodsStatus::AwaitingLoading)});
+            }
+            QSet<qint64> seen;
+            for (qint64 id : e.ids) {
+                if (seen.contains(id))
+                    continue;
+                seen.insert(id);
+                const auto it = byId.constFind(id);
+                if (it == byId.constEnd()) {
+                    res.kind = ConfirmResult::Stale;
+                    res.message = QStringLiteral("所选的托运单已经不存在或已改为本地到货，不能装车！");
+                    return res;
+                }
+                if (!it->stock) {
+                    res.kind = ConfirmResult::Stale;
+                    res.message = QStringLiteral("托运单号为") + it->tydh
+                                + QStringLiteral("的货物已经装车、删除或修改，不能装车！");
+                    return res;
+                }
+                rows.push_back(*it);
+            }
+        }
+        for (const Row &r : rows) {
+            ++res.tickets;
+            res.pieces += r.pieces;
+        }
+
+        res.zcdh = LoadingListNumber(c, e.loadingDate.date(), now);
+        const QString stamp = dates::toChinese(now);
+        db::Query ins(c, QStringLiteral(
+            "insert into t_zcd (zcdh,zcwd,dhwd,vin,siji,dhr,totelnum,totelhs,zcfff,recff,clid,optime,ifjs,jsdate,"
+            "operid,opername,ncontent) values(:zcdh,:zcwd,:dhwd,:vin,:siji,:dhr,:totelnum,:totelhs,:zcfff,:recff,"
+            ":clid,:optime,:ifjs,:jsdate,:operid,:opername,:ncontent)"));
+        ins.bind(QStringLiteral("zcdh"), res.zcdh)
+            .bind(QStringLiteral("zcwd"), LocalNetName)
+            .bind(QStringLiteral("dhwd"), e.destination)
+            .bind(QStringLiteral("vin"), TrimBlank(e.vin))
+            .bind(QStringLiteral("siji"), TrimBlank(e.siji))
+            .bind(QStringLiteral("dhr"), TrimBlank(e.dhr))
+            .bind(QStringLiteral("totelnum"), res.pieces)
+            .bind(QStringLiteral("totelhs"), res.tickets)
+            .bind(QStringLiteral("zcfff"), Currency::fromYuan(e.zcfff))
+            .bind(QStringLiteral("recff"), Currency::fromYuan(e.recff))
+            .bind(QStringLiteral("clid"), e.vehicleId)
+            .bind(QStringLiteral("optime"), e.loadingDate)
+            .bind(QStringLiteral("ifjs"), !e.onAccount)
+            .bind(QStringLiteral("jsdate"), e.onAccount ? QString() : stamp)
+            .bind(QStringLiteral("operid"), OperatorId)
+            .bind(QStringLiteral("opername"), OperatorName)
+            .bind(QStringLiteral("ncontent"), TrimBlank(e.remark));
+        res.id = ins.insert();
+
+        db::Query line(c, QStringLiteral("insert into t_zcdmx (tydid,zcdid) values(:tydid,:zcdid)"));
+        db::Query closed(c, QStringLiteral(
+            "update t_tyd set hwstatus=:s, overtime=:overtime where id=:id and ifdel=0 and hwstatus=4"));
+        db::Query open(c, QStringLiteral("update t_tyd set hwstatus=:s where id=:id and ifdel=0 and hwstatus=4"));
+        for (const Row &r : rows) {
+            line.bind(QStringLiteral("tydid"), r.id).bind(QStringLiteral("zcdid"), res.id);
+            line.exec();
+            int changed;
+            if (r.settled) {
+                closed.bind(QStringLiteral("s"), int(GoodsStatus::Closed))
+                    .bind(QStringLiteral("overtime"), stamp)
+                    .bind(QStringLiteral("id"), r.id);
+                changed = closed.exec();
+            } else {
+                open.bind(QStringLiteral("s"), int(GoodsStatus::AwaitingClose)).bind(QStringLiteral("id"), r.id);
+                changed = open.exec();
+            }
+            if (changed != 1)
+                throw db::DbError(QStringLiteral("waybill %1 left the stock during loading").arg(r.id));
+            LogGoodsStatus(r.id, res.id, DocumentType::LoadingList, LogText::LoadedHistory, QString());
+        }
+
+        if (!e.onAccount && e.zcfff > 0) {
+            AddPaymentDetail(res.id, DocumentType::LoadingList, Currency::fromYuan(e.zcfff),
+                             int(CashDirection::Expense), CashBookItem::LoadGoods,
+                             QStringLiteral("运输费") + QString::number(e.zcfff));
+        }
+        LogOperation(res.id, DocumentType::LoadingList, LogText::Loading);
+        t.commit();
+        res.kind = ConfirmResult::Saved;
+        res.message.clear();
+    } catch (const db::DbError &) {
+        res = ConfirmResult{};
+        res.kind = ConfirmResult::Failed;
+        res.message = QStringLiteral("操作失败！");
+    }
+    return res;
+}
+
+// ---------------------------------------------------------------- printing
+
+void PrintCurrentLoadingList(const LoadingPrint &p, int action)
+{
+    TFrm_print &h = PrintHost();
+    if (!h.BeginRun(QStringLiteral("装车单.fr3"), h.frx_tyd))
+        return;
+    h.AQ_tyd.setSql(QStringLiteral("select * from t_tyd where ") + IdListCondition(p.idList));
+    h.AQ_tyd.open();
+    h.SetReportMemoText(QStringLiteral("Memo_zcwd"), LocalNetName);
+    h.SetReportMemoText(QStringLiteral("Memo_dhwd"), TrimBlank(p.destination));
+    h.SetReportMemoText(QStringLiteral("Memo_dhr"), TrimBlank(p.dhr));
+    h.SetReportMemoText(QStringLiteral("Memo_vin"), TrimBlank(p.vin));
+    h.SetReportMemoText(QStringLiteral("Memo_siji"), TrimBlank(p.siji));
+    h.SetReportMemoText(QStringLiteral("Memo_totelnum"), QString::number(p.pieces));
+    h.SetReportMemoText(QStringLiteral("Memo_zcff"), p.zcfff.toString(2));
+    h.SetReportMemoText(QStringLiteral("Memo_dhff"), p.recff.toString(2));
+    h.SetReportMemoText(QStringLiteral("Memo_totelps"), QString::number(p.tickets));
+    h.SetReportMemoText(QStringLiteral("Memo_zcdh"), TrimBlank(p.zcdh));
+    h.SetReportMemoText(QStringLiteral("Memo_ptime"), dates::toChineseDate(QDate::currentDate()));
+    h.SetReportMemoText(QStringLiteral("Memo_zctime"), dates::toChineseDate(p.loadingDate));
+    h.FinishRun(action);
+}
+
+} // namespace loading

@@ -1,0 +1,120 @@
+#pragma once
+// Plain logic of confirming a loading list: the loading-list number, the
+// listed waybills, the drop-down candidates of the vehicle and destination
+// boxes, the checks, the one-transaction confirm and the print of the list
+// being loaded.
+#include "platform/db/Db.h"
+#include "platform/text/Currency.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace loading {
+
+// ---------------------------------------------------------------- numbers
+
+// True when some loading list holds this number.
+bool LoadingListNumberTaken(db::Connection &c, const QString &zcdh);
+// Local branch number + "yyMMdd" of the loading date + a serial of at least
+// three digits: one more than the greatest numeric last-three-characters of
+// the lists dated from the first of now's month to the end of today. A
+// number that some list already holds (lists of an earlier month's date, the
+// wrap after the 999th list) is never formed: the serial moves on until the
+// number is free.
+QString LoadingListNumber(db::Connection &c, const QDate &loadingDate, const QDateTime &now);
+
+// ---------------------------------------------------------------- the listed waybills
+
+// The listed waybills that leave the local branch (a listed waybill whose
+// destination is the local branch is not loaded); no row for an empty list.
+ui::GridQuery ListedWaybillsQuery(const QList<qint64> &ids);
+// The columns of the waybill grid of the loading dialog.
+std::vector<ui::GridColumn> ListedColumns();
+
+// ---------------------------------------------------------------- drop-downs
+
+struct VehicleCandidate {
+    qint64 id = 0;
+    QString carno, vin, carhoner, carmobile;
+};
+// Idle vehicles whose carno, vin or carmobile contains the trimmed text
+// (every idle vehicle for an empty text).
+std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString &text);
+
+struct BranchCandidate {
+    qint64 id = 0;
+    QString netno, netname;
+};
+// Branches other than the local one whose netno, netname or Mnemoniccode
+// contains the trimmed text (all of them for an empty text).
+std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text);
+
+// The id of the remote branch of that name (0 when none).
+qint64 RemoteBranchId(const QString &netname);
+
+// The distinct non-empty values a column of t_zcd holds ("dhr", "vin",
+// "siji"): the choices of the three combos.
+QStringList LoadingListValues(db::Connection &c, const QString &column);
+
+// ---------------------------------------------------------------- confirming
+
+// The loading dialog's entries.
+struct LoadingEntry {
+    QString destination;          // 到货网点 box, as typed
+    qint64 destinationId = 0;     // the branch picked for it
+    QString vehicle;              // 选择车辆 box
+    qint64 vehicleId = 0;         // the vehicle picked for it
+    QString vin, siji, dhr, remark;
+    qint64 zcfff = 0;             // 装车方付运费, whole yuan
+    qint64 recff = 0;             // 卸车方付运费, whole yuan
+    QDateTime loadingDate;        // 装车日期 with the time of day of opening
+    bool onAccount = false;       // 车辆费用暂时挂账
+    QList<qint64> ids;            // the waybills the list shows, in order
+};
+
+// The checks before the confirm question; the empty text when they pass.
+QString CheckLoading(const LoadingEntry &e);
+
+struct ConfirmResult {
+    enum Kind {
+        Saved,        // committed
+        Invalid,      // a check failed; nothing written
+        Stale,        // a waybill is no longer waiting for loading; nothing written
+        Failed,       // a database error; rolled back
+    };
+    Kind kind = Failed;
+    QString message;  // for Invalid and Stale
+    qint64 id = 0;    // the new t_zcd row
+    QString zcdh;
+    int tickets = 0;  // 总票数
+    qint64 pieces = 0;   // 总件数
+};
+
+// Saves the loading list in one transaction: the t_zcd row (number formed
+// here), one t_zcdmx row per waybill, each waybill's status (80 with
+// overtime when settled, else 36), its history row "已装车", the cash-book
+// expense of the vehicle freight paid now and the log row "货物装车". Every
+// listed waybill must still be an undeleted waybill with status 4; otherwise
+// nothing is written. `now` is the moment of confirmation.
+ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDateTime &now);
+
+// ---------------------------------------------------------------- printing
+
+// The list being loaded, from the dialog's fields (saved or not).
+struct LoadingPrint {
+    QString idList;               // RE_list
+    QString destination, dhr, vin, siji, zcdh;
+    qint64 pieces = 0, tickets = 0;
+    Currency zcfff, recff;
+    QDate loadingDate;
+};
+// Prints (1), previews (2) or designs (3) "装车单.fr3" over the listed
+// waybills with the memos from the fields.
+void PrintCurrentLoadingList(const LoadingPrint &p, int action);
+
+} // namespace loading

@@ -1,0 +1,672 @@
+// The waybill entry form driven by keys and clicks: defaults, the branch
+// drop-down, numbers, the member and receiver lookups, quick codes, the
+// payment-method list, the Enter table, saving, the stock list, editing,
+// deleting and printing. Screenshots of the form go to the build folder.
+#include "freight/intake/Tydinput.h"
+#include "freight/shell/Codes.h"
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/masterdata/Hwmng.h"
+#include "freight/masterdata/Vipmng.h"
+#include "platform/db/Db.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/ListGrid.h"
+#include "platform/ui/MessageSink.h"
+#include "tests/support/Fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+void type(QWidget *w, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+QWidget *focused() { return QApplication::focusWidget(); }
+
+// The control that has the focus (an editable combo box's line edit counts as the box).
+QWidget *focusControl()
+{
+    QWidget *w = focused();
+    if (w && qobject_cast<QComboBox *>(w->parentWidget()))
+        return w->parentWidget();
+    if (w && qobject_cast<QDateTimeEdit *>(w->parentWidget()))
+        return w->parentWidget();
+    return w;
+}
+
+qint64 count(const QString &sql)
+{
+    db::Query q(frm_dm->ADOC, sql);
+    q.open();
+    return q.toInt64(q.fieldNames().value(0));
+}
+
+QStringList items(QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+QString shotDir()
+{
+    // Beside the test programs of the build folder.
+    const QString d = QCoreApplication::applicationDirPath() + QStringLiteral("/../shots");
+    QDir().mkpath(d);
+    return d + u'/';
+}
+
+void writeQuickCodes(const fixture::ProgramDir &dir)
+{
+    const QString text = QStringLiteral(
+        "[hwname]\r\n0=电脑\r\n1=服装\r\n2=灯具\r\n3=\r\n4=五金\r\n5=食品\r\n6=书籍\r\n7=家具\r\n8=\r\n9=配件\r\n"
+        "[bzname]\r\n0=纸箱\r\n1=木箱\r\n2=编织袋\r\n3=\r\n4=\r\n5=\r\n6=\r\n7=\r\n8=\r\n9=托盘\r\n");
+    dir.writeFile(QStringLiteral("dezu.ini"), gbk::bytes(text));
+}
+
+struct Env {
+    fixture::Database d;
+    ui::MessageRecorder msgs;
+    std::unique_ptr<TFrm_tydinput> f;
+    Env()
+    {
+        fixture::Database::login(1, QStringLiteral("岱禾公司"), QStringLiteral("01"));
+        CodFeeMode = 0;
+        CodFeeRate = 2;
+        CodFeeThreshold = 500;
+        CodFeeMin = 2;
+        ValuationFeeMode = 0;
+        ValuationFeeRate = 2;
+        ValuationFeeThreshold = 500;
+        ValuationFeeMin = 0;
+        AllowPayNow = AllowPayOnPickup = AllowSplitPay = AllowDeductFromCod = AllowPayOnReturn = AllowOnAccount = true;
+        ValuationOnReturn = TransferOnReturn = DeliveryOnReturn = false;
+        ValuationOnDeduct = TransferOnDeduct = DeliveryOnDeduct = false;
+        ValuationOnAccount = TransferOnAccount = DeliveryOnAccount = false;
+        AutoPrintWaybillOnSave = false;
+        TransitBranches = {QStringLiteral("广州"), QStringLiteral("深圳")};
+        writeQuickCodes(d.dir);
+        db::Query(frm_dm->ADOC, QStringLiteral("insert into t_vip(vipno,vipname,vipmobile,vippra) "
+                                               "values('101','王五','0571-8888888;13812345678',3)")).exec();
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "insert into t_vip(vipno,vipname,vipmobile,vippra) values('102','赵六','13900001111',0);"
+            "insert into t_shrinfo(mobile,name) values('13700000001','钱七')"));
+    }
+    TFrm_tydinput *open()
+    {
+        f = std::make_unique<TFrm_tydinput>();
+        f->show();
+        if (!QTest::qWaitForWindowActive(f.get()))
+            qWarning("form not active");
+        return f.get();
+    }
+};
+
+// Runs fn on the next modal dialog of type T once it is active; a dialog fn
+// leaves open is closed afterwards.
+template <class T>
+void onModal(std::function<void(T *)> fn, bool *ran)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn, ran] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<T> guard(w);
+        QTest::qWaitForWindowActive(w);
+        *ran = true;
+        fn(w);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    timer->start();
+}
+
+// Leaves the focused control for w, as a mouse click into w would.
+void clickInto(QWidget *w)
+{
+    w->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestTydinput : public QObject {
+    Q_OBJECT
+private slots:
+    void opening()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        QCOMPARE(f->windowTitle(), QStringLiteral("网点收货"));
+        QCOMPARE(f->RzEdit2->text(), QStringLiteral("本地网点"));
+        QVERIFY(f->RzEdit2->isReadOnly());
+        QCOMPARE(f->RzNumericEdit10->intValue(), qint64(2));
+        QCOMPARE(f->RzComboBox1->currentText(), QString());     // no method at first
+        QCOMPARE(items(f->RzComboBox1), (QStringList{"现付", "提付", "双方付", "回付", "挂账"}));
+        QCOMPARE(f->RzLabel25->text(), QStringLiteral("（大写）：零元整"));
+        QCOMPARE(f->RzLabel30->text(), QStringLiteral("（大写）：零元整"));
+        QCOMPARE(focused(), f->RzEdit3);
+        QVERIFY(f->DBGridEh2->isVisible());
+        QCOMPARE(f->DBGridEh2->geometry().topLeft(), QPoint(310, 80));
+        QCOMPARE(f->DBGridEh2->model()->rowCount(), 2);
+        QVERIFY(!f->RzDateTimePicker1->isEnabled());
+        QVERIFY(!f->RzNumericEdit11->isEnabled());
+        QVERIFY(!f->RzNumericEdit4->isEnabled());
+        QCOMPARE(items(f->RzEdit4), (QStringList{"广州", "深圳"}));
+        QCOMPARE(f->RzEdit4->currentText(), QString());
+        QVERIFY(f->RzEdit1->text().isEmpty());
+        QCOMPARE(f->editId(), qint64(0));
+        // The legends hold the quick codes, three entries a line.
+        QCOMPARE(f->RzMemo1->toPlainText().split(u'\n').first(), QStringLiteral("0=电脑　　1=服装　　2=灯具　　"));
+        QVERIFY(!f->RzMemo1->isVisible());
+        f->grab().save(shotDir() + QStringLiteral("intake-new.png"));
+        // Buttons from the right edge.
+        const int bar = f->RBBtn_close->parentWidget()->width();
+        QCOMPARE(f->RBBtn_close->x(), bar - 81);
+        QCOMPARE(f->RzBitBtn2->x(), bar - 162);
+        QCOMPARE(f->RzBitBtn5->x(), bar - 243);
+        QCOMPARE(f->RzBitBtn3->x(), bar - 324);
+        QCOMPARE(f->RzBitBtn4->x(), 8);
+        // Esc closes.
+        QTest::keyClick(f->RzEdit3, Qt::Key_Escape);
+        QVERIFY(!f->isVisible());
+    }
+
+    void dropDownAndNumbers()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        f->RzEdit3->clear();
+        type(f->RzEdit3, QStringLiteral("s"));
+        QCOMPARE(f->DBGridEh2->model()->rowCount(), 1);   // 上海 by its mnemonic code
+        f->grab().save(shotDir() + QStringLiteral("intake-dropdown.png"));
+        QTest::keyClick(f->RzEdit3, Qt::Key_Backspace);
+        QCOMPARE(f->DBGridEh2->model()->rowCount(), 2);
+        type(f->RzEdit3, QStringLiteral("|^广"));
+        QCOMPARE(f->RzEdit3->text(), QStringLiteral("广"));
+        QCOMPARE(f->DBGridEh2->model()->rowCount(), 0);
+        enter(f->RzEdit3);
+        QCOMPARE(f->RzEdit3->text(), QString());            // no match: emptied, focus stays
+        QCOMPARE(focused(), f->RzEdit3);
+        type(f->RzEdit3, QStringLiteral("北"));
+        QTest::keyClick(f->RzEdit3, Qt::Key_Down);
+        QCOMPARE(focused(), f->DBGridEh2);
+        QVERIFY(f->RzEdit1->text().isEmpty());              // moving into the drop-down is not leaving
+        enter(f->DBGridEh2);
+        QCOMPARE(f->RzEdit3->text(), QStringLiteral("北京"));
+        QCOMPARE(focused(), f->RzEdit5);
+        QVERIFY(!f->DBGridEh2->isVisible());
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        QCOMPARE(f->RzEdit1->text(), QStringLiteral("000101") + today + QStringLiteral("0001"));
+        // Leaving the destination again proposes again, over a typed number.
+        f->RzEdit1->setText(QStringLiteral("手写"));
+        clickInto(f->RzEdit3);
+        clickInto(f->RzEdit6);
+        QCOMPARE(f->RzEdit1->text(), QStringLiteral("000101") + today + QStringLiteral("0001"));
+        // Goods number when the pieces are left.
+        clickInto(f->RzNumericEdit5);
+        type(f->RzNumericEdit5, QStringLiteral("3"));
+        clickInto(f->RzEdit15);
+        QCOMPARE(f->RzEdit23->text(), QStringLiteral("京") + QDate::currentDate().toString(QStringLiteral("dd"))
+                                          + QStringLiteral("-3-001"));
+    }
+
+    void memberAndReceiver()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        clickInto(f->RzEdit5);
+        type(f->RzEdit5, QStringLiteral("999"));
+        enter(f->RzEdit5);
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("未发现此客户！"));
+        QCOMPARE(focused(), f->RzEdit5);
+        f->RzEdit5->clear();
+        type(f->RzEdit5, QStringLiteral("101"));
+        enter(f->RzEdit5);
+        QCOMPARE(f->RzEdit6->text(), QStringLiteral("王五"));
+        QCOMPARE(f->RzEdit7->text(), QStringLiteral("13812345678"));   // the mobile number of the list
+        QVERIFY(f->RzCheckBox5->isChecked() && !f->RzCheckBox5->isEnabled());
+        QVERIFY(f->RzCheckBox6->isChecked() && !f->RzCheckBox6->isEnabled());
+        QCOMPARE(focused(), f->RzEdit8);
+        // A member without flags unticks both; 索要回单 stays disabled.
+        f->RzEdit5->setFocus();
+        f->RzEdit5->clear();
+        type(f->RzEdit5, QStringLiteral("102"));
+        enter(f->RzEdit5);
+        QVERIFY(!f->RzCheckBox5->isChecked() && !f->RzCheckBox5->isEnabled());
+        QVERIFY(!f->RzCheckBox6->isChecked());
+        // Empty member number: on to the sender.
+        f->RzEdit5->setFocus();
+        f->RzEdit5->clear();
+        enter(f->RzEdit5);
+        QCOMPARE(focused(), f->RzEdit6);
+        // Receiver phone book.
+        clickInto(f->RzEdit8);
+        type(f->RzEdit8, QStringLiteral("13700000001"));
+        enter(f->RzEdit8);
+        QCOMPARE(f->RzEdit9->text(), QStringLiteral("钱七"));
+        QCOMPARE(focused(), f->RzNumericEdit1);
+        f->RzEdit8->setFocus();
+        f->RzEdit8->clear();
+        type(f->RzEdit8, QStringLiteral("13000000000"));
+        enter(f->RzEdit8);
+        QCOMPARE(focused(), f->RzEdit9);
+    }
+
+    void memberPicker()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        // The member list opens as a picker; a double-click on a row picks it.
+        bool ran = false;
+        onModal<TFrm_vipmng>([&](TFrm_vipmng *w) {
+            auto *grid = w->DBGridEh1;
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                if (grid->value(r, QStringLiteral("vipno")).toString() == QStringLiteral("102"))
+                    grid->setCurrentRow(r);
+            }
+            QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {},
+                               grid->view()->visualRect(grid->view()->model()->index(grid->currentRow(), 0)).center());
+        }, &ran);
+        f->RzEdit5AltBtn->click();
+        QVERIFY(ran);
+        QCOMPARE(f->RzEdit5->text(), QStringLiteral("102"));
+        QCOMPARE(f->RzEdit6->text(), QStringLiteral("赵六"));
+        QCOMPARE(f->RzEdit7->text(), QStringLiteral("13900001111"));
+        QTRY_COMPARE(focused(), f->RzEdit8);
+    }
+
+    void quickCodes()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        clickInto(f->RzEdit16);
+        type(f->RzEdit16, QStringLiteral("7"));
+        QVERIFY(f->RzMemo1->isVisible());
+        QCOMPARE(f->RzMemo1->geometry().topLeft(), QPoint(88, 253));
+        f->grab().save(shotDir() + QStringLiteral("intake-legend-goods.png"));
+        enter(f->RzEdit16);
+        QCOMPARE(f->RzEdit16->text(), QStringLiteral("家具"));
+        QCOMPARE(focused(), f->RzEdit17);
+        QVERIFY(!f->RzMemo1->isVisible());
+        QVERIFY(f->RzMemo2->isVisible());
+        QCOMPARE(f->RzMemo2->geometry().topLeft(), QPoint(309, 253));
+        f->grab().save(shotDir() + QStringLiteral("intake-legend-packing.png"));
+        type(f->RzEdit17, QStringLiteral("3"));
+        enter(f->RzEdit17);
+        QCOMPARE(f->RzEdit17->text(), QString());            // an empty slot empties the field
+        QCOMPARE(focused(), f->RzNumericEdit5);
+        QVERIFY(!f->RzMemo2->isVisible());
+        clickInto(f->RzEdit16);
+        f->RzEdit16->clear();
+        type(f->RzEdit16, QStringLiteral("12"));
+        enter(f->RzEdit16);
+        QCOMPARE(f->RzEdit16->text(), QStringLiteral("12"));
+        clickInto(f->RzEdit16);
+        f->RzEdit16->clear();
+        type(f->RzEdit16, QStringLiteral("电器"));
+        enter(f->RzEdit16);
+        QCOMPARE(f->RzEdit16->text(), QStringLiteral("电器"));
+
+        // The picker: "选择" of slot 9 in the packing names.
+        bool ran = false;
+        QString title, slot9;
+        onModal<TFrm_hwmng>([&](TFrm_hwmng *w) {
+            title = w->windowTitle();
+            slot9 = w->slotText(9);
+            if (auto *pick = w->findChild<QPushButton *>(QStringLiteral("RzBitBtn11")))
+                pick->click();
+        }, &ran);
+        f->RzEdit17Btn->click();
+        QVERIFY(ran);
+        QCOMPARE(title, QStringLiteral("货物包装管理"));
+        QCOMPARE(slot9, QStringLiteral("托盘"));
+        QCOMPARE(f->RzEdit17->text(), QStringLiteral("托盘"));
+    }
+
+    void paymentMethods()
+    {
+        Env e;
+        AllowPayOnPickup = AllowSplitPay = AllowDeductFromCod = false;
+        TFrm_tydinput *f = e.open();
+        QCOMPARE(items(f->RzComboBox1), (QStringList{"现付", "回付", "挂账"}));
+        clickInto(f->RzNumericEdit1);
+        type(f->RzNumericEdit1, QStringLiteral("100"));
+        clickInto(f->RzEdit9);
+        QCOMPARE(items(f->RzComboBox1), (QStringList{"现付", "挂账"}));
+        AllowDeductFromCod = true;
+        clickInto(f->RzNumericEdit1);
+        clickInto(f->RzEdit9);
+        QCOMPARE(items(f->RzComboBox1), (QStringList{"现付", "扣付", "挂账"}));
+        // 等通知 clears the amount at once and takes 扣付 out.
+        f->RzCheckBox4->click();
+        QCOMPARE(f->RzNumericEdit1->value(), Currency());
+        QCOMPARE(items(f->RzComboBox1), (QStringList{"现付", "回付", "挂账"}));
+        f->RzCheckBox4->click();
+        // Below 5 yuan is refused.
+        clickInto(f->RzNumericEdit1);
+        type(f->RzNumericEdit1, QStringLiteral("3"));
+        clickInto(f->RzEdit9);
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("代收货款最小为5元！"));
+        QCOMPARE(f->RzNumericEdit1->value(), Currency());
+        QCOMPARE(focused(), f->RzNumericEdit1);
+        // 扣付 typed without an amount.
+        clickInto(f->RzComboBox1);
+        f->RzComboBox1->setEditText(QStringLiteral("扣付"));
+        clickInto(f->RzEdit23);
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("扣付方式不允许代收款为0！"));
+        QCOMPARE(focusControl(), f->RzComboBox1);
+        // 回付 forces a receipt.
+        f->RzComboBox1->setEditText(QStringLiteral("回付"));
+        clickInto(f->RzEdit23);
+        QVERIFY(f->RzCheckBox5->isChecked() && !f->RzCheckBox5->isEnabled());
+        // Choosing another method leaves it so until the next reset.
+        clickInto(f->RzComboBox1);
+        f->RzComboBox1->setEditText(QStringLiteral("现付"));
+        clickInto(f->RzEdit23);
+        QVERIFY(f->RzCheckBox5->isChecked() && !f->RzCheckBox5->isEnabled());
+        f->RzBitBtn3->click();
+        QVERIFY(!f->RzCheckBox5->isChecked() && f->RzCheckBox5->isEnabled());
+        QCOMPARE(f->RzComboBox1->currentText(), QStringLiteral("现付"));   // later resets choose the first
+    }
+
+    // A whole waybill by the keyboard, following the Enter table, then saved.
+    void enterTableAndSave()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        type(f->RzEdit3, QStringLiteral("上海"));
+        enter(f->RzEdit3);
+        QCOMPARE(focused(), f->RzEdit5);
+        enter(f->RzEdit5);
+        QCOMPARE(focused(), f->RzEdit6);
+        type(f->RzEdit6, QStringLiteral("张三"));
+        enter(f->RzEdit6);
+        QCOMPARE(focused(), f->RzEdit7);
+        type(f->RzEdit7, QStringLiteral("13800000009"));
+        enter(f->RzEdit7);
+        QCOMPARE(focused(), f->RzEdit8);
+        type(f->RzEdit8, QStringLiteral("13600000006"));
+        enter(f->RzEdit8);
+        QCOMPARE(focused(), f->RzEdit9);
+        type(f->RzEdit9, QStringLiteral("李四"));
+        enter(f->RzEdit9);
+        QCOMPARE(focused(), f->RzNumericEdit1);
+        enter(f->RzNumericEdit1);
+        QCOMPARE(focused(), f->RzEdit16);
+        QVERIFY(f->RzMemo1->isVisible());
+        type(f->RzEdit16, QStringLiteral("0"));
+        enter(f->RzEdit16);
+        type(f->RzEdit17, QStringLiteral("1"));
+        enter(f->RzEdit17);
+        QCOMPARE(focused(), f->RzNumericEdit5);
+        type(f->RzNumericEdit5, QStringLiteral("2"));
+        enter(f->RzNumericEdit5);
+        QCOMPARE(focusControl(), f->RzComboBox1);
+        QCOMPARE(f->RzEdit23->text(), QStringLiteral("沪") + QDate::currentDate().toString(QStringLiteral("dd"))
+                                          + QStringLiteral("-2-001"));
+        QCOMPARE(f->RzComboBox1->currentText(), QString());
+        f->RzComboBox1->setCurrentIndex(f->RzComboBox1->findText(QStringLiteral("双方付")));
+        enter(f->RzComboBox1);
+        QCOMPARE(focused(), f->RzNumericEdit6);     // no transit: on to the total freight
+        type(f->RzNumericEdit6, QStringLiteral("101"));
+        enter(f->RzNumericEdit6);
+        QCOMPARE(focused(), f->RzNumericEdit7);     // 双方付: the sender's share
+        QCOMPARE(f->RzNumericEdit7->value(), Currency::fromYuan(51));
+        QCOMPARE(f->RzNumericEdit8->value(), Currency::fromYuan(50));
+        f->RzNumericEdit7->selectAll();
+        type(f->RzNumericEdit7, QStringLiteral("30"));
+        enter(f->RzNumericEdit7);
+        QCOMPARE(focused(), f->RzBitBtn2);
+        QCOMPARE(f->RzNumericEdit8->value(), Currency::fromYuan(71));
+        QCOMPARE(f->RzNumericEdit9->value(), Currency::fromYuan(30));
+        QCOMPARE(f->RzLabel25->text(), QStringLiteral("（大写）：叁拾元整"));
+        const QString tydh = f->RzEdit1->text();
+        enter(f->RzBitBtn2);
+        QTRY_COMPARE(e.msgs.lastText(), QStringLiteral("操作成功！"));
+        // Saved, listed and reset.
+        db::Query q(frm_dm->ADOC, QStringLiteral("select * from t_tyd"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.str(QStringLiteral("tydh")), tydh);
+        QCOMPARE(q.str(QStringLiteral("recnet")), QStringLiteral("上海"));
+        QCOMPARE(q.str(QStringLiteral("hwname")), QStringLiteral("电脑"));
+        QCOMPARE(q.str(QStringLiteral("hwbz")), QStringLiteral("木箱"));
+        QCOMPARE(q.money(QStringLiteral("sendyf")), Currency::fromYuan(30));
+        QCOMPARE(q.money(QStringLiteral("recyf")), Currency::fromYuan(71));
+        QCOMPARE(q.money(QStringLiteral("sendfytotel")), Currency::fromYuan(30));
+        QCOMPARE(q.str(QStringLiteral("fyffs")), QStringLiteral("双方付"));
+        QCOMPARE(f->DBGridEh1->rowCount(), 1);
+        QCOMPARE(f->DBGridEh1->footerCellText(0), QStringLiteral("合计"));
+        QCOMPARE(f->DBGridEh1->footerCellText(1), QStringLiteral("1"));
+        QCOMPARE(f->DBGridEh1->footerCellText(2), QStringLiteral("2"));
+        QCOMPARE(f->DBGridEh1->footerCellText(10), QStringLiteral("30.00"));
+        QCOMPARE(f->RzEdit3->text(), QString());
+        QCOMPARE(f->RzEdit1->text(), QString());
+        QCOMPARE(focused(), f->RzEdit3);
+        QCOMPARE(f->RzComboBox1->currentText(), QStringLiteral("现付"));
+        QCOMPARE(count(QStringLiteral("select count(*) from t_paymentdetail where payje=30")), qint64(1));
+    }
+
+    void enterTransitAndPicker()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        // Enter in the date picker and the waybill number goes to the destination.
+        f->RzCheckBox1->click();
+        QVERIFY(f->RzDateTimePicker1->isEnabled());
+        clickInto(f->RzDateTimePicker1);
+        enter(focused());
+        QCOMPARE(focused(), f->RzEdit3);
+        clickInto(f->RzEdit1);
+        enter(f->RzEdit1);
+        QCOMPARE(focused(), f->RzEdit3);
+        // With a transit destination, Enter in the method goes to the transfer fee.
+        f->RzComboBox1->setEditText(QStringLiteral("现付"));
+        clickInto(f->RzEdit4);
+        f->RzEdit4->setEditText(QStringLiteral("广州"));
+        clickInto(f->RzComboBox1);
+        QVERIFY(f->RzNumericEdit11->isEnabled());
+        enter(f->RzComboBox1);
+        QCOMPARE(focused(), f->RzNumericEdit11);
+        type(f->RzNumericEdit11, QStringLiteral("5"));
+        enter(f->RzNumericEdit11);
+        QCOMPARE(focused(), f->RzNumericEdit6);
+        QCOMPARE(f->RzNumericEdit9->value(), Currency::fromYuan(5));   // 现付: the transfer fee is paid now
+        enter(f->RzNumericEdit6);
+        QCOMPARE(focused(), f->RzBitBtn2);
+        // Emptying 转 sets the fee to 0 and disables it.
+        clickInto(f->RzEdit4);
+        f->RzEdit4->setEditText(QString());
+        clickInto(f->RzEdit9);
+        QCOMPARE(f->RzNumericEdit11->value(), Currency());
+        QVERIFY(!f->RzNumericEdit11->isEnabled());
+        // Goods number: Enter goes to the total freight.
+        clickInto(f->RzEdit23);
+        enter(f->RzEdit23);
+        QCOMPARE(focused(), f->RzNumericEdit6);
+        // Delivery: ticking enables the fee.
+        f->RzCheckBox2->click();
+        QVERIFY(f->RzNumericEdit4->isEnabled() && f->RzLabel14->isEnabled());
+        // A back date stays until the next reset, which puts the picker back to now.
+        f->RzDateTimePicker1->setDate(QDate::currentDate().addMonths(-1));
+        f->RzBitBtn3->click();
+        QCOMPARE(f->RzDateTimePicker1->date(), QDate::currentDate());
+        QVERIFY(f->RzDateTimePicker1->isEnabled());
+        // The picker keeps the time of day.
+        const QDateTime t(QDate(2024, 3, 14), QTime(9, 30, 15));
+        f->RzDateTimePicker1->setDateTime(t);
+        f->RzDateTimePicker1->setDate(QDate(2024, 3, 13));
+        QCOMPARE(f->RzDateTimePicker1->dateTime(), QDateTime(QDate(2024, 3, 13), QTime(9, 30, 15)));
+    }
+
+    void saveChecksAndFailure()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        f->RzBitBtn2->click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("请输入或选择到货网点。"));
+        QCOMPARE(focused(), f->RzEdit3);
+        f->RzEdit3->setText(QStringLiteral("北京"));
+        f->RzBitBtn2->click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("请输入发货人。"));
+        QCOMPARE(focused(), f->RzEdit6);
+        f->RzEdit6->setText(QStringLiteral("张三"));
+        f->RzEdit7->setText(QStringLiteral("13800000001"));
+        f->RzBitBtn2->click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("请输入货物件数。"));
+        QCOMPARE(focused(), f->RzNumericEdit5);
+        f->RzNumericEdit5->setIntValue(1);
+        f->RzBitBtn2->click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("选择的运费付款方式不正确，请重新选择。"));
+        QCOMPARE(focusControl(), f->RzComboBox1);
+        f->RzComboBox1->setEditText(QStringLiteral("现付"));
+        f->RzNumericEdit6->setValue(Currency::fromYuan(80));
+        // A failing save keeps the entries and reports the failure.
+        frm_dm->ADOC.execRaw(QStringLiteral("create trigger boom before insert on t_log begin select raise(abort,'x'); end"));
+        e.msgs.clear();
+        f->RzBitBtn2->click();
+        QCOMPARE(e.msgs.texts(), QStringList{QStringLiteral("操作失败！")});
+        QCOMPARE(f->RzEdit6->text(), QStringLiteral("张三"));
+        QCOMPARE(f->RzNumericEdit9->value(), Currency::fromYuan(80));   // recalculated at the save
+        QCOMPARE(count(QStringLiteral("select count(*) from t_tyd")), qint64(0));
+        frm_dm->ADOC.execRaw(QStringLiteral("drop trigger boom"));
+        f->RzBitBtn2->click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("操作成功！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from t_tyd where sendfytotel=80")), qint64(1));
+        QCOMPARE(f->RzEdit6->text(), QString());
+    }
+
+    void listEditDeletePrint()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        auto add = [&](const QString &dest, const QString &method, int freight) {
+            f->RzBitBtn3->click();
+            f->RzEdit3->setText(dest);
+            clickInto(f->RzEdit6);       // leaving the destination proposes the number
+            f->RzEdit6->setText(QStringLiteral("发货人"));
+            f->RzEdit7->setText(QStringLiteral("13800000001"));
+            clickInto(f->RzNumericEdit5);
+            f->RzNumericEdit5->setIntValue(2);
+            clickInto(f->RzEdit15);      // leaving the pieces proposes the goods number
+            f->RzComboBox1->setEditText(method);
+            f->RzNumericEdit6->setValue(Currency::fromYuan(freight));
+            f->RzBitBtn2->click();
+            QCOMPARE(e.msgs.lastText(), QStringLiteral("操作成功！"));
+        };
+        add(QStringLiteral("北京"), QStringLiteral("回付"), 100);
+        add(QStringLiteral("上海"), QStringLiteral("现付"), 50);
+        QCOMPARE(f->DBGridEh1->rowCount(), 2);
+        type(f->RzEdit26, QStringLiteral("sh"));
+        QCOMPARE(f->DBGridEh1->rowCount(), 1);
+        enter(f->RzEdit26);
+        QCOMPARE(focused(), f->RzEdit25);
+        f->RzEdit26->clear();
+        QCOMPARE(f->DBGridEh1->rowCount(), 2);
+
+        // Load the 回付 waybill (北京, sorted after 上海).
+        int row = -1;
+        for (int r = 0; r < 2; ++r) {
+            if (f->DBGridEh1->value(r, QStringLiteral("recnet")).toString() == QStringLiteral("北京"))
+                row = r;
+        }
+        f->DBGridEh1->setCurrentRow(row);
+        QVERIFY(f->LoadWaybillIntoForm());
+        QVERIFY(f->editId() > 0);
+        QCOMPARE(f->RzEdit3->text(), QStringLiteral("北京"));
+        QCOMPARE(f->RzComboBox1->currentText(), QStringLiteral("回付"));
+        QVERIFY(!f->RzCheckBox5->isEnabled());
+        QCOMPARE(f->RzNumericEdit12->value(), Currency::fromYuan(100));   // deferred
+        QCOMPARE(focused(), f->RzEdit3);
+        f->grab().save(shotDir() + QStringLiteral("intake-edit.png"));
+        const QString number = f->RzEdit1->text();
+        clickInto(f->RzEdit6);
+        QCOMPARE(f->RzEdit1->text(), number);   // edit mode: no new number
+        clickInto(f->RzNumericEdit5);
+        f->RzNumericEdit5->setIntValue(4);
+        clickInto(f->RzEdit15);
+        QVERIFY(f->RzEdit23->text().endsWith(QStringLiteral("-4-002")));
+        f->RzEdit15->setText(QStringLiteral("改过"));
+        f->RzBitBtn2->click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("操作成功！"));
+        QCOMPARE(f->editId(), qint64(0));
+        QCOMPARE(count(QStringLiteral("select count(*) from t_tyd where hwcontent='改过' and hwnum=4 and ifjs=0")), qint64(1));
+        QCOMPARE(count(QStringLiteral("select count(*) from t_log where logcontent='修改托运单'")), qint64(1));
+
+        // Loading a 现付 waybill afterwards enables 索要回单 again.
+        for (int r = 0; r < 2; ++r) {
+            if (f->DBGridEh1->value(r, QStringLiteral("recnet")).toString() == QStringLiteral("上海"))
+                f->DBGridEh1->setCurrentRow(r);
+        }
+        QVERIFY(f->LoadWaybillIntoForm());
+        QVERIFY(f->RzCheckBox5->isEnabled());
+
+        // Printing needs a number.
+        f->RzBitBtn3->click();
+        f->RzBitBtn5Click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("没有选择托运单，无法打印！"));
+        QCOMPARE(f->PopupMenu2->actions().size(), 9);
+        QCOMPARE(f->N9->text(), QStringLiteral("预览条码格式"));
+
+        // Deleting the selected row: No keeps it, Yes deletes it.
+        const qint64 before = count(QStringLiteral("select count(*) from t_tyd where ifdel=0"));
+        e.msgs.answers = {ui::IdNo};
+        f->RzBitBtn4->click();
+        QVERIFY(e.msgs.lastText().startsWith(QStringLiteral("确认要删除托运单号为")));
+        QCOMPARE(count(QStringLiteral("select count(*) from t_tyd where ifdel=0")), before);
+        f->RzBitBtn4->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from t_tyd where ifdel=0")), before - 1);
+        QCOMPARE(f->DBGridEh1->rowCount(), 1);
+        // Handed in: refused.
+        fixture::execSql(e.d.dir.dbPath(), QStringLiteral("update t_paymentdetail set paymentid=3"));
+        f->DBGridEh1->setCurrentRow(0);
+        const qint64 id = f->DBGridEh1->currentId();
+        if (count(QStringLiteral("select count(*) from t_paymentdetail where xgid=") + QString::number(id)) > 0) {
+            f->RzBitBtn4->click();
+            QCOMPARE(e.msgs.lastText(), QStringLiteral("单据已经交款，不能删除！"));
+        }
+        // Without an operator nothing is deleted.
+        OperatorId = 0;
+        f->RzBitBtn4->click();
+        QCOMPARE(e.msgs.lastText(), QStringLiteral("您没有操作权限！"));
+    }
+
+    void refusedWithoutBranches()
+    {
+        fixture::Database d(false);
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "insert into t_netinfo(netno,netname,localnet) values('0001','本地网点',1)"));
+        ui::MessageRecorder msgs;
+        OpenWaybillIntake(nullptr);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("系统至少设置一个网点！")});
+    }
+};
+
+QTEST_MAIN(TestTydinput)
+#include "tst_tydinput.moc"
