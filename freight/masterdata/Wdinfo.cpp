@@ -118,6 +118,7 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
     vl->addWidget(m_panel);
     vl->addWidget(m_buttons);
     setMinimumSize(442, 300);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     QList<QWidget *> order{RE_netname, RE_netno, RE_netshotname, RE_Mnemoniccode, RE_netcompanyname};
     for (QCheckBox *b : outgoing)
