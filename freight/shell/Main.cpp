@@ -7,6 +7,7 @@
 #include "freight/shell/About.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
+#include "freight/shell/Log.h"
 #include "freight/shell/Login.h"
 #include "freight/shell/MainOps.h"
 #include "freight/shell/Messages.h"
@@ -219,7 +220,7 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("计算器"), {}, [] { const QString c = FindCalculator(); if (!c.isEmpty()) pshell::StartProgram(c); }},
             {QStringLiteral("关于..."), {}, [this] { TFrm_about f(this); f.exec(); }},
             {QStringLiteral("数据压缩"), {}, [this] { CompactDatabase(); }, true},
-            {QStringLiteral("查看日志"), QStringLiteral("查看日志"), none},
+            {QStringLiteral("查看日志"), QStringLiteral("查看日志"), [this] { OpenLogList(this); }},
         }},
         {QStringLiteral("基础数据"), {
             {QStringLiteral("网点管理"), QStringLiteral("网点管理"), [this] { OpenBranchList(this); }},

@@ -223,14 +223,6 @@ TFrm_setting::TFrm_setting(QWidget *parent) : ui::Dialog(parent)
             focusNext();
     });
     setEnterTarget(print[4], RBB_ok);
-    // Enter on a box moves on; it never toggles it.
-    for (QCheckBox *b : {RCB_xf, RCB_tf, RCB_sff, RCB_kf, RCB_hdf})
-        setEnterHandler(b, [this] { focusNext(); });
-    for (int i : {0, 1, 3, 4, 6, 7, 8})
-        setEnterHandler(fee[i], [this] { focusNext(); });
-    for (int i = 0; i < 4; ++i)
-        setEnterHandler(print[i], [this] { focusNext(); });
-    setEnterHandler(RzComboBox1, [this] { focusNext(); });
 }
 
 QWidget *TFrm_setting::firstEnabledFeeBox() const

@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 
 namespace ui {
@@ -79,6 +81,12 @@ bool Dialog::handleEnter(QWidget *w)
         }
         if (to->isEnabled() && to->isVisible())
             to->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // Enter on a check box or radio button moves on, as in the entry fields;
+    // on a push button it presses it.
+    if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+        focusNextPrevChild(true);
         return true;
     }
     if (auto *b = qobject_cast<QAbstractButton *>(w)) {

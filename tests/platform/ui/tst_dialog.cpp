@@ -2,6 +2,7 @@
 // and the numeric edit's formats.
 #include "platform/ui/Dialog.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -35,6 +36,19 @@ private slots:
         QTest::keyClick(ok, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+    void enterOnCheckBoxMovesOn()
+    {
+        ui::Dialog d;
+        auto *box = new QCheckBox(QStringLiteral("现付"), &d);
+        auto *next = new QLineEdit(&d);
+        QWidget::setTabOrder(box, next);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QVERIFY(!box->isChecked());
     }
     void numericFormats_data()
     {

@@ -1,0 +1,160 @@
+#include "freight/shell/Logview.h"
+
+#include "freight/shell/Codes.h"
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Operview.h"
+#include "platform/db/Db.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString chineseTime(const db::Query &q, const QString &field)
+{
+    const QDateTime t = q.dateTime(field);
+    return t.isValid() ? dates::toChinese(t) : QString();
+}
+
+} // namespace
+
+LogViewContent ReadLogViewContent(int kind, qint64 rowId)
+{
+    LogViewContent c;
+    c.numberLabel = QStringLiteral("托运单号");
+    if (kind == 0) {
+        db::Query q(frm_dm->ADOC, QStringLiteral("select * from t_log where id=:id"));
+        q.bind(QStringLiteral("id"), rowId);
+        q.open();
+        if (q.eof())
+            return c;
+        c.operatorName = q.str(QStringLiteral("opername"));
+        c.time = chineseTime(q, QStringLiteral("optime"));
+        c.remark = q.str(QStringLiteral("logcontent"));
+        c.type = q.str(QStringLiteral("xgtype"));
+        c.typeShown = true;
+        c.relatedId = q.toInt64(QStringLiteral("xgid"));
+        const QString type = TrimBlank(c.type);
+        struct Doc { QString type; QString sql; QString label; QString field; bool goods; };
+        const Doc docs[] = {
+            {DocumentType::Waybill, QStringLiteral("select * from t_tyd where id=:id"), QStringLiteral("托运单号"), QStringLiteral("tydh"), true},
+            {DocumentType::LoadingList, QStringLiteral("select * from t_zcd where id=:id"), QStringLiteral("装车单号"), QStringLiteral("zcdh"), false},
+            {DocumentType::PaymentSlip, QStringLiteral("select * from t_Payment where id=:id"), QStringLiteral("交款单号"), QStringLiteral("paymentno"), false},
+            {DocumentType::RefundCod, QStringLiteral("select * from t_fdsk where id=:id"), QStringLiteral("返款单号"), QStringLiteral("fkdh"), false},
+            {DocumentType::RefundConfirmation, QStringLiteral("select * from t_fdsk where id=:id"), QStringLiteral("返款单号"), QStringLiteral("fkdh"), false},
+        };
+        for (const Doc &d : docs) {
+            if (type != d.type)
+                continue;
+            db::Query dq(frm_dm->ADOC, d.sql);
+            dq.bind(QStringLiteral("id"), c.relatedId);
+            dq.open();
+            if (dq.recordCount() == 1) {
+                c.numberLabel = d.label;
+                c.number = dq.str(d.field);
+                c.goodsNumberShown = d.goods;
+                if (d.goods)
+                    c.goodsNumber = dq.str(QStringLiteral("huono"));
+            } else {
+                c.numberLabel = d.label;
+                c.goodsNumberShown = false;
+                c.number = QStringLiteral("查找出错！");
+            }
+            break;
+        }
+        return c;
+    }
+    if (kind == 2 || kind == 8 || kind == 9 || kind == 10) {
+        db::Query q(frm_dm->ADOC, QStringLiteral(
+            "select a.tydh, a.huono, b.optime, b.opername, b.gscontent as content, b.tydid, a.id, b.class "
+            "from t_tyd a, t_tydcllog b where b.tydid=a.id and b.id=:id"));
+        q.bind(QStringLiteral("id"), rowId);
+        q.open();
+        if (q.eof())
+            return c;
+        c.relatedId = q.toInt64(QStringLiteral("tydid"));
+        c.operatorName = q.str(QStringLiteral("opername"));
+        c.time = chineseTime(q, QStringLiteral("optime"));
+        c.remark = q.str(QStringLiteral("content"));
+        c.type = TrackingLogClassName(q.toInt(QStringLiteral("class")));
+        c.typeShown = true;
+        c.goodsNumberShown = true;
+        c.number = q.str(QStringLiteral("tydh"));
+        c.goodsNumber = q.str(QStringLiteral("huono"));
+    }
+    return c;
+}
+
+TFrm_logview::TFrm_logview(int kind, qint64 rowId, QWidget *parent) : ui::Dialog(parent), m_kind(kind), m_rowId(rowId)
+{
+    setObjectName(QStringLiteral("Frm_logview"));
+    setWindowTitle(QStringLiteral("查看记录"));
+    setFixedSize(420, 300);
+    m_content = ReadLogViewContent(kind, rowId);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *RzPanel2 = new QWidget(this);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    auto *grid = new QGridLayout(RzPanel2);
+    auto row = [&](int r, const char *labelName, const QString &label, const char *editName, const QString &text, bool shown) {
+        auto *l = new QLabel(label, RzPanel2);
+        l->setObjectName(QString::fromLatin1(labelName));
+        auto *e = new QLineEdit(text, RzPanel2);
+        e->setObjectName(QString::fromLatin1(editName));
+        e->setReadOnly(true);
+        l->setBuddy(e);
+        grid->addWidget(l, r, 0);
+        grid->addWidget(e, r, 1);
+        l->setVisible(shown);
+        e->setVisible(shown);
+    };
+    row(0, "RzLabel1", m_content.numberLabel, "RzEdit1", m_content.number, true);
+    row(1, "RzLabel2", QStringLiteral("货        号"), "RzEdit2", m_content.goodsNumber, m_content.goodsNumberShown);
+    row(2, "RzLabel3", QStringLiteral("操  作  人"), "RzEdit3", m_content.operatorName, true);
+    row(3, "RzLabel4", QStringLiteral("操作时间"), "RzEdit4", m_content.time, true);
+    row(4, "RzLabel5", QStringLiteral("备        注"), "RzEdit5", m_content.remark, true);
+    row(5, "RzLabel9", QStringLiteral("操作类型"), "RzEdit9", m_content.type, m_content.typeShown);
+    outer->addWidget(RzPanel2, 1);
+    RzPanel1 = new QWidget(this);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    RzPanel1->setFixedHeight(46);
+    RzBitBtn2 = new QPushButton(QStringLiteral("相关"), RzPanel1);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    RzBitBtn1 = new QPushButton(QStringLiteral("关闭"), RzPanel1);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    for (QPushButton *b : {RzBitBtn2, RzBitBtn1}) {
+        b->resize(75, 28);
+        b->move(0, 9);
+        b->setAutoDefault(false);
+    }
+    outer->addWidget(RzPanel1);
+    colourPanel(RzPanel1, CurrentStyleColor());
+    colourPanel(RzPanel2, CurrentStyleColor());
+    connect(RzBitBtn2, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_logview::RzBitBtn2Click()
+{
+    const qint64 tag = m_content.relatedId;
+    if (tag == 0)
+        return;
+    if (m_kind != 0)
+        ShowGoodsStatus(tag);
+    else
+        OpenDocument(TrimBlank(m_content.type), tag);
+    accept();
+}
+
+void TFrm_logview::resizeEvent(QResizeEvent *e)
+{
+    ui::Dialog::resizeEvent(e);
+    RzBitBtn1->move(RzPanel1->width() - 81, 9);
+    RzBitBtn2->move(RzBitBtn1->x() - 81, 9);
+}

@@ -1,0 +1,118 @@
+// The operation-log list and record viewer, and the related-document layer.
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Log.h"
+#include "freight/shell/Logview.h"
+#include "freight/shell/Operview.h"
+#include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
+#include "platform/ui/MessageSink.h"
+#include "tests/support/Fixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+int listCount(db::Connection &c, const ui::GridQuery &q)
+{
+    ui::ListGrid grid;
+    grid.setColumns({ui::GridColumn(QStringLiteral("opername"), QStringLiteral("操作员"))});
+    grid.open(c, q);
+    return grid.rowCount();
+}
+
+QStringList texts(QMenu *m)
+{
+    QStringList r;
+    for (QAction *a : m->actions())
+        r << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? QString() : QStringLiteral("(x)")));
+    return r;
+}
+
+} // namespace
+
+class TestLog : public QObject {
+    Q_OBJECT
+private slots:
+    void listFilters()
+    {
+        fixture::Database fx;
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "insert into t_user(id,usercode) values(7,'zx01');"
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'托运单',7,'2026-03-05 00:00:00','王五','a');"
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'托运单',1,'2026-03-05 23:59:59','张三','b');"
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'装车单',1,'2026-03-06 00:00:00','张三','c');"
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'装车单',1,'2026-03-06 00:00:01','张三','d');"
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'',1,'2026-03-05 10:00:00','张三','e')"));
+        const QDate d(2026, 3, 5);
+        auto &c = fx.dm->ADOC;
+        // Same day on both pickers: up to and including the next day's 00:00:00.
+        QCOMPARE(listCount(c, LogListQuery({}, d, d, 0, QStringLiteral("全部"))), 4);
+        // The operator found by the user code only.
+        QCOMPARE(listCount(c, LogListQuery(QStringLiteral(" zx "), d, d, 0, QStringLiteral("全部"))), 1);
+        QCOMPARE(listCount(c, LogListQuery(QStringLiteral("张"), d, d, 0, QStringLiteral("全部"))), 3);
+        QCOMPARE(listCount(c, LogListQuery({}, d, d, 4, QStringLiteral("装车单"))), 1);
+        // The empty last entry lists rows of empty type.
+        QCOMPARE(listCount(c, LogListQuery({}, d, d, 19, QString())), 1);
+        // Typed text never becomes SQL.
+        QCOMPARE(listCount(c, LogListQuery(QStringLiteral("' or 1=1 --"), d, d, 0, QStringLiteral("全部"))), 0);
+    }
+    void viewer()
+    {
+        fixture::Database fx;
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "insert into t_tyd(id,tydh,huono) values(5,'T0001','京5-3-001');"
+            "insert into t_log(id,xgid,xgtype,operid,optime,opername,logcontent) values(1,5,'托运单',1,'2026-03-05 08:09:10','张三','录入托运单');"
+            "insert into t_log(id,xgid,xgtype,operid,optime,opername,logcontent) values(2,99,'装车单',1,'2026-03-05 08:09:10','张三','货物装车')"));
+        LogViewContent a = ReadLogViewContent(0, 1);
+        QCOMPARE(a.number, QStringLiteral("T0001"));
+        QCOMPARE(a.goodsNumber, QStringLiteral("京5-3-001"));
+        QVERIFY(a.goodsNumberShown);
+        QCOMPARE(a.time, QStringLiteral("2026年03月05日08时09分10秒"));
+        QCOMPARE(a.relatedId, 5);
+        LogViewContent b = ReadLogViewContent(0, 2);          // its loading list was removed
+        QCOMPARE(b.number, QStringLiteral("查找出错！"));
+        QCOMPARE(b.numberLabel, QStringLiteral("装车单号"));
+        QVERIFY(!b.goodsNumberShown);
+        LogViewContent none = ReadLogViewContent(0, 42);
+        QVERIFY(none.operatorName.isEmpty() && none.number.isEmpty());
+    }
+    void waybillMenus()
+    {
+        fixture::Database fx;
+        fixture::Database::login();
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "insert into t_tyd(id,tydh,sendnet,hwstatus,hwclass) values(1,'A','本地网点',80,256);"
+            "insert into t_tyd(id,tydh,sendnet,hwstatus,hwclass) values(2,'B','本地网点',6,256);"
+            "insert into t_tyd(id,tydh,sendnet,hwstatus,hwclass) values(3,'C','本地网点',4,256)"));
+        QMenu m;
+        BuildWaybillOperationsMenu(&m, 1);
+        QCOMPARE(texts(&m), QStringList{QStringLiteral("打印托运单")});
+        BuildWaybillOperationsMenu(&m, 2);
+        QCOMPARE(texts(&m), (QStringList{QStringLiteral("打印托运单"), QStringLiteral("-"), QStringLiteral("取货通知(x)")}));
+        BuildWaybillOperationsMenu(&m, 3);
+        QCOMPARE(texts(&m), (QStringList{QStringLiteral("打印托运单"), QStringLiteral("-")}));
+        BuildWaybillOperationsMenu(&m, 77);
+        QVERIFY(m.actions().isEmpty());
+        BuildWaybillQueriesMenu(&m, 3);
+        QCOMPARE(texts(&m), QStringList{QStringLiteral("托运单状态")});
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "insert into t_zcdmx(tydid,zcdid) values(3,9);"
+            "insert into t_calculate(id,jsdtype) values(4,1); insert into t_calculatemx(jsdid,jscusid) values(4,3)"));
+        BuildWaybillQueriesMenu(&m, 3);
+        QCOMPARE(texts(&m), (QStringList{QStringLiteral("托运单状态"), QStringLiteral("查看装车单"), QStringLiteral("-"), QStringLiteral("结算查询")}));
+        QCOMPARE(m.actions().at(1)->data().toLongLong(), 9);
+    }
+    void settlementLookup()
+    {
+        fixture::Database fx;
+        ui::MessageRecorder rec;
+        ShowCustomerSettlement(2, 12345);
+        QCOMPARE(rec.lastText(), QStringLiteral("未找到相应的单据号！"));
+    }
+};
+
+QTEST_MAIN(TestLog)
+#include "tst_log.moc"
