@@ -1,0 +1,248 @@
+#include "freight/settlement/JkqdOps.h"
+
+#include "freight/shell/Codes.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
+#include "freight/shell/Writers.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/ListGrid.h"
+
+namespace payment {
+
+QString CashDirectionText(int outgoings)
+{
+    if (outgoings == 1)
+        return QStringLiteral("收入");
+    if (outgoings == -1)
+        return QStringLiteral("支出");
+    return {};
+}
+
+qint64 RoundHalfEvenYuan(Currency v)
+{
+    const qint64 raw = v.raw();
+    const qint64 scale = Currency::Scale;
+    // Floor division, so that the remainder is 0 .. scale-1 for negatives too.
+    qint64 q = raw / scale;
+    qint64 r = raw % scale;
+    if (r < 0) {
+        r += scale;
+        --q;
+    }
+    if (r * 2 > scale || (r * 2 == scale && (q % 2) != 0))
+        ++q;
+    return q;
+}
+
+qint64 SignedWholeAmount(Currency payje, int outgoings)
+{
+    return RoundHalfEvenYuan(payje * outgoings);
+}
+
+QString SlipStatusText(int status)
+{
+    return PaymentSlipStatusName(status);
+}
+
+QString SlipTimeText(const QDateTime &t)
+{
+    return dates::toChinese(t);
+}
+
+// ---------------------------------------------------------------- views
+
+ListSelection SelectView(qint64 closeTag, qint64 handInTag, const QDateTime &slipTime, qint64 loggedInOperator)
+{
+    ListSelection s;
+    if (closeTag > 0) {
+        s.view = ListView::Slip;
+        s.slipId = closeTag;
+    } else if (closeTag < 0) {
+        s.view = ListView::DueThen;
+        s.operId = -closeTag;
+        s.slipId = -handInTag;
+        // The slip's time to the whole second, as it is stored.
+        QDateTime t = slipTime;
+        t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+        s.slipTime = t;
+    } else {
+        s.view = ListView::HandIn;
+        s.operId = loggedInOperator;
+    }
+    return s;
+}
+
+QString ViewCondition(const ListSelection &s)
+{
+    switch (s.view) {
+    case ListView::HandIn:
+        return QStringLiteral("paymentid=0 and operid=:operid");
+    case ListView::Slip:
+        return QStringLiteral("paymentid=:slipid");
+    case ListView::DueThen:
+        return QStringLiteral("optime<=:sliptime and (paymentid=:slipid or paymentid=0) and operid=:operid");
+    }
+    return QStringLiteral("0=1");
+}
+
+namespace {
+template <class P>
+void bindView(P &p, const ListSelection &s)
+{
+    switch (s.view) {
+    case ListView::HandIn:
+        p.bind(QStringLiteral("operid"), s.operId);
+        break;
+    case ListView::Slip:
+        p.bind(QStringLiteral("slipid"), s.slipId);
+        break;
+    case ListView::DueThen:
+        p.bind(QStringLiteral("slipid"), s.slipId);
+        p.bind(QStringLiteral("operid"), s.operId);
+        p.bind(QStringLiteral("sliptime"), dates::toDb(s.slipTime));
+        break;
+    }
+}
+} // namespace
+
+void BindViewCondition(db::Query &q, const ListSelection &s) { bindView(q, s); }
+void BindViewCondition(ui::GridParams &p, const ListSelection &s) { bindView(p, s); }
+
+std::vector<CashRow> ReadViewRows(db::Connection &c, const ListSelection &s)
+{
+    db::Query q(c, QStringLiteral("select id,payje,outgoings from t_paymentdetail where ") + ViewCondition(s)
+                       + QStringLiteral(" order by ") + ViewOrder + QStringLiteral(", id"));
+    BindViewCondition(q, s);
+    q.open();
+    std::vector<CashRow> rows;
+    rows.reserve(size_t(q.recordCount()));
+    for (q.first(); !q.eof(); q.next()) {
+        CashRow r;
+        r.id = q.toInt64(QStringLiteral("id"));
+        r.payje = q.money(QStringLiteral("payje"));
+        r.outgoings = q.toInt(QStringLiteral("outgoings"));
+        r.fsje = SignedWholeAmount(r.payje, r.outgoings);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId)
+{
+    SlipHeader h;
+    db::Query q(c, QStringLiteral("select * from t_Payment where id=:id"));
+    q.bind(QStringLiteral("id"), slipId);
+    q.open();
+    if (q.eof())
+        return h;
+    h.found = true;
+    h.paymentno = q.str(QStringLiteral("paymentno"));
+    h.opername = q.str(QStringLiteral("opername"));
+    h.payeeid = q.str(QStringLiteral("payeeid"));
+    h.payeetime = q.str(QStringLiteral("payeetime"));
+    h.examineid = q.str(QStringLiteral("examineid"));
+    h.statusText = SlipStatusText(q.toInt(QStringLiteral("status")));
+    h.examinetime = q.str(QStringLiteral("examinetime"));
+    return h;
+}
+
+QString IdListText(const QList<qint64> &ids)
+{
+    QString s;
+    for (qint64 id : ids)
+        s += QString::number(id) + u',';
+    return s;
+}
+
+// ---------------------------------------------------------------- numbers
+
+QString PaymentSlipNumber(const QString &localNetNo, const QString &operatorNo, const QDate &day, qint64 serial)
+{
+    return TrimBlank(localNetNo + operatorNo + day.toString(QStringLiteral("yyMMdd"))
+                     + QString::number(serial).rightJustified(2, u'0'));
+}
+
+qint64 NextSlipSerial()
+{
+    const std::optional<qint64> max = MaxNumericSerial(QStringLiteral("t_Payment"), QStringLiteral("paymentno"), 2);
+    return max ? *max + 1 : 1;
+}
+
+bool SlipNumberTaken(db::Connection &c, const QString &paymentno)
+{
+    db::Query q(c, QStringLiteral("select id from t_Payment where paymentno=:no limit 1"));
+    q.bind(QStringLiteral("no"), paymentno);
+    q.open();
+    return !q.isEmpty();
+}
+
+QString NewSlipNumber(db::Connection &c, const QDateTime &when)
+{
+    qint64 serial = NextSlipSerial();
+    QString no = PaymentSlipNumber(LocalNetNo, OperatorNo, when.date(), serial);
+    while (SlipNumberTaken(c, no))
+        no = PaymentSlipNumber(LocalNetNo, OperatorNo, when.date(), ++serial);
+    return no;
+}
+
+// ---------------------------------------------------------------- hand-in
+
+HandInResult HandInOpenRows(db::Connection &c)
+{
+    return HandInOpenRows(c, QDateTime::currentDateTime());
+}
+
+HandInResult HandInOpenRows(db::Connection &c, const QDateTime &when)
+{
+    HandInResult r;
+    if (OperatorId == 0) {
+        r.kind = HandInResult::NoOperator;
+        return r;
+    }
+    const ListSelection view = SelectView(0, 0, {}, OperatorId);
+
+    db::Transaction t(c);
+    // The rows are read again inside the transaction, so the slip takes
+    // exactly the rows it counts, also one booked after the list was shown.
+    const std::vector<CashRow> rows = ReadViewRows(c, view);
+    qint64 total = 0;
+    for (const CashRow &row : rows)
+        total += row.fsje;
+    r.total = Currency::fromYuan(total);
+    r.rows = int(rows.size());
+    r.paymentno = NewSlipNumber(c, when);
+
+    db::Query ins(c, QStringLiteral(
+        "insert into t_Payment (operid,optime,opername,payeetime,paymentno,totel,status,examineid,payeeid) "
+        "values(:operid,:optime,:opername,:payeetime,:paymentno,:totel,:status,'','')"));
+    ins.bind(QStringLiteral("operid"), OperatorId)
+        .bind(QStringLiteral("optime"), when)
+        .bind(QStringLiteral("opername"), OperatorName)
+        .bind(QStringLiteral("payeetime"), SlipTimeText(when))
+        .bind(QStringLiteral("paymentno"), r.paymentno)
+        .bind(QStringLiteral("totel"), r.total)
+        .bind(QStringLiteral("status"), int(PaymentSlipStatus::AwaitingReview));
+    r.slipId = ins.insert();
+
+    db::Query upd(c, QStringLiteral("update t_paymentdetail set paymentid=:slipid where id=:id and paymentid=0"));
+    for (const CashRow &row : rows) {
+        upd.clearBindings();
+        upd.bind(QStringLiteral("slipid"), r.slipId).bind(QStringLiteral("id"), row.id);
+        if (upd.exec() != 1)
+            throw db::DbError(QStringLiteral("cash-book row %1 is no longer open").arg(row.id));
+    }
+    LogOperation(r.slipId, DocumentType::PaymentSlip, LogText::HandIn);
+    t.commit();
+    return r;
+}
+
+// ---------------------------------------------------------------- related documents
+
+RelatedDocumentHooks &RelatedDocuments()
+{
+    static RelatedDocumentHooks hooks;
+    return hooks;
+}
+
+} // namespace payment

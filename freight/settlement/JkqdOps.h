@@ -1,0 +1,125 @@
+#pragma once
+// Plain logic of the payment list: which cash-book rows each of its three
+// views lists, the two calculated columns of a row, the payment-slip number
+// and the hand-in, which puts the operator's open rows on one new slip in
+// one transaction.
+#include "platform/db/Db.h"
+#include "platform/text/Currency.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QMenu;
+namespace ui { class GridParams; }
+
+namespace payment {
+
+// ---------------------------------------------------------------- a cash-book row
+
+// "收入" for direction 1, "支出" for -1, empty for any other value.
+QString CashDirectionText(int outgoings);
+// Rounds to whole yuan, halves to the even number (12.5 -> 12, 13.5 -> 14,
+// -12.5 -> -12).
+qint64 RoundHalfEvenYuan(Currency v);
+// The signed whole amount of a row: payje x outgoings rounded to whole yuan,
+// halves to the even number.
+qint64 SignedWholeAmount(Currency payje, int outgoings);
+
+// The status text of a slip: 1 "待交款", 2 "待审核", 3 "已交款", else empty.
+QString SlipStatusText(int status);
+
+// "yyyy年MM月dd日HH时mm分ss秒", the form of the slip's stored times.
+QString SlipTimeText(const QDateTime &t);
+
+// ---------------------------------------------------------------- the three views
+
+enum class ListView { HandIn, Slip, DueThen };
+
+// What the opener chose: the Tag of the close button (0, a slip id, or minus
+// an operator id), the Tag of the hand-in button (minus a slip id) and the
+// slip's time, read only by the due-then view.
+struct ListSelection {
+    ListView view = ListView::HandIn;
+    qint64 slipId = 0;       // slip view and due-then view
+    qint64 operId = 0;       // hand-in view: the logged-in operator; due-then view: the slip's operator
+    QDateTime slipTime;      // due-then view: the slip's optime (to the second)
+};
+ListSelection SelectView(qint64 closeTag, qint64 handInTag, const QDateTime &slipTime, qint64 loggedInOperator);
+
+// The condition of a view's rows over t_paymentdetail (without "where"),
+// with the parameters it names bound by BindViewCondition. Every view lists
+// its rows by optime (then id).
+QString ViewCondition(const ListSelection &s);
+void BindViewCondition(db::Query &q, const ListSelection &s);
+void BindViewCondition(ui::GridParams &p, const ListSelection &s);
+inline const QString ViewOrder = QStringLiteral("optime");
+
+// One listed row as the logic reads it.
+struct CashRow {
+    qint64 id = 0;
+    Currency payje;
+    int outgoings = 0;
+    qint64 fsje = 0;         // SignedWholeAmount
+};
+std::vector<CashRow> ReadViewRows(db::Connection &c, const ListSelection &s);
+
+// The header of a slip (t_Payment row); every text empty when there is no
+// such row.
+struct SlipHeader {
+    bool found = false;
+    QString paymentno, opername, payeeid, payeetime, examineid, statusText, examinetime;
+};
+SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId);
+
+// The id list of the print functions: each id followed by a comma.
+QString IdListText(const QList<qint64> &ids);
+
+// ---------------------------------------------------------------- slip numbers
+
+// Local branch number + operator number + "yyMMdd" of the hand-in + the
+// serial, at least two digits; surrounding blanks removed.
+QString PaymentSlipNumber(const QString &localNetNo, const QString &operatorNo, const QDate &day, qint64 serial);
+// One more than the greatest two-digit numeric tail of every slip number
+// (whatever its date, branch or operator); 1 when there is none.
+qint64 NextSlipSerial();
+bool SlipNumberTaken(db::Connection &c, const QString &paymentno);
+// The number of a new slip handed in at `when`: the serial moves on past
+// any number a slip already holds, so no two slips share a number (from the
+// 100th serial on the tail "00" no longer raises the greatest tail).
+QString NewSlipNumber(db::Connection &c, const QDateTime &when);
+
+// ---------------------------------------------------------------- hand-in
+
+struct HandInResult {
+    enum Kind { Done, NoOperator } kind = Done;
+    qint64 slipId = 0;
+    QString paymentno;
+    Currency total;
+    int rows = 0;
+};
+// Puts the logged-in operator's open rows on one new slip (status 2), in one
+// transaction: the rows are read inside it by the hand-in view's condition,
+// the slip's total is the sum of their whole amounts, each row gets the
+// slip's id and the log records "操作员交款". A database error rolls every
+// write back and is raised (db::DbError). Without an operator nothing is
+// written.
+HandInResult HandInOpenRows(db::Connection &c, const QDateTime &when);
+HandInResult HandInOpenRows(db::Connection &c);
+
+// ---------------------------------------------------------------- related documents
+
+// The screens behind a cash-book row and the waybill submenus belong to the
+// related-documents layer, which installs its functions here. While a
+// function is missing, "查看相关单据" does nothing and the waybill submenus
+// stay hidden.
+struct RelatedDocumentHooks {
+    std::function<void(const QString &xgtype, qint64 xgid)> openDocument;
+    std::function<void(QMenu *submenu, qint64 waybillId)> buildOperationsMenu;
+    std::function<void(QMenu *submenu, qint64 waybillId)> buildQueriesMenu;
+};
+RelatedDocumentHooks &RelatedDocuments();
+
+} // namespace payment
