@@ -1,0 +1,624 @@
+// The three loading screens driven as the operator would: picking waybills,
+// confirming the loading list (pickers, totals, the confirm with its
+// refusals, the automatic print after the commit) and the loading-list view.
+#include "freight/intake/Hwzc.h"
+#include "freight/intake/Hwzcover.h"
+#include "freight/intake/Zcdinfo.h"
+#include "freight/shell/Dm.h"
+#include "freight/shell/FeeRules.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Print.h"
+#include "platform/report/Report.h"
+#include "platform/ui/ListGrid.h"
+#include "platform/ui/MessageSink.h"
+#include "tests/freight/masterdata/Drive.h"
+#include "tests/freight/shell/tst_print_fixture.h"
+#include "tests/support/Fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+db::Connection &conn() { return frm_dm->ADOC; }
+
+void exec(const QString &sql)
+{
+    db::Query q(conn(), sql);
+    q.exec();
+}
+
+qint64 count(const QString &sql)
+{
+    db::Query q(conn(), sql);
+    q.open();
+    return q.toInt64(q.fieldNames().value(0));
+}
+
+QString one(const QString &sql)
+{
+    db::Query q(conn(), sql);
+    q.open();
+    return q.isEmpty() ? QStringLiteral("<none>") : q.value(0).toString();
+}
+
+qint64 idOf(const char *tydh)
+{
+    return count(QStringLiteral("select id from t_tyd where tydh='") + QString::fromUtf8(tydh) + u'\'');
+}
+
+qint64 branchId(const char *name)
+{
+    return count(QStringLiteral("select id from t_netinfo where netname='") + QString::fromUtf8(name) + u'\'');
+}
+
+// Waybills A1, A2 to 北京 and C1 to 上海 in stock; L1 to 北京 already loaded;
+// H1 arrived here from 北京.
+void stock()
+{
+    exec(QStringLiteral(
+        "insert into t_tyd(tydh,huono,sendnet,recnet,vipname,recname,hwstatus,ifdel,ifjs,hwnum,fyffs,sendyf,recyf,dshk,"
+        "getdatetime,optime,overtime) values"
+        "('A1','京05-2-001','本地网点','北京','张三','李四',4,0,1,2,'现付',50,0,100,'2024-01-05 09:00:00','2024-01-05 09:00:00',''),"
+        "('A2','京05-3-002','本地网点','北京','王五','赵六',4,0,0,3,'回付',80,20,0,'2024-01-05 10:00:00','2024-01-05 10:00:00',''),"
+        "('C1','沪05-1-001','本地网点','上海','孙七','周八',4,0,1,1,'提付',0,30,0,'2024-01-05 11:00:00','2024-01-05 11:00:00',''),"
+        "('L1','京04-1-001','本地网点','北京','吴九','郑十',36,0,0,4,'回付',0,0,0,'2024-01-04 11:00:00','2024-01-04 11:00:00',''),"
+        "('H1','本05-1-001','北京','本地网点','钱一','冯二',4,0,1,5,'提付',0,0,0,'2024-01-05 08:00:00','2024-01-05 08:00:00','')"));
+}
+
+qint64 vehicles()
+{
+    exec(QStringLiteral("insert into t_carinfo(carno,vin,carhoner,carmobile,status) values"
+                        "('6002','沪B77777','李师傅','13900000002',1)"));
+    db::Query q(conn(), QStringLiteral("insert into t_carinfo(carno,vin,carhoner,carmobile,status) "
+                                       "values('6001','京A12345','张师傅','13800000001',0)"));
+    return q.insert();
+}
+
+QStringList texts(ui::ListGrid *g, const QString &field = QStringLiteral("tydh"))
+{
+    QStringList l = drive::column(g, field);
+    l.sort();
+    return l;
+}
+
+void activate(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class TestLoading : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_out.isValid()); }
+    void init()
+    {
+        m_db = std::make_unique<fixture::Database>();
+        fixture::Database::login();
+        printfixture::installTemplates();
+        m_host = std::make_unique<TFrm_print>();
+        Frm_print = m_host.get();
+        report::setPrintToFile(pdf());
+        QFile::remove(pdf());
+        AutoPrintLoadingListOnLoad = false;
+    }
+    void cleanup()
+    {
+        Frm_print = nullptr;
+        m_host.reset();
+        m_db.reset();
+    }
+
+    void pickChooseAndRemove();
+    void pickQuickChooseAndDestination();
+    void pickHandsOverToLoading();
+    void loadingShowsTheListedWaybills();
+    void loadingPickers();
+    void loadingFeeAndNumberFields();
+    void loadingConfirmSavesAndPrints();
+    void loadingRefusals();
+    void loadingFailureKeepsDialogAndDoesNotPrint();
+    void loadingRemoveFromList();
+    void viewShowsList();
+    void viewWithoutList_data();
+    void viewWithoutList();
+
+private:
+    QString pdf() const { return m_out.filePath(QStringLiteral("print.pdf")); }
+    std::unique_ptr<fixture::Database> m_db;
+    std::unique_ptr<TFrm_print> m_host;
+    QTemporaryDir m_out;
+};
+
+// ---------------------------------------------------------------- picking
+
+void TestLoading::pickChooseAndRemove()
+{
+    stock();
+    ui::MessageRecorder rec;
+    TFrm_hwzc f;
+    activate(&f);
+    QStringList dest;
+    for (int i = 0; i < f.RzComboBox2->count(); ++i)
+        dest << f.RzComboBox2->itemText(i);
+    dest.sort();
+    QCOMPARE(dest, (QStringList{"上海", "北京"}));
+    QCOMPARE(f.RzComboBox2->currentIndex(), -1);
+    QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2", "C1"}));
+    QCOMPARE(f.DBGridEh1->footerCellText(0), QStringLiteral("合计"));
+    QCOMPARE(f.DBGridEh1->footerCellText(1), QStringLiteral("3"));
+    QCOMPARE(f.DBGridEh1->footerCellText(8), QStringLiteral("6"));
+    QVERIFY(f.DBGridEh2->isEmpty());
+
+    // No destination yet: nothing can be chosen.
+    drive::doubleClickRow(f.DBGridEh1, 0);
+    f.RzBitBtn4Click();
+    QCOMPARE(rec.texts(), (QStringList{"请先选择到货网点！", "请先选择到货网点！"}));
+    QCOMPARE(f.ListBox1->count(), 0);
+
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
+    QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
+    drive::doubleClickRow(f.DBGridEh1, f.DBGridEh1->currentRow());
+    QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
+    QCOMPARE(texts(f.DBGridEh2), QStringList{"A2"});
+    QCOMPARE(f.chosenIds(), QList<qint64>{idOf("A2")});
+    QCOMPARE(f.DBGridEh2->footerCellText(1), QStringLiteral("1"));
+    QCOMPARE(f.DBGridEh2->footerCellText(8), QStringLiteral("3"));
+
+    // 全选 takes the rest; 去除 puts one back; 全删 empties the choice.
+    f.RzBitBtn4->click();
+    QVERIFY(f.DBGridEh1->isEmpty());
+    QCOMPARE(texts(f.DBGridEh2), (QStringList{"A1", "A2"}));
+    f.DBGridEh2->setCurrentRow(f.DBGridEh2->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
+    drive::doubleClickRow(f.DBGridEh2, f.DBGridEh2->currentRow());
+    QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
+    QCOMPARE(texts(f.DBGridEh2), QStringList{"A2"});
+    f.RzBitBtn3->click();
+    QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
+    QVERIFY(f.DBGridEh2->isEmpty());
+
+    // Printing an empty list is refused; the hand-over refuses too.
+    rec.clear();
+    f.N6Click();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"没有选择要装车的托运单！", "没有选择要装车的托运单！"}));
+}
+
+void TestLoading::pickQuickChooseAndDestination()
+{
+    stock();
+    ui::MessageRecorder rec;
+    TFrm_hwzc f;
+    activate(&f);
+    // Enter with one matching row but no destination: refused.
+    drive::retype(f.RzEdit1, QStringLiteral("A1"));
+    QTest::keyClick(f.RzEdit1, Qt::Key_Return);
+    QCOMPARE(rec.texts(), QStringList{"请先选择到货网点！"});
+    QCOMPARE(f.ListBox1->count(), 0);
+
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
+    // Two matches: Enter does nothing.
+    drive::retype(f.RzEdit1, QStringLiteral("京05"));
+    QCOMPARE(f.DBGridEh1->rowCount(), 2);
+    QTest::keyClick(f.RzEdit1, Qt::Key_Return);
+    QCOMPARE(f.ListBox1->count(), 0);
+    QCOMPARE(f.RzEdit1->text(), QStringLiteral("京05"));
+    // Exactly one (by goods number): chosen, search cleared.
+    drive::retype(f.RzEdit1, QStringLiteral("05-3"));
+    QCOMPARE(f.DBGridEh1->rowCount(), 1);
+    QTest::keyClick(f.RzEdit1, Qt::Key_Return);
+    QCOMPARE(f.chosenIds(), QList<qint64>{idOf("A2")});
+    QCOMPARE(f.RzEdit1->text(), QString());
+    QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
+
+    // Another destination drops the waybills chosen for the previous one.
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("上海")));
+    QCOMPARE(f.ListBox1->count(), 0);
+    QCOMPARE(texts(f.DBGridEh1), QStringList{"C1"});
+    // A sending branch other than the local one lists nothing.
+    f.RzComboBox1->setCurrentIndex(f.RzComboBox1->findText(QStringLiteral("北京")));
+    QVERIFY(f.DBGridEh1->isEmpty());
+    QCOMPARE(rec.texts(), QStringList{"请先选择到货网点！"});
+}
+
+void TestLoading::pickHandsOverToLoading()
+{
+    stock();
+    vehicles();
+    ui::MessageRecorder rec;
+    rec.answers = {ui::IdYes};
+    TFrm_hwzc f;
+    activate(&f);
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
+    f.RzBitBtn4Click();
+    QString handedIds, handedDestination;
+    qint64 tag = -1;
+    auto watch = drive::onModal<TFrm_hwzcover>([&](TFrm_hwzcover *d) {
+        handedIds = d->RE_list->text();
+        handedDestination = d->RzButtonEdit2->text();
+        tag = d->RzButtonEdit2Tag;
+        // Load it: pick the vehicle through the drop-down, confirm.
+        drive::type(d->RzButtonEdit1, QStringLiteral("6001"));
+        QTest::keyClick(d->RzButtonEdit1, Qt::Key_Return);
+        d->RzBitBtn2->click();
+    });
+    f.RzBitBtn2->click();
+    QVERIFY(watch->ran);
+    const QList<qint64> ids = ParseIdList(handedIds);
+    QCOMPARE(QSet<qint64>(ids.begin(), ids.end()), (QSet<qint64>{idOf("A1"), idOf("A2")}));
+    QVERIFY(handedIds.endsWith(u','));
+    QCOMPARE(handedDestination, QStringLiteral("北京"));
+    QCOMPARE(tag, branchId("北京"));
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "操作成功！"}));
+    // Back in the picking dialog: the choice is empty and the loaded
+    // waybills have left the stock.
+    QCOMPARE(f.ListBox1->count(), 0);
+    QVERIFY(f.DBGridEh1->isEmpty());
+    QVERIFY(f.DBGridEh2->isEmpty());
+    QCOMPARE(one(QStringLiteral("select group_concat(hwstatus) from (select hwstatus from t_tyd where tydh in "
+                                "('A1','A2') order by tydh)")),
+             QStringLiteral("80,36"));
+}
+
+// ---------------------------------------------------------------- loading
+
+void TestLoading::loadingShowsTheListedWaybills()
+{
+    stock();
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list->setText(QStringLiteral("%1,%2,%3,").arg(idOf("A1")).arg(idOf("A2")).arg(idOf("H1")));
+    activate(&f);
+    QCOMPARE(f.RzButtonEdit2Tag, branchId("北京"));
+    QCOMPARE(QApplication::focusWidget(), f.RzButtonEdit1);
+    // The waybill bound for this branch is not listed (and not loaded).
+    QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
+    QCOMPARE(f.RzNumericEdit3->intValue(), qint64(2));
+    QCOMPARE(f.RzNumericEdit4->intValue(), qint64(5));
+    QCOMPARE(f.DBGridEh1->footerCellText(0), QStringLiteral("总计"));
+    QCOMPARE(f.DBGridEh1->footerCellText(3), QStringLiteral("100.00"));
+    QCOMPARE(f.DBGridEh1->footerCellText(4), QStringLiteral("20.00"));
+    QVERIFY(f.RzBitBtn2->isEnabled());
+    QVERIFY(f.RzCheckBox1->isEnabled() && !f.RzCheckBox1->isChecked());
+    QCOMPARE(f.RzNumericEdit1->intValue(), qint64(0));
+
+    // Without a destination the focus waits in the destination box; an
+    // empty list leaves "确认装车" disabled.
+    TFrm_hwzcover g;
+    g.RzButtonEdit2->setText(QStringLiteral("广州"));
+    activate(&g);
+    QCOMPARE(g.RzButtonEdit2Tag, qint64(0));
+    QVERIFY(!g.RzBitBtn2->isEnabled());
+    QVERIFY(!g.DBGridEh1->isOpen());
+    QCOMPARE(g.RzNumericEdit3->intValue(), qint64(0));
+}
+
+void TestLoading::loadingPickers()
+{
+    stock();
+    const qint64 car = vehicles();
+    TFrm_hwzcover f;
+    f.RE_list->setText(QString::number(idOf("A1")) + u',');
+    activate(&f);
+    QCOMPARE(QApplication::focusWidget(), f.RzButtonEdit2);
+
+    // Typing opens the branch list and narrows it; Enter takes the row.
+    drive::type(f.RzButtonEdit2, QStringLiteral("SH"));
+    QVERIFY(f.DBGrid2->isVisible());
+    QCOMPARE(f.DBGrid2->model()->rowCount(), 1);
+    QTest::keyClick(f.RzButtonEdit2, Qt::Key_Return);
+    QCOMPARE(f.RzButtonEdit2->text(), QStringLiteral("上海"));
+    QCOMPARE(f.RzButtonEdit2Tag, branchId("上海"));
+    QVERIFY(!f.DBGrid2->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f.RzButtonEdit1);
+
+    // Only idle vehicles are offered; Down goes into the list, Enter takes it.
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Down);
+    QVERIFY(f.DBGrid1->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f.DBGrid1);
+    QCOMPARE(f.DBGrid1->model()->rowCount(), 1);
+    QTest::keyClick(f.DBGrid1, Qt::Key_Return);
+    QCOMPARE(f.RzButtonEdit1->text(), QStringLiteral("6001"));
+    QCOMPARE(f.RzButtonEdit1Tag, car);
+    QCOMPARE(f.RzComboBox2->currentText(), QStringLiteral("京A12345"));
+    QCOMPARE(f.RzComboBox3->currentText(), QStringLiteral("张师傅"));
+    QCOMPARE(QApplication::focusWidget(), f.RzComboBox2);
+    QVERIFY(!f.DBGrid1->isVisible());
+
+    // Typing after a pick keeps the pick; a search without a match clears
+    // the box and the vehicle on Enter.
+    drive::type(f.RzButtonEdit1, QStringLiteral("x"));
+    QCOMPARE(f.RzButtonEdit1Tag, car);
+    QCOMPARE(f.DBGrid1->model()->rowCount(), 0);
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
+    QCOMPARE(f.RzButtonEdit1->text(), QString());
+    QCOMPARE(f.RzButtonEdit1Tag, qint64(0));
+    QCOMPARE(QApplication::focusWidget(), f.RzButtonEdit1);
+    // A click on a row takes it and goes on to the driver.
+    drive::type(f.RzButtonEdit1, QStringLiteral("京A"));
+    QVERIFY(f.DBGrid1->isVisible());
+    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {},
+                      f.DBGrid1->visualRect(f.DBGrid1->model()->index(0, 1)).center());
+    QCOMPARE(f.RzButtonEdit1Tag, car);
+    QCOMPARE(QApplication::focusWidget(), f.RzComboBox3);
+    // Leaving the box hides its list.
+    f.RzButtonEdit2->setFocus();
+    drive::type(f.RzButtonEdit2, QStringLiteral("京"));
+    QVERIFY(f.DBGrid2->isVisible());
+    f.RzEdit2->setFocus();
+    QVERIFY(!f.DBGrid2->isVisible());
+    // "|" and "^" are refused.
+    drive::type(f.RzEdit2, QStringLiteral("a|b^c"));
+    QCOMPARE(f.RzEdit2->text(), QStringLiteral("abc"));
+}
+
+void TestLoading::loadingFeeAndNumberFields()
+{
+    stock();
+    TFrm_hwzcover f;
+    f.RE_list->setText(QString::number(idOf("A1")) + u',');
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    activate(&f);
+    // The on-account box follows the fee when the fee field is left.
+    drive::retype(f.RzNumericEdit1, QStringLiteral("300"));
+    f.RzNumericEdit2->setFocus();
+    QVERIFY(f.RzCheckBox1->isEnabled());
+    f.RzCheckBox1->setChecked(true);
+    drive::retype(f.RzNumericEdit1, QStringLiteral("0"));
+    f.RzNumericEdit2->setFocus();
+    QVERIFY(!f.RzCheckBox1->isEnabled());
+    QVERIFY(!f.RzCheckBox1->isChecked());
+    // Leaving the date shows the proposed number; Enter from the date goes
+    // to the number while the on-account box is disabled.
+    const QDateTime now = QDateTime::currentDateTime();
+    exec(QStringLiteral("insert into t_zcd(zcdh,optime) values('0001") + now.toString(QStringLiteral("yyMMdd"))
+         + QStringLiteral("004','") + now.toString(QStringLiteral("yyyy-MM-dd 00:00:01")) + QStringLiteral("')"));
+    f.RzDateTimePicker1->setFocus();
+    f.RzDateTimePicker1->setDate(now.date().addDays(-1));
+    QTest::keyClick(f.RzDateTimePicker1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.RzEdit1);
+    QCOMPARE(f.RzEdit1->text(), QStringLiteral("0001") + now.date().addDays(-1).toString(QStringLiteral("yyMMdd"))
+                                     + QStringLiteral("005"));
+    // Enter from the remark goes to "确认装车".
+    f.RzEdit2->setFocus();
+    QTest::keyClick(f.RzEdit2, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.RzBitBtn2);
+}
+
+void TestLoading::loadingConfirmSavesAndPrints()
+{
+    stock();
+    const qint64 car = vehicles();
+    AutoPrintLoadingListOnLoad = true;
+    ui::MessageRecorder rec;
+    bool savedWhenAsked = false;
+    rec.onShow = [&](const ui::MessageRecorder::Box &b) {
+        if (b.text == QStringLiteral("操作成功！"))
+            savedWhenAsked = count(QStringLiteral("select count(*) from t_zcd")) == 1 && !QFile::exists(pdf());
+    };
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list->setText(QStringLiteral("%1,%2,").arg(idOf("A1")).arg(idOf("A2")));
+    activate(&f);
+    drive::type(f.RzButtonEdit1, QStringLiteral("6001"));
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
+    drive::retype(f.RzComboBox1->lineEdit(), QStringLiteral("李点货"));
+    drive::retype(f.RzNumericEdit1, QStringLiteral("300"));
+    drive::retype(f.RzNumericEdit2, QStringLiteral("150"));
+    drive::retype(f.RzEdit2, QStringLiteral("小心轻放"));
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "操作成功！"}));
+    QVERIFY(savedWhenAsked);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    const QString zcdh = one(QStringLiteral("select zcdh from t_zcd"));
+    QCOMPARE(f.RzEdit1->text(), zcdh);
+    QCOMPARE(one(QStringLiteral("select dhwd||'/'||vin||'/'||siji||'/'||dhr||'/'||totelnum||'/'||totelhs||'/'||zcfff||'/'||"
+                                "recff||'/'||clid||'/'||ifjs||'/'||ncontent from t_zcd")),
+             QStringLiteral("北京/京A12345/张师傅/李点货/5/2/300.0/150.0/%1/1/小心轻放").arg(car));
+    QCOMPARE(one(QStringLiteral("select payje||'/'||outgoings||'/'||fyname from t_paymentdetail")),
+             QStringLiteral("300.0/-1/货物装车"));
+    // Printed at once after the commit, from the form's fields.
+    QVERIFY(QFile::exists(pdf()));
+    const QString text = printfixture::pdfText(pdf());
+    QVERIFY2(text.contains(zcdh), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("李点货")));
+    QVERIFY(text.contains(QStringLiteral("A1")) && text.contains(QStringLiteral("A2")));
+}
+
+void TestLoading::loadingRefusals()
+{
+    stock();
+    vehicles();
+    ui::MessageRecorder rec;
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("广州"));
+    f.RE_list->setText(QStringLiteral("%1,").arg(idOf("A1")));
+    activate(&f);
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.lastText(), QStringLiteral("您没有选择到货网点，无法进行装车！"));
+    drive::retype(f.RzButtonEdit2, QStringLiteral("北京"));
+    QTest::keyClick(f.RzButtonEdit2, Qt::Key_Return);
+    QVERIFY(f.RzButtonEdit2Tag > 0);
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.lastText(), QStringLiteral("您没有选择车辆，无法进行装车！"));
+    drive::type(f.RzButtonEdit1, QStringLiteral("6001"));
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
+    // "No" to the question changes nothing.
+    rec.clear();
+    rec.answers = {ui::IdNo};
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), QStringList{"确认要装车吗？"});
+    QCOMPARE(count(QStringLiteral("select count(*) from t_zcd")), 0);
+    // Loaded elsewhere meanwhile: refused, nothing written, the dialog stays.
+    exec(QStringLiteral("update t_tyd set hwstatus=36 where tydh='A1'"));
+    rec.clear();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "托运单号为A1的货物已经装车、删除或修改，不能装车！"}));
+    QCOMPARE(count(QStringLiteral("select count(*) from t_zcd")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_hwstatus")), 0);
+    QVERIFY(f.isVisible());
+    // Nobody logged in.
+    OperatorId = 0;
+    rec.clear();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), QStringList{"您没有操作权限！"});
+}
+
+void TestLoading::loadingFailureKeepsDialogAndDoesNotPrint()
+{
+    stock();
+    vehicles();
+    AutoPrintLoadingListOnLoad = true;
+    exec(QStringLiteral("create trigger fail_log before insert on t_log begin select raise(abort,'disk full'); end"));
+    ui::MessageRecorder rec;
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list->setText(QStringLiteral("%1,").arg(idOf("A1")));
+    activate(&f);
+    drive::type(f.RzButtonEdit1, QStringLiteral("6001"));
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
+    drive::retype(f.RzNumericEdit1, QStringLiteral("300"));
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "操作失败！"}));
+    QVERIFY(f.isVisible());
+    QVERIFY(!QFile::exists(pdf()));
+    for (const char *t : {"t_zcd", "t_zcdmx", "t_hwstatus", "t_paymentdetail", "t_log"})
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0);
+    QCOMPARE(one(QStringLiteral("select hwstatus from t_tyd where tydh='A1'")), QStringLiteral("4"));
+    // Another try once the fault is gone.
+    exec(QStringLiteral("drop trigger fail_log"));
+    rec.clear();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "操作成功！"}));
+    QVERIFY(QFile::exists(pdf()));
+}
+
+void TestLoading::loadingRemoveFromList()
+{
+    stock();
+    ui::MessageRecorder rec;
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list->setText(QStringLiteral("%1,%2,").arg(idOf("A1")).arg(idOf("A2")));
+    activate(&f);
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
+    rec.answers = {ui::IdNo};
+    f.N3Click();
+    QCOMPARE(rec.texts(), QStringList{"托运单号为A1的货物确认不装车吗？"});
+    QCOMPARE(f.DBGridEh1->rowCount(), 2);
+    f.N3Click();
+    QCOMPARE(texts(f.DBGridEh1), QStringList{"A2"});
+    QCOMPARE(f.RE_list->text(), QString::number(idOf("A2")) + u',');
+    QCOMPARE(f.RzNumericEdit4->intValue(), qint64(3));
+    f.N3Click();
+    QCOMPARE(f.RE_list->text(), QString());
+    QVERIFY(!f.DBGridEh1->isOpen());
+    QVERIFY(!f.RzBitBtn2->isEnabled());
+    QCOMPARE(f.RzNumericEdit3->intValue(), qint64(0));
+}
+
+// ---------------------------------------------------------------- the view
+
+void TestLoading::viewShowsList()
+{
+    stock();
+    const qint64 car = vehicles();
+    loading::LoadingEntry e;
+    e.destination = QStringLiteral("北京");
+    e.destinationId = branchId("北京");
+    e.vehicle = QStringLiteral("6001");
+    e.vehicleId = car;
+    e.vin = QStringLiteral("京A12345");
+    e.siji = QStringLiteral("张师傅");
+    e.dhr = QStringLiteral("李点货");
+    e.remark = QStringLiteral("小心");
+    e.zcfff = 300;
+    e.recff = 150;
+    e.onAccount = true;
+    e.loadingDate = QDateTime(QDate(2024, 3, 10), QTime(8, 30, 15));
+    e.ids = {idOf("A1"), idOf("A2"), idOf("C1")};
+    const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
+    QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
+    exec(QStringLiteral("update t_tyd set ifdel=1 where tydh='C1'"));
+
+    bool ran = false;
+    auto watch = drive::onModal<TFrm_zcdinfo>([&](TFrm_zcdinfo *v) {
+        ran = true;
+        QCOMPARE(v->windowTitle(), QStringLiteral("装车单详情"));
+        QCOMPARE(v->RzEdit1->text(), r.zcdh);
+        QCOMPARE(v->RzButtonEdit1->text(), QStringLiteral("京A12345"));
+        QCOMPARE(v->RzButtonEdit1Tag, car);
+        QCOMPARE(v->RzButtonEdit3->text(), QStringLiteral("本地网点"));
+        QCOMPARE(v->RzButtonEdit2->text(), QStringLiteral("北京"));
+        QCOMPARE(v->RzEdit2->text(), QStringLiteral("张师傅"));
+        QCOMPARE(v->RzEdit3->text(), QStringLiteral("李点货"));
+        QCOMPARE(v->RzEdit4->text(), QStringLiteral("300.00"));
+        QCOMPARE(v->RzEdit5->text(), QStringLiteral("150.00"));
+        QCOMPARE(v->RzEdit6->text(), QStringLiteral("已装车"));
+        QCOMPARE(v->RzEdit7->text(), QStringLiteral("挂账"));
+        QCOMPARE(v->RzEdit8->text(), QStringLiteral("2024年03月10日08时30分"));
+        QCOMPARE(v->RzEdit9->text(), QStringLiteral("小心"));
+        // Totals as saved; the grid leaves out the waybill deleted since.
+        QCOMPARE(v->RzEdit10->text(), QStringLiteral("6"));
+        QCOMPARE(v->RzEdit12->text(), QStringLiteral("3"));
+        QCOMPARE(texts(v->DBGridEh1), (QStringList{"A1", "A2"}));
+        QCOMPARE(v->DBGridEh1->footerCellText(0), QStringLiteral("合计"));
+        QCOMPARE(v->DBGridEh1->footerCellText(1), QStringLiteral("2"));
+        const int a2 = v->DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2"));
+        const int a1 = 1 - a2;
+        QCOMPARE(v->DBGridEh1->cellText(a1, 2), QStringLiteral("已结束"));
+        QCOMPARE(v->DBGridEh1->cellText(a2, 2), QStringLiteral("待结束"));
+        db::Query q(conn(), QStringLiteral("select * from t_tyd where tydh in ('A1','A2')"));
+        q.open();
+        Currency owed;
+        for (q.first(); !q.eof(); q.next())
+            owed += SenderSettlementAmount(q);
+        QVERIFY(!owed.isZero());
+        QCOMPARE(v->DBGridEh1->footerCellText(3), owed.toString(2));
+        QCOMPARE(v->DBGridEh1->footerCellText(11), QStringLiteral("130.00"));   // 发方付运费
+        QCOMPARE(v->DBGridEh1->footerCellText(13), QStringLiteral("100.00"));   // 代收货款
+        QCOMPARE(v->DBGridEh1->footerCellText(17), QStringLiteral("5"));        // 货物件数
+        QCOMPARE(v->DBGridEh1->cellText(a1, 18), QStringLiteral("2024年01月05日09时00分00秒"));
+    });
+    ShowLoadingList(nullptr, r.id);
+    QVERIFY(watch->ran && ran);
+    // After the vehicle settlement the list reads as settled.
+    exec(QStringLiteral("update t_zcd set ifjs=1"));
+    TFrm_zcdinfo v;
+    v.RzBitBtn1Tag = r.id;
+    activate(&v);
+    QCOMPARE(v.RzEdit7->text(), QStringLiteral("现结"));
+}
+
+void TestLoading::viewWithoutList_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("no id") << qint64(0);
+    QTest::newRow("no such list") << qint64(42);
+}
+
+void TestLoading::viewWithoutList()
+{
+    QFETCH(qint64, id);
+    ui::MessageRecorder rec;
+    TFrm_zcdinfo v;
+    v.RzBitBtn1Tag = id;
+    v.show();
+    QTRY_VERIFY(!v.isVisible());
+    QCOMPARE(rec.texts(), QStringList{"未找到该装车单！"});
+}
+
+QTEST_MAIN(TestLoading)
+#include "tst_loading.moc"
