@@ -5,6 +5,7 @@
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
+#include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/ui/ListGrid.h"
 
@@ -236,10 +237,8 @@ void TFrm_jkqd::N1Click()
 {
     if (DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0)
         return;
-    const auto &open = RelatedDocuments().openDocument;
-    if (open)
-        open(DBGridEh1->currentValue(QStringLiteral("xgtype")).toString(),
-             DBGridEh1->currentValue(QStringLiteral("xgid")).toLongLong());
+    OpenDocument(DBGridEh1->currentValue(QStringLiteral("xgtype")).toString(),
+                 DBGridEh1->currentValue(QStringLiteral("xgid")).toLongLong());
 }
 
 void TFrm_jkqd::PopupMenu1Popup()
@@ -249,13 +248,11 @@ void TFrm_jkqd::PopupMenu1Popup()
     N2->setVisible(false);
     N3->menuAction()->setVisible(false);
     N4->menuAction()->setVisible(false);
-    const RelatedDocumentHooks &hooks = RelatedDocuments();
-    if (DBGridEh1->currentValue(QStringLiteral("xgtype")).toString() != DocumentType::Waybill
-        || !hooks.buildOperationsMenu || !hooks.buildQueriesMenu)
+    if (DBGridEh1->currentValue(QStringLiteral("xgtype")).toString() != DocumentType::Waybill)
         return;
     const qint64 waybill = DBGridEh1->currentValue(QStringLiteral("xgid")).toLongLong();
-    hooks.buildOperationsMenu(N3, waybill);
-    hooks.buildQueriesMenu(N4, waybill);
+    BuildWaybillOperationsMenu(N3, waybill);
+    BuildWaybillQueriesMenu(N4, waybill);
     N2->setVisible(true);
     N3->menuAction()->setVisible(true);
     N4->menuAction()->setVisible(true);

@@ -237,12 +237,4 @@ HandInResult HandInOpenRows(db::Connection &c, const QDateTime &when)
     return r;
 }
 
-// ---------------------------------------------------------------- related documents
-
-RelatedDocumentHooks &RelatedDocuments()
-{
-    static RelatedDocumentHooks hooks;
-    return hooks;
-}
-
 } // namespace payment

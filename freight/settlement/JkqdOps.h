@@ -9,10 +9,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 
-class QMenu;
 namespace ui { class GridParams; }
 
 namespace payment {
@@ -108,18 +106,5 @@ struct HandInResult {
 // written.
 HandInResult HandInOpenRows(db::Connection &c, const QDateTime &when);
 HandInResult HandInOpenRows(db::Connection &c);
-
-// ---------------------------------------------------------------- related documents
-
-// The screens behind a cash-book row and the waybill submenus belong to the
-// related-documents layer, which installs its functions here. While a
-// function is missing, "查看相关单据" does nothing and the waybill submenus
-// stay hidden.
-struct RelatedDocumentHooks {
-    std::function<void(const QString &xgtype, qint64 xgid)> openDocument;
-    std::function<void(QMenu *submenu, qint64 waybillId)> buildOperationsMenu;
-    std::function<void(QMenu *submenu, qint64 waybillId)> buildQueriesMenu;
-};
-RelatedDocumentHooks &RelatedDocuments();
 
 } // namespace payment

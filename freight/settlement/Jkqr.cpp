@@ -6,6 +6,7 @@
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
+#include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/ListGrid.h"
@@ -427,16 +428,14 @@ void TFrm_jkqr::PopupMenu2Popup()
 {
     if (!DBGridEh2->isOpen() || DBGridEh2->isEmpty() || DBGridEh2->currentRow() < 0)
         return;
-    const RelatedDocumentHooks &hooks = RelatedDocuments();
-    const bool waybill = DBGridEh2->currentValue(QStringLiteral("xgtype")).toString() == DocumentType::Waybill
-                         && hooks.buildOperationsMenu && hooks.buildQueriesMenu;
+    const bool waybill = DBGridEh2->currentValue(QStringLiteral("xgtype")).toString() == DocumentType::Waybill;
     N9->setVisible(waybill);
     N10->menuAction()->setVisible(waybill);
     N11->menuAction()->setVisible(waybill);
     if (waybill) {
         const qint64 id = DBGridEh2->currentValue(QStringLiteral("xgid")).toLongLong();
-        hooks.buildOperationsMenu(N10, id);
-        hooks.buildQueriesMenu(N11, id);
+        BuildWaybillOperationsMenu(N10, id);
+        BuildWaybillQueriesMenu(N11, id);
     }
 }
 
@@ -480,10 +479,8 @@ void TFrm_jkqr::N8Click()
 {
     if (!DBGridEh2->isOpen() || DBGridEh2->currentRow() < 0)
         return;
-    const auto &open = RelatedDocuments().openDocument;
-    if (open)
-        open(DBGridEh2->currentValue(QStringLiteral("xgtype")).toString(),
-             DBGridEh2->currentValue(QStringLiteral("xgid")).toLongLong());
+    OpenDocument(DBGridEh2->currentValue(QStringLiteral("xgtype")).toString(),
+                 DBGridEh2->currentValue(QStringLiteral("xgid")).toLongLong());
 }
 
 void OpenPaymentConfirmation(QWidget *parent)
