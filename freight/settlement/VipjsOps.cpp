@@ -1,0 +1,175 @@
+#include "freight/settlement/VipjsOps.h"
+
+#include "freight/shell/Codes.h"
+#include "freight/shell/Globe.h"
+#include "platform/text/Gbk.h"
+
+namespace {
+
+// The text parameters the settlement queries may use.
+const QStringList kTextParams = {QStringLiteral("localnet"), QStringLiteral("vipno"), QStringLiteral("recnet"),
+                                 QStringLiteral("p")};
+
+QString IdsText(const QList<qint64> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+// Runs a grid query on a dataset and returns the key of every row in order.
+QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q)
+{
+    QString sql = QStringLiteral("select ") + q.key + QStringLiteral(" from (") + q.select;
+    if (!q.where.isEmpty())
+        sql += QStringLiteral(" where ") + q.where;
+    sql += QStringLiteral(")");
+    sql += QStringLiteral(" order by ") + (q.orderBy.isEmpty() ? q.key : q.orderBy + QStringLiteral(", ") + q.key);
+    db::Query d(c, sql);
+    for (const QString &name : kTextParams) {
+        bool found = false;
+        const QVariant v = q.params.value(name, &found);
+        if (found)
+            d.bind(name, v.toString());
+    }
+    d.open();
+    QList<qint64> ids;
+    for (d.first(); !d.eof(); d.next())
+        ids << d.toInt64(q.key);
+    return ids;
+}
+
+} // namespace
+
+ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    QStringList terms = {QStringLiteral("ifdel=0"), QStringLiteral("ifjs=0"), QStringLiteral("sendnet=:localnet"),
+                         QStringLiteral("hwstatus>=%1").arg(int(GoodsStatus::Loaded))};
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    if (f.customerId > 0) {
+        terms << QStringLiteral("vipno=:vipno");
+        q.params.bind(QStringLiteral("vipno"), TrimBlank(f.customerNo));
+    }
+    const QString destination = TrimBlank(f.destination);
+    if (!destination.isEmpty()) {
+        terms << QStringLiteral("recnet=:recnet");
+        q.params.bind(QStringLiteral("recnet"), destination);
+    }
+    const QString search = TrimBlank(f.search);
+    if (!search.isEmpty()) {
+        terms << QStringLiteral("(tydh like :p or huono like :p or recname like :p or recmobile like :p)");
+        q.params.bind(QStringLiteral("p"), QStringLiteral("%") + search + QStringLiteral("%"));
+    }
+    if (!f.chosen.isEmpty())
+        terms << QStringLiteral("id not in (") + IdsText(f.chosen) + QStringLiteral(")");
+    q.where = terms.join(QStringLiteral(" and "));
+    q.orderBy = QStringLiteral("optime");
+    return q;
+}
+
+ui::GridQuery FreightChosenQuery(const QList<qint64> &chosen)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    if (chosen.isEmpty()) {
+        q.where = QStringLiteral("1=2");
+    } else {
+        q.where = QStringLiteral("sendnet=:localnet and id in (") + IdsText(chosen) + QStringLiteral(")");
+        q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    }
+    q.orderBy = QStringLiteral("optime");
+    return q;
+}
+
+QList<qint64> ReadFreightCandidates(db::Connection &c, const FreightCandidateFilter &f)
+{
+    return ReadIds(c, FreightCandidateQuery(f));
+}
+
+QList<qint64> ReadFreightChosen(db::Connection &c, const QList<qint64> &chosen)
+{
+    return ReadIds(c, FreightChosenQuery(chosen));
+}
+
+QStringList LoadingDestinations(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select dhwd from t_zcd group by dhwd"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.str(QStringLiteral("dhwd"));
+    return names;
+}
+
+QString FormatIdList(const QList<qint64> &ids)
+{
+    QString s;
+    for (qint64 id : ids)
+        s += QString::number(id) + u',';
+    return s;
+}
+
+QString RemoveFromIdList(const QString &list, qint64 id)
+{
+    QList<qint64> ids;
+    for (const QString &piece : list.split(u',')) {
+        bool ok = false;
+        const qint64 v = TrimBlank(piece).toLongLong(&ok);
+        if (ok)
+            ids << v;
+    }
+    ids.removeOne(id);
+    return FormatIdList(ids);
+}
+
+WaybillAmounts AmountsOfRow(const ui::GridRow &r)
+{
+    WaybillAmounts w;
+    w.sendnet = r.str(QStringLiteral("sendnet"));
+    w.recnet = r.str(QStringLiteral("recnet"));
+    w.fyffs = r.str(QStringLiteral("fyffs"));
+    w.ifjs = r.toBool(QStringLiteral("ifjs"));
+    w.hwclass = int(r.toInt(QStringLiteral("hwclass")));
+    w.sendyf = r.money(QStringLiteral("sendyf"));
+    w.recyf = r.money(QStringLiteral("recyf"));
+    w.dshk = r.money(QStringLiteral("dshk"));
+    w.bzf = r.money(QStringLiteral("bzf"));
+    w.zzfy = r.money(QStringLiteral("zzfy"));
+    w.sendfy = r.money(QStringLiteral("sendfy"));
+    w.sxf = r.money(QStringLiteral("sxf"));
+    return w;
+}
+
+QString WaybillStatusText(const ui::GridRow &r)
+{
+    return GoodsStatusText(r.toBool(QStringLiteral("ifdel")), int(r.toInt(QStringLiteral("hwstatus"))),
+                           int(r.toInt(QStringLiteral("hwclass"))));
+}
+
+QString WaybillSourceText(const ui::GridRow &r)
+{
+    return GoodsSourceText(int(r.toInt(QStringLiteral("getclass"))));
+}
+
+Currency WaybillSettlementAmount(const ui::GridRow &r)
+{
+    return SenderSettlementAmount(AmountsOfRow(r));
+}
+
+Currency DeliveryFeeShown(const ui::GridRow &r)
+{
+    return r.toBool(QStringLiteral("ifsend")) ? r.money(QStringLiteral("sendfy")) : Currency();
+}
+
+Currency DeliveryFeeOfBranch(const ui::GridRow &r)
+{
+    if (r.str(QStringLiteral("sendnet")) == LocalNetName)
+        return DeliveryFeeShown(r);
+    if (r.str(QStringLiteral("recnet")) == LocalNetName)
+        return r.money(QStringLiteral("send2"));
+    return Currency();
+}

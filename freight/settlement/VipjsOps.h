@@ -1,0 +1,55 @@
+#pragma once
+// Plain logic of the freight settlement: which waybills the settlement list
+// offers (waybills sent by this branch, loaded, neither settled nor deleted:
+// in practice those paid "回付" or "挂账"), the list of chosen waybills, the
+// destinations offered, the id lists handed from screen to screen, and the
+// values that the waybill grids of the three settlement screens work out per
+// row.
+#include "freight/shell/FeeRules.h"
+#include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The filters of the candidate list.
+struct FreightCandidateFilter {
+    qint64 customerId = 0;     // the chosen member (0: no customer condition)
+    QString customerNo;        // its vipno, the condition when customerId > 0
+    QString destination;       // recnet; empty (after trimming) = every destination
+    QString search;            // tydh, huono, recname or recmobile contains it; empty = no filter
+    QList<qint64> chosen;      // the waybills already chosen: never candidates
+};
+
+// The candidate waybills: not deleted, not settled, sent by LocalNetName,
+// status at least "已装车" (6), then the filters; ordered by optime. Every
+// value is a parameter, the chosen ids are integers.
+ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f);
+// The chosen waybills of this branch; no rows when none is chosen.
+ui::GridQuery FreightChosenQuery(const QList<qint64> &chosen);
+// The ids the candidate query lists, in its order.
+QList<qint64> ReadFreightCandidates(db::Connection &c, const FreightCandidateFilter &f);
+// The ids the chosen query lists, in its order.
+QList<qint64> ReadFreightChosen(db::Connection &c, const QList<qint64> &chosen);
+
+// The destinations the list offers: every dhwd of the loading lists, once each.
+QStringList LoadingDestinations(db::Connection &c);
+
+// The hand-over form of an id list: each decimal id followed by a comma
+// ("12,15,"); empty for no ids.
+QString FormatIdList(const QList<qint64> &ids);
+// The list without the first occurrence of id, in the same form.
+QString RemoveFromIdList(const QString &list, qint64 id);
+
+// The waybill columns of a grid row, as the fee rules read them.
+WaybillAmounts AmountsOfRow(const ui::GridRow &r);
+// Values the settlement grids work out per row.
+QString WaybillStatusText(const ui::GridRow &r);        // stsstr
+QString WaybillSourceText(const ui::GridRow &r);        // laiyuan
+Currency WaybillSettlementAmount(const ui::GridRow &r); // ysje: what the sender still owes
+// shfy of the lists: sendfy when the goods are delivered (ifsend), else 0.
+Currency DeliveryFeeShown(const ui::GridRow &r);
+// shfy of the settlement view: the sending branch's delivery fee as above;
+// at the destination branch send2; elsewhere 0.
+Currency DeliveryFeeOfBranch(const ui::GridRow &r);

@@ -1,0 +1,305 @@
+#include "freight/settlement/Vipjsover.h"
+
+#include "freight/settlement/VipjsOps.h"
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
+#include "freight/shell/Messages.h"
+#include "freight/shell/Print.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::vector<ui::GridColumn> PostingColumns()
+{
+    const QString money = QStringLiteral("0.00");
+    auto fee = [&](const char *field, const QString &title, int w = 62) {
+        return ui::GridColumn(QString::fromLatin1(field), title, w).withFormat(money).sumFooter();
+    };
+    return {
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 100).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
+        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 90)
+            .computed([](const ui::GridRow &r) -> QVariant { return WaybillStatusText(r); }),
+        ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70)
+            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(WaybillSettlementAmount(r)); })
+            .withFormat(money).sumFooter().colored(Qt::red, true),
+        ui::GridColumn(QStringLiteral("fyffs"), QStringLiteral("付运费方式"), 70),
+        fee("dshk", QStringLiteral("代收货款")),
+        fee("sxf", QStringLiteral("手续费"), 50),
+        fee("sendyf", QStringLiteral("现付运费")),
+        fee("recyf", QStringLiteral("提付运费")),
+        fee("bzf", QStringLiteral("保值费"), 50),
+        fee("zzfy", QStringLiteral("中转费"), 50),
+        fee("sendfy", QStringLiteral("送货费"), 50),
+        ui::GridColumn(QStringLiteral("sendnet"), QStringLiteral("发货网点"), 64),
+        ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 64),
+        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 64),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 90),
+        ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 64),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 90),
+        ui::GridColumn(QStringLiteral("laiyuan"), QStringLiteral("货物来源"), 64)
+            .computed([](const ui::GridRow &r) -> QVariant { return WaybillSourceText(r); }),
+        ui::GridColumn(QStringLiteral("hwname"), QStringLiteral("货物名称"), 70),
+        ui::GridColumn(QStringLiteral("hwbz"), QStringLiteral("包装方式"), 60),
+        ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数"), 44).sumFooter(),
+        ui::GridColumn(QStringLiteral("getdatetime"), QStringLiteral("收货时间"), 110)
+            .withFormat(QStringLiteral("yyyy年mm月dd日")),
+        ui::GridColumn(QStringLiteral("opername"), QStringLiteral("操作员"), 64),
+    };
+}
+
+} // namespace
+
+TFrm_vipjsover::TFrm_vipjsover(QWidget *parent) : ui::Dialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_vipjsover"));
+    setWindowTitle(QStringLiteral("运费结算(托运单结算)"));
+    setSizeGripEnabled(true);
+    resize(1060, 560);
+
+    RzPanel1 = new QWidget(this);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    DBGridEh1 = new ui::ListGrid(RzPanel1);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setColumns(PostingColumns());
+    RzNumericEdit3 = new ui::NumericEdit(RzPanel1, 0);
+    RzNumericEdit3->setObjectName(QStringLiteral("RzNumericEdit3"));
+    RzNumericEdit3->hide();
+    RzNumericEdit4 = new ui::NumericEdit(RzPanel1, 0);
+    RzNumericEdit4->setObjectName(QStringLiteral("RzNumericEdit4"));
+    RzNumericEdit4->hide();
+    RE_list = new QLineEdit(RzPanel1);
+    RE_list->setObjectName(QStringLiteral("RE_list"));
+    RE_list->hide();
+    auto *l1 = new QVBoxLayout(RzPanel1);
+    l1->setContentsMargins(2, 2, 2, 2);
+    l1->addWidget(DBGridEh1);
+
+    // The count and the amount receivable, read-only.
+    RzPanel2 = new QWidget(this);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    RzNumericEdit1 = new ui::NumericEdit(RzPanel2, 0);
+    RzNumericEdit1->setObjectName(QStringLiteral("RzNumericEdit1"));
+    RzNumericEdit2 = new ui::NumericEdit(RzPanel2, 2);
+    RzNumericEdit2->setObjectName(QStringLiteral("RzNumericEdit2"));
+    for (ui::NumericEdit *e : {RzNumericEdit1, RzNumericEdit2}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setFixedWidth(130);
+    }
+    RzNumericEdit2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    auto *countLabel = new QLabel(QStringLiteral("总  票  数"), RzPanel2);
+    countLabel->setBuddy(RzNumericEdit1);
+    auto *amountLabel = new QLabel(QStringLiteral("应收金额"), RzPanel2);
+    amountLabel->setBuddy(RzNumericEdit2);
+    auto *l2 = new QHBoxLayout(RzPanel2);
+    l2->setContentsMargins(10, 6, 10, 6);
+    l2->addWidget(countLabel);
+    l2->addWidget(RzNumericEdit1);
+    l2->addSpacing(24);
+    l2->addWidget(amountLabel);
+    l2->addWidget(RzNumericEdit2);
+    l2->addStretch();
+
+    // Buttons, right-aligned 81 pixels apart.
+    RzPanel3 = new QWidget(this);
+    RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
+    auto button = [&](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, RzPanel3);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(75, 25);
+        b->setAutoDefault(false);
+        return b;
+    };
+    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("打印"));
+    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("结算"));
+    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
+    auto *l3 = new QHBoxLayout(RzPanel3);
+    l3->setContentsMargins(10, 8, 10, 8);
+    l3->setSpacing(6);
+    l3->addStretch();
+    for (QPushButton *b : {RzBitBtn3, RzBitBtn2, RzBitBtn1})
+        l3->addWidget(b);
+
+    auto *vl = new QVBoxLayout(this);
+    vl->setContentsMargins(0, 0, 0, 0);
+    vl->setSpacing(0);
+    vl->addWidget(RzPanel1, 1);
+    vl->addWidget(RzPanel2);
+    vl->addWidget(RzPanel3);
+
+    auto action = [this](QMenu *menu, const char *name, const QString &text, std::function<void()> fn) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, std::move(fn));
+        return a;
+    };
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    action(PopupMenu1, "N1", QStringLiteral("删除"), [this] { RemoveCurrent(); });
+    PopupMenu1->addSeparator();
+    N3 = PopupMenu1->addMenu(QStringLiteral("相关操作"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N4 = PopupMenu1->addMenu(QStringLiteral("相关查询"));
+    N4->setObjectName(QStringLiteral("N4"));
+    // Filled with the waybill's operations and related documents once the
+    // program has those screens; empty until then.
+    N3->setEnabled(false);
+    N4->setEnabled(false);
+    PopupMenu1->addSeparator();
+    action(PopupMenu1, "N5", QStringLiteral("设计列表"), [this] { PrintList(ReportAction::Design); });
+    action(PopupMenu1, "N6", QStringLiteral("打印列表"), [this] { PrintList(ReportAction::Preview); });
+    action(PopupMenu1, "N7", QStringLiteral("导出..."), [this] { ExportList(); });
+    DBGridEh1->setPopupMenu(PopupMenu1);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    action(PopupMenu2, "N11", QStringLiteral("打印结算单"), [this] { PrintSettlementSlip(ReportAction::Preview); });
+    action(PopupMenu2, "N12", QStringLiteral("设计结算单"), [this] { PrintSettlementSlip(ReportAction::Design); });
+    RzBitBtn3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RzBitBtn3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu2->popup(RzBitBtn3->mapToGlobal(p)); });
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_vipjsover::RzBitBtn2Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { PrintSettlementSlip(ReportAction::Preview); });
+}
+
+void TFrm_vipjsover::showEvent(QShowEvent *e)
+{
+    ui::Dialog::showEvent(e);
+    const QString colour = CurrentStyleColor();
+    for (QWidget *p : {RzPanel1, RzPanel2, RzPanel3})
+        colourPanel(p, colour);
+    LoadSettlementList();
+}
+
+void TFrm_vipjsover::LoadSettlementList()
+{
+    m_lines.clear();
+    if (TrimBlank(RE_list->text()).isEmpty()) {
+        DBGridEh1->close();
+        RzBitBtn2->setEnabled(false);
+        RzNumericEdit1->setIntValue(0);
+        RzNumericEdit2->setValue(Currency());
+        return;
+    }
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    q.where = FreightLinesCondition(ParseIdList(RE_list->text()));
+    q.orderBy = QStringLiteral("optime");
+    DBGridEh1->close();
+    DBGridEh1->open(frm_dm->ADOC, q);
+    // What the posting writes is exactly what the grid shows.
+    DBGridEh1->forEachRow([this](int, const ui::GridRow &r) {
+        m_lines.push_back(FreightLine::fromRow(r));
+        return true;
+    });
+    RzBitBtn2->setEnabled(!DBGridEh1->isEmpty());
+    RzNumericEdit1->setIntValue(DBGridEh1->rowCount());
+    RzNumericEdit2->setValue(DBGridEh1->footerSum(QStringLiteral("ysje")));
+}
+
+void TFrm_vipjsover::RemoveCurrent()
+{
+    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0)
+        return;
+    const QString tydh = DBGridEh1->currentValue(QStringLiteral("tydh")).toString();
+    if (ConfirmBox(QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单确认暂不结算吗？")) != 6)
+        return;
+    RE_list->setText(RemoveFromIdList(RE_list->text(), DBGridEh1->currentId()));
+    LoadSettlementList();
+}
+
+void TFrm_vipjsover::RzBitBtn2Click()
+{
+    if (OperatorId == 0) {
+        ErrorBox(QStringLiteral("您没有操作权限！"));
+        return;
+    }
+    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty())
+        return;
+    if (ConfirmBox(QStringLiteral("确认要结算吗？")) != 6)
+        return;
+    RzBitBtn2->setEnabled(false);
+    FreightSettlementInput in;
+    in.custype = int(RzNumericEdit3->intValue());
+    in.cusid = RzNumericEdit4->intValue();
+    in.lines = m_lines;
+    const QDateTime now = QDateTime::currentDateTime();
+    in.time = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    bool posted = false;
+    try {
+        PostFreightSettlement(frm_dm->ADOC, in);
+        posted = true;
+    } catch (const FreightSettlementRefused &refused) {
+        ErrorBox(refused.message());
+    } catch (const std::exception &) {
+        ErrorBox(QStringLiteral("操作失败！"));
+    }
+    if (posted) {
+        InfoBox(QStringLiteral("操作成功！"));
+        // The slip is printed only once the settlement is stored; a failing
+        // print leaves the settlement as it is.
+        if (AutoPrintWaybillSettlement) {
+            try {
+                PrintSettlementSlip(ReportAction::Print);
+            } catch (const std::exception &) {
+                ErrorBox(QStringLiteral("结算已保存，结算单打印失败！"));
+            }
+        }
+    }
+    RzBitBtn2->setEnabled(true);
+    accept();
+}
+
+void TFrm_vipjsover::PrintSettlementSlip(int action)
+{
+    TFrm_print &host = PrintHost();
+    if (!host.BeginRun(QStringLiteral("客户结算单.fr3"), host.frx_tyd))
+        return;
+    if (TrimBlank(RE_list->text()).isEmpty())
+        return;
+    // The slip lists the waybills the list shows.
+    host.AQ_tyd.setSql(QStringLiteral("select * from t_tyd where ")
+                       + FreightLinesCondition(ParseIdList(RE_list->text())) + QStringLiteral(" order by optime, id"));
+    host.AQ_tyd.open();
+    const QString today = dates::toChineseDate(QDate::currentDate());
+    host.SetReportMemoText(QStringLiteral("memo_ysje"), RzNumericEdit2->value().toString(2));
+    host.SetReportMemoText(QStringLiteral("memo_gz"), QString());
+    host.SetReportMemoText(QStringLiteral("Date"), today);
+    host.SetReportMemoText(QStringLiteral("memo_jstime"), today);
+    host.FinishRun(action);
+}
+
+void TFrm_vipjsover::PrintList(int action)
+{
+    if (!DBGridEh1->isOpen())
+        return;
+    if (DBGridEh1->isEmpty()) {
+        ErrorBox(QStringLiteral("没有选择托运单！"));
+        return;
+    }
+    QList<qint64> ids;
+    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
+        ids << v.toLongLong();
+    PrintWaybillList(FormatIdList(ids), action, QStringLiteral(" order by optime"));
+}
+
+void TFrm_vipjsover::ExportList()
+{
+    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty())
+        return;
+    ExportGrid(DBGridEh1, dates::toChineseDate(QDate::currentDate()) + QStringLiteral("客户待结算明细"));
+}

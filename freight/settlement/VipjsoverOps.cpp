@@ -1,0 +1,175 @@
+#include "freight/settlement/VipjsoverOps.h"
+
+#include "freight/shell/Codes.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Writers.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+#include "platform/ui/ListGrid.h"
+
+namespace {
+
+QString IdsText(const QList<qint64> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b)
+{
+    return a.sendnet == b.sendnet && a.recnet == b.recnet && TrimBlank(a.fyffs) == TrimBlank(b.fyffs)
+           && a.ifjs == b.ifjs && a.hwclass == b.hwclass && a.sendyf == b.sendyf && a.recyf == b.recyf
+           && a.dshk == b.dshk && a.bzf == b.bzf && a.zzfy == b.zzfy && a.sendfy == b.sendfy && a.sxf == b.sxf;
+}
+
+QString RefusalText(const QString &tydh)
+{
+    return QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单已经结算、删除或修改，不能结算，请重新选择！");
+}
+
+} // namespace
+
+FreightLine FreightLine::fromRow(const db::Query &row)
+{
+    FreightLine l;
+    l.id = row.toInt64(QStringLiteral("id"));
+    l.tydh = row.str(QStringLiteral("tydh"));
+    l.amounts = WaybillAmounts::fromRow(row);
+    l.settlement = SenderSettlementAmount(l.amounts);
+    return l;
+}
+
+FreightLine FreightLine::fromRow(const ui::GridRow &row)
+{
+    FreightLine l;
+    l.id = row.toInt(QStringLiteral("id"));
+    l.tydh = row.str(QStringLiteral("tydh"));
+    WaybillAmounts &w = l.amounts;
+    w.sendnet = row.str(QStringLiteral("sendnet"));
+    w.recnet = row.str(QStringLiteral("recnet"));
+    w.fyffs = row.str(QStringLiteral("fyffs"));
+    w.ifjs = row.toBool(QStringLiteral("ifjs"));
+    w.hwclass = int(row.toInt(QStringLiteral("hwclass")));
+    w.sendyf = row.money(QStringLiteral("sendyf"));
+    w.recyf = row.money(QStringLiteral("recyf"));
+    w.dshk = row.money(QStringLiteral("dshk"));
+    w.bzf = row.money(QStringLiteral("bzf"));
+    w.zzfy = row.money(QStringLiteral("zzfy"));
+    w.sendfy = row.money(QStringLiteral("sendfy"));
+    w.sxf = row.money(QStringLiteral("sxf"));
+    l.settlement = SenderSettlementAmount(w);
+    return l;
+}
+
+QString FreightLinesCondition(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("1=2");
+    return QStringLiteral("id in (") + IdsText(ids) + QStringLiteral(") and ifdel=0");
+}
+
+std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64> &ids)
+{
+    db::Query q(c, QStringLiteral("select * from t_tyd where ") + FreightLinesCondition(ids)
+                       + QStringLiteral(" order by optime, id"));
+    q.open();
+    std::vector<FreightLine> lines;
+    for (q.first(); !q.eof(); q.next())
+        lines.push_back(FreightLine::fromRow(q));
+    return lines;
+}
+
+FreightTotals TotalsOf(const std::vector<FreightLine> &lines)
+{
+    FreightTotals t;
+    t.count = int(lines.size());
+    for (const FreightLine &l : lines)
+        t.amount += l.settlement;
+    return t;
+}
+
+std::optional<FreightCashEntry> FreightCashBookEntry(const WaybillAmounts &w)
+{
+    const QString method = TrimBlank(w.fyffs);
+    if (method != PaymentMethod::PayOnReturn && method != PaymentMethod::OnAccount)
+        return std::nullopt;
+    FreightCashEntry e;
+    e.amount = w.sendyf + w.recyf;
+    e.text = QStringLiteral("托运费") + e.amount.toString(2);
+    const struct { int flag; Currency fee; const char16_t *name; } fees[] = {
+        {WaybillFlags::ValuationFeeOnAccount, w.bzf, u"+保值费"},
+        {WaybillFlags::TransferFeeOnAccount, w.zzfy, u"+中转费"},
+        {WaybillFlags::DeliveryFeeOnAccount, w.sendfy, u"+送货费"},
+    };
+    for (const auto &f : fees) {
+        if ((w.hwclass & f.flag) && f.fee > Currency()) {
+            e.text += QString::fromUtf16(f.name) + f.fee.toString(2);
+            e.amount += f.fee;
+        }
+    }
+    return e;
+}
+
+qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in)
+{
+    if (OperatorId == 0)
+        throw FreightSettlementRefused(QStringLiteral("您没有操作权限！"));
+    if (in.lines.empty())
+        return 0;
+    const FreightTotals totals = TotalsOf(in.lines);
+    db::Transaction trans(c);
+
+    // The waybills are read again inside the transaction: what is settled is
+    // exactly what the operator saw.
+    for (const FreightLine &shown : in.lines) {
+        db::Query q(c, QStringLiteral("select * from t_tyd where id=:id"));
+        q.bind(QStringLiteral("id"), shown.id);
+        q.open();
+        if (q.recordCount() != 1 || q.toBool(QStringLiteral("ifdel")) || q.toBool(QStringLiteral("ifjs"))
+            || !SameAmounts(WaybillAmounts::fromRow(q), shown.amounts))
+            throw FreightSettlementRefused(RefusalText(shown.tydh));
+    }
+
+    db::Query head(c, QStringLiteral(
+        "insert into t_calculate (opername,operid,optime,jsdno,jsdnum,custype,cusid,jsje,jsdtype,jsoutgo) "
+        "values(:opername,:operid,:optime,:jsdno,:jsdnum,:custype,:cusid,:jsje,:jsdtype,:jsoutgo)"));
+    head.bind(QStringLiteral("opername"), OperatorName)
+        .bind(QStringLiteral("operid"), OperatorId)
+        .bind(QStringLiteral("optime"), in.time)
+        .bind(QStringLiteral("jsdno"), QString(QLatin1String("")))
+        .bind(QStringLiteral("jsdnum"), totals.count)
+        .bind(QStringLiteral("custype"), in.custype)
+        .bind(QStringLiteral("cusid"), in.cusid)
+        .bind(QStringLiteral("jsje"), totals.amount)
+        .bind(QStringLiteral("jsdtype"), int(SettlementKind::WaybillSettlement))
+        .bind(QStringLiteral("jsoutgo"), 1);
+    const qint64 settlementId = head.insert();
+
+    const QString overtime = dates::toChinese(in.time);
+    for (const FreightLine &line : in.lines) {
+        db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid)values(:jsdid,:jscusid)"));
+        mx.bind(QStringLiteral("jsdid"), settlementId).bind(QStringLiteral("jscusid"), line.id);
+        mx.exec();
+
+        if (const auto cash = FreightCashBookEntry(line.amounts))
+            AddPaymentDetail(line.id, DocumentType::Waybill, cash->amount, int(CashDirection::Income),
+                             CashBookItem::SettleFreight, cash->text);
+
+        db::Query up(c, QStringLiteral(
+            "update t_tyd set ifjs=1,hwstatus=:hwstatus,overtime=:overtime where id=:id and ifjs=0 and ifdel=0"));
+        up.bind(QStringLiteral("hwstatus"), int(GoodsStatus::Closed))
+            .bind(QStringLiteral("overtime"), overtime)
+            .bind(QStringLiteral("id"), line.id);
+        if (up.exec() != 1)
+            throw FreightSettlementRefused(RefusalText(line.tydh));
+
+        LogGoodsStatus(line.id, settlementId, DocumentType::Settlement, LogText::FreightSettlement,
+                       QString(QLatin1String("")));
+    }
+    LogOperation(settlementId, DocumentType::Settlement, LogText::FreightSettlement);
+    trans.commit();
+    return settlementId;
+}

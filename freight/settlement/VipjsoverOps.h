@@ -1,0 +1,81 @@
+#pragma once
+// Plain logic of posting a freight settlement: the waybills of the posting
+// list, the cash-book entry of a later-paid waybill, and the posting itself,
+// written in one transaction.
+#include "freight/shell/FeeRules.h"
+#include "platform/db/Db.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace ui { class GridRow; }
+
+// One waybill of the posting list as it was shown.
+struct FreightLine {
+    qint64 id = 0;
+    QString tydh;
+    WaybillAmounts amounts;
+    Currency settlement;      // ysje: SenderSettlementAmount of the row
+    static FreightLine fromRow(const db::Query &row);
+    static FreightLine fromRow(const ui::GridRow &row);
+};
+
+// The condition of the posting list: the waybills of the ids that are not
+// deleted (ordered by optime); "1=2" when there are no ids.
+QString FreightLinesCondition(const QList<qint64> &ids);
+// The rows of that condition, in list order.
+std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64> &ids);
+
+// Count and amount receivable of a list: the number of waybills and the sum
+// of their settlement amounts.
+struct FreightTotals {
+    int count = 0;
+    Currency amount;
+};
+FreightTotals TotalsOf(const std::vector<FreightLine> &lines);
+
+// The cash-book income of a waybill paid "回付" or "挂账": freight sendyf +
+// recyf, then each fee on account (valuation 0x10, transfer 0x20, delivery
+// 0x40) that is above 0, with its text ("托运费100.00+保值费5.00"). Nothing
+// for any other payment method. An amount of 0 is returned as it is (the
+// cash-book writer skips it).
+struct FreightCashEntry {
+    Currency amount;
+    QString text;
+};
+std::optional<FreightCashEntry> FreightCashBookEntry(const WaybillAmounts &w);
+
+// A posting refused because the waybills are no longer what was shown; the
+// message says which waybill and why.
+class FreightSettlementRefused : public std::runtime_error {
+public:
+    explicit FreightSettlementRefused(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+struct FreightSettlementInput {
+    int custype = 0;            // CounterpartKind: 1 a customer, 0 none
+    qint64 cusid = 0;           // the member's id, 0 when none
+    std::vector<FreightLine> lines;   // as shown, in list order
+    QDateTime time;             // the settlement time: header optime and every overtime
+};
+
+// Writes one freight settlement in one transaction: the header (t_calculate,
+// kind 1, count and amount of the lines), a detail line per waybill, a
+// cash-book row "运费结算" per later-paid waybill, each waybill settled and
+// closed (status 80, overtime), its history row and one log row. Inside the
+// transaction every waybill is read again: one that is gone, deleted, already
+// settled or whose amounts changed since it was listed refuses the posting
+// (FreightSettlementRefused). A database failure raises db::DbError. Either
+// way nothing of the settlement remains. Returns the new settlement's id; 0,
+// writing nothing, for an empty list. Without an operator it refuses with
+// "您没有操作权限！". The writers of the log, history and cash book work on
+// frm_dm->ADOC, so c must be that connection.
+qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in);
