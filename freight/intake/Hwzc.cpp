@@ -47,7 +47,7 @@ TFrm_hwzc::TFrm_hwzc(QWidget *parent) : ui::Dialog(parent)
     setObjectName(QStringLiteral("Frm_hwzc"));
     setWindowTitle(QStringLiteral("装车"));
     setSizeGripEnabled(true);
-    resize(1000, 560);
+    resize(1180, 580);
 
     // ---- filters
     RzPanel1 = new QWidget(this);
@@ -101,7 +101,7 @@ TFrm_hwzc::TFrm_hwzc(QWidget *parent) : ui::Dialog(parent)
     };
     RzGroupBox1 = group("RzGroupBox1", QStringLiteral("库存货物"), DBGridEh1, "DBGridEh1");
     RzGroupBox2 = group("RzGroupBox2", QStringLiteral("准备装车"), DBGridEh2, "DBGridEh2");
-    m_splitter->setSizes({500, 500});
+    m_splitter->setSizes({590, 590});
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));

@@ -90,14 +90,14 @@ QString JoinIdList(const QList<qint64> &ids)
 std::vector<ui::GridColumn> PickColumns()
 {
     return {
-        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 110).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 135).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
         ui::GridColumn(QStringLiteral("sendnet"), QStringLiteral("发货网点"), 60),
         ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 60),
         ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 60),
-        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 90),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 100),
         ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 60),
-        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 90),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 100),
         ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数"), 40).sumFooter(),
     };
 }

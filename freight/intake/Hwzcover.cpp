@@ -482,7 +482,7 @@ void TFrm_hwzcover::search(Picker &p, bool all)
 void TFrm_hwzcover::showList(Picker &p)
 {
     const QPoint at = p.box->mapTo(this, QPoint(0, p.box->height()));
-    p.list->setGeometry(at.x(), at.y(), p.vehicle ? 300 : 200, 160);
+    p.list->setGeometry(at.x(), at.y(), p.vehicle ? 340 : 200, 160);
     p.list->show();
     p.list->raise();
 }

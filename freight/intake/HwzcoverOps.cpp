@@ -67,7 +67,7 @@ ui::GridQuery ListedWaybillsQuery(const QList<qint64> &ids)
 std::vector<ui::GridColumn> ListedColumns()
 {
     return {
-        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 110).textFooter(QStringLiteral("总计")),
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 135).textFooter(QStringLiteral("总计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
         ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数"), 40).sumFooter(),
         ui::GridColumn(QStringLiteral("dshk"), QStringLiteral("代收货款"), 70)
@@ -75,9 +75,9 @@ std::vector<ui::GridColumn> ListedColumns()
         ui::GridColumn(QStringLiteral("recyf"), QStringLiteral("提付运费"), 70)
             .withFormat(QStringLiteral("0.00")).colored(Qt::red, true).sumFooter(QStringLiteral("0.00")),
         ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 60),
-        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 90),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 100),
         ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 60),
-        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 90),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 100),
         ui::GridColumn(QStringLiteral("hwname"), QStringLiteral("货物名称"), 70),
         ui::GridColumn(QStringLiteral("hwbz"), QStringLiteral("包装方式"), 60),
     };

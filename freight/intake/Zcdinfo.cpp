@@ -60,22 +60,22 @@ TFrm_zcdinfo::TFrm_zcdinfo(QWidget *parent) : ui::Dialog(parent)
     RzEdit1 = field("RzEdit1", QStringLiteral("装 车  单 号"), 0, 0);
     RzButtonEdit1 = field("RzButtonEdit1", QStringLiteral("车    牌    号"), 0, 1);
     RzButtonEdit3 = field("RzButtonEdit3", QStringLiteral("装 车  网 点"), 0, 2);
-    RzButtonEdit2 = field("RzButtonEdit2", QStringLiteral("到 货  网 点"), 0, 3);
-    RzEdit2 = field("RzEdit2", QStringLiteral("司            机"), 1, 0);
-    RzEdit3 = field("RzEdit3", QStringLiteral("点    货    人"), 1, 1);
-    RzEdit4 = field("RzEdit4", QStringLiteral("装车方付费"), 1, 2, true);
-    RzEdit5 = field("RzEdit5", QStringLiteral("卸车方付费"), 1, 3, true);
-    RzEdit6 = field("RzEdit6", QStringLiteral("状            态"), 2, 0);
-    RzEdit7 = field("RzEdit7", QStringLiteral("是 否  挂 账"), 2, 1);
-    RzEdit10 = field("RzEdit10", QStringLiteral("总    件    数"), 2, 2, true);
-    RzEdit12 = field("RzEdit12", QStringLiteral("总    票    数"), 2, 3, true);
-    RzEdit8 = field("RzEdit8", QStringLiteral("装 车  时 间"), 3, 0);
-    RzEdit9 = field("RzEdit9", QStringLiteral("备            注"), 3, 1, false, 3);
+    RzButtonEdit2 = field("RzButtonEdit2", QStringLiteral("到 货  网 点"), 1, 0);
+    RzEdit2 = field("RzEdit2", QStringLiteral("司            机"), 1, 1);
+    RzEdit3 = field("RzEdit3", QStringLiteral("点    货    人"), 1, 2);
+    RzEdit4 = field("RzEdit4", QStringLiteral("装车方付费"), 2, 0, true);
+    RzEdit5 = field("RzEdit5", QStringLiteral("卸车方付费"), 2, 1, true);
+    RzEdit6 = field("RzEdit6", QStringLiteral("状            态"), 2, 2);
+    RzEdit7 = field("RzEdit7", QStringLiteral("是 否  挂 账"), 3, 0);
+    RzEdit10 = field("RzEdit10", QStringLiteral("总    件    数"), 3, 1, true);
+    RzEdit12 = field("RzEdit12", QStringLiteral("总    票    数"), 3, 2, true);
+    RzEdit8 = field("RzEdit8", QStringLiteral("装 车  时 间"), 4, 0);
+    RzEdit9 = field("RzEdit9", QStringLiteral("备            注"), 4, 1, false, 2);
     // The operator's field is there but never shown nor filled.
     RzEdit11 = new QLineEdit(RzPanel1);
     RzEdit11->setObjectName(QStringLiteral("RzEdit11"));
     RzEdit11->hide();
-    for (int c : {1, 3, 5, 7})
+    for (int c : {1, 3, 5})
         gl->setColumnStretch(c, 1);
     for (QLineEdit *e : {RzEdit4, RzEdit5, RzEdit10, RzEdit12})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

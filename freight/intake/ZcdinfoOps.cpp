@@ -85,7 +85,7 @@ std::vector<ui::GridColumn> LoadingListColumns()
 {
     const QString money = QStringLiteral("0.00");
     return {
-        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 110).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 135).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
         ui::GridColumn(QStringLiteral("tydsts"), QStringLiteral("状态"), 110).computed([](const ui::GridRow &r) -> QVariant {
             return GoodsStatusText(r.toBool(QStringLiteral("ifdel")), int(r.toInt(QStringLiteral("hwstatus"))),
@@ -99,9 +99,9 @@ std::vector<ui::GridColumn> LoadingListColumns()
         ui::GridColumn(QStringLiteral("sendnet"), QStringLiteral("发货网点"), 60),
         ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 60),
         ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 60),
-        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 90),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 100),
         ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 60),
-        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 90),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 100),
         ui::GridColumn(QStringLiteral("fyffs"), QStringLiteral("付运费方式"), 70),
         ui::GridColumn(QStringLiteral("sendyf"), QStringLiteral("发方付运费"), 70)
             .withFormat(money).colored(Qt::red, true).sumFooter(),
