@@ -1,5 +1,6 @@
 #include "freight/shell/Main.h"
 
+#include "freight/intake/Tydinput.h"
 #include "freight/masterdata/Clmng.h"
 #include "freight/masterdata/Hwmng.h"
 #include "freight/masterdata/Vipmng.h"
@@ -9,6 +10,7 @@
 #include "freight/shell/Globe.h"
 #include "freight/shell/Log.h"
 #include "freight/shell/Login.h"
+#include "freight/shell/Lookups.h"
 #include "freight/shell/MainOps.h"
 #include "freight/shell/Messages.h"
 #include "freight/shell/Setting.h"
@@ -233,7 +235,12 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("清除数据"), {}, none},
         }},
         {QStringLiteral("配送管理"), {
-            {QStringLiteral("网点收货"), QStringLiteral("网点收货"), none},
+            {QStringLiteral("网点收货"), QStringLiteral("网点收货"), [this] {
+                 if (CountRemoteBranches() > 0)
+                     OpenWaybillIntake(this);
+                 else
+                     ErrorBox(QStringLiteral("系统至少设置一个网点！"));
+             }},
             {QStringLiteral("货物装车"), QStringLiteral("货物装车"), none},
             {QStringLiteral("到货签收"), {}, none, true},
             {QStringLiteral("客户提货"), {}, none},
