@@ -308,6 +308,7 @@ void PreviewWindow::setZoom(double z)
 {
     m_zoomMode = 0;
     m_zoom = std::clamp(z, 0.1, 8.0);
+    m_zoomBox->setCurrentIndex(m_zoomBox->findData(qRound(m_zoom * 100)));
     refresh();
 }
 
@@ -318,6 +319,7 @@ void PreviewWindow::zoomToWidth()
     const double avail = m_scroll->viewport()->width() - 2 * PageView::Margin - m_scroll->verticalScrollBar()->sizeHint().width();
     setZoom(avail / (m_report.pages[size_t(m_page)].size().width() * logicalDpiX() / 25.4));
     m_zoomMode = 1;
+    m_zoomBox->setCurrentIndex(0);
 }
 
 void PreviewWindow::zoomToPage()
@@ -329,6 +331,7 @@ void PreviewWindow::zoomToPage()
     const double h = (m_scroll->viewport()->height() - 2 * PageView::Margin) / mm.height();
     setZoom(std::min(w, h));
     m_zoomMode = 2;
+    m_zoomBox->setCurrentIndex(1);
 }
 
 void PreviewWindow::applyZoomMode()
@@ -351,10 +354,8 @@ void PreviewWindow::showEvent(QShowEvent *e)
     // A page wider than the window starts at the page width.
     if (pageCount() > 0 && m_zoomMode == 0 && m_zoom == 1.0) {
         const double w = m_report.pages[size_t(m_page)].size().width() * logicalDpiX() / 25.4 + 2 * PageView::Margin;
-        if (w > m_scroll->viewport()->width()) {
+        if (w > m_scroll->viewport()->width())
             zoomToWidth();
-            m_zoomBox->setCurrentIndex(0);
-        }
     }
 }
 
@@ -386,7 +387,8 @@ bool PreviewWindow::find(const QString &text)
         obj = m_foundObject + 1;
     }
     m_lastFind = text;
-    int total = 0;
+    // Every object once, and one step past the end of each page.
+    int total = pageCount() + 1;
     for (const PreparedPage &p : m_report.pages)
         total += int(p.objects.size());
     for (int visited = 0; visited <= total; ++visited) {

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -198,6 +199,30 @@ private slots:
         r.ShowReport();   // prepares first
         QVERIFY(modal);
         QVERIFY(r.isPrepared());
+    }
+
+    void previewPageSetupPreparesAgain()
+    {
+        ui::MessageRecorder rec;
+        Report r;
+        load(r);
+        QVERIFY(r.PrepareReport());
+        const int portraitPages = int(r.prepared().pages.size());
+        PreviewWindow w(r.prepared(), &r);
+        w.show();
+        QTimer::singleShot(0, this, [] {
+            QWidget *d = QApplication::activeModalWidget();
+            QVERIFY(d && d->objectName() == u"PageSetupDialog");
+            d->findChild<QRadioButton *>(QStringLiteral("PS_landscape"))->setChecked(true);
+            d->findChild<QDoubleSpinBox *>(QStringLiteral("PS_top"))->setValue(20);
+            d->findChild<QPushButton *>(QStringLiteral("PS_ok"))->click();
+        });
+        w.pageSetup();
+        QVERIFY(w.pages().pages.front().landscape);
+        QCOMPARE(w.pages().pages.front().size(), QSizeF(210, 148));
+        QVERIFY(w.pageCount() > portraitPages);
+        QVERIFY(r.templ().pages.front().landscape);
+        QVERIFY(rec.boxes.empty());
     }
 
     void designerDragEditSave()
