@@ -1,0 +1,414 @@
+#include "freight/queries/HwstatusOps.h"
+
+#include "freight/shell/Codes.h"
+#include "platform/db/Db.h"
+#include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
+
+namespace queries {
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor PureRed(255, 0, 0);
+const QColor PureBlue(0, 0, 255);
+
+// The boxes of the sender row's fees.
+const QString TotalFreightBox = QStringLiteral("RzEdit21");    // 总运费
+const QString ValuationBox = QStringLiteral("RzEdit14");       // 保值费
+const QString TransferBox = QStringLiteral("RzEdit20");        // 中转费
+const QString SenderDeliveryBox = QStringLiteral("RzEdit35");  // 发方付费
+// The boxes of the receiver row's fees.
+const QString CodBox = QStringLiteral("RzEdit13");             // 代收货款
+const QString PickupFreightBox = QStringLiteral("RzEdit27");   // 提付运费
+const QString ReceiverDeliveryBox = QStringLiteral("RzEdit24");   // 提方付费
+
+QString money(Currency c)
+{
+    return c.toString(2);
+}
+
+bool onAccountMethod(const QString &fyffs)
+{
+    const QString m = TrimBlank(fyffs);
+    return m == PaymentMethod::PayOnReturn || m == PaymentMethod::DeductFromCod || m == PaymentMethod::OnAccount;
+}
+
+} // namespace
+
+StatusWaybill StatusWaybillFrom(const std::function<QVariant(const QString &)> &value)
+{
+    auto str = [&](const char *f) {
+        const QVariant v = value(QString::fromLatin1(f));
+        return v.isNull() ? QString() : v.toString();
+    };
+    auto num = [&](const char *f) { return value(QString::fromLatin1(f)).toLongLong(); };
+    auto cur = [&](const char *f) { return Currency::fromVariant(value(QString::fromLatin1(f))); };
+    StatusWaybill w;
+    w.id = num("id");
+    w.tydh = str("tydh");
+    w.huono = str("huono");
+    w.optime = str("optime");
+    w.sendnet = str("sendnet");
+    w.recnet = str("recnet");
+    w.vipno = str("vipno");
+    w.vipname = str("vipname");
+    w.vipmobile = str("vipmobile");
+    w.recname = str("recname");
+    w.recmobile = str("recmobile");
+    w.hwname = str("hwname");
+    w.hwbz = str("hwbz");
+    w.hwcontent = str("hwcontent");
+    w.fyffs = str("fyffs");
+    w.zzwd = str("zzwd");
+    w.hwnum = int(num("hwnum"));
+    w.hwstatus = int(num("hwstatus"));
+    w.hwclass = int(num("hwclass"));
+    w.getclass = int(num("getclass"));
+    w.bzfl = int(num("bzfl"));
+    w.ifdel = num("ifdel") != 0;
+    w.ifjs = num("ifjs") != 0;
+    w.ifsend = num("ifsend") != 0;
+    w.sendyf = cur("sendyf");
+    w.recyf = cur("recyf");
+    w.dshk = cur("dshk");
+    w.smbz = cur("smbz");
+    w.bzf = cur("bzf");
+    w.sendfy = cur("sendfy");
+    w.send2 = cur("send2");
+    w.zzfy = cur("zzfy");
+    w.sxf = cur("sxf");
+    return w;
+}
+
+StatusWaybill StatusWaybillFrom(const db::Query &row)
+{
+    return StatusWaybillFrom([&row](const QString &f) -> QVariant {
+        static const QStringList money{QStringLiteral("sendyf"), QStringLiteral("recyf"), QStringLiteral("dshk"),
+                                       QStringLiteral("smbz"),   QStringLiteral("bzf"),   QStringLiteral("sendfy"),
+                                       QStringLiteral("send2"),  QStringLiteral("zzfy"),  QStringLiteral("sxf")};
+        if (money.contains(f))
+            return QVariant::fromValue(row.money(f).toDouble());
+        if (f == QLatin1String("id"))
+            return row.toInt64(f);
+        static const QStringList ints{QStringLiteral("hwnum"),  QStringLiteral("hwstatus"), QStringLiteral("hwclass"),
+                                      QStringLiteral("getclass"), QStringLiteral("bzfl"),   QStringLiteral("ifdel"),
+                                      QStringLiteral("ifjs"),   QStringLiteral("ifsend")};
+        if (ints.contains(f))
+            return row.toInt64(f);
+        return row.str(f);
+    });
+}
+
+Receivable SenderReceivable(const StatusWaybill &w, const QString &localNet)
+{
+    Receivable r;
+    const bool local = w.sendnet == localNet;
+    const bool returnToOrigin = w.hwclass & WaybillFlags::ReturnToOrigin;
+    const bool valuationOnAccount = w.hwclass & WaybillFlags::ValuationFeeOnAccount;
+    const bool transferOnAccount = w.hwclass & WaybillFlags::TransferFeeOnAccount;
+    const bool deliveryOnAccount = w.hwclass & WaybillFlags::DeliveryFeeOnAccount;
+    const QString method = TrimBlank(w.fyffs);
+    const Currency zero;
+    auto item = [&r](const QString &text, const QString &box) {
+        r.items += text;
+        if (!box.isEmpty())
+            r.highlighted << box;
+    };
+
+    if (returnToOrigin) {
+        // Goods going back: the return trip's fees fall on the sender.
+        if (w.ifjs || !local)
+            return r;
+        if (method == PaymentMethod::PayNow) {
+            r.amount = w.sendyf + w.bzf + w.zzfy;
+            if (w.sendyf > zero)
+                item(QStringLiteral("返程托运费;"), TotalFreightBox);
+            if (w.bzf > zero)
+                item(QStringLiteral("返程保值费;"), ValuationBox);
+            if (w.zzfy > zero)
+                item(QStringLiteral("返程中转费;"), TransferBox);
+            if (w.sendfy > zero) {
+                r.amount -= w.sendfy;
+                r.highlighted << SenderDeliveryBox;
+            }
+        } else if (method == PaymentMethod::PayOnPickup || method == PaymentMethod::SplitPay) {
+            r.amount = w.sendyf + w.bzf + w.recyf * 2 + w.zzfy;
+            if (w.sendyf + w.recyf > zero)
+                item(QStringLiteral("返程托运费;"), TotalFreightBox);
+            if (w.bzf > zero)
+                item(QStringLiteral("返程保值费;"), ValuationBox);
+            if (w.zzfy > zero)
+                item(QStringLiteral("返程中转费;"), TransferBox);
+            if (!deliveryOnAccount && w.sendfy > zero) {
+                r.amount -= w.sendfy;
+                item(QStringLiteral("扣送货费;"), SenderDeliveryBox);
+            }
+        } else if (onAccountMethod(method)) {
+            r.amount = (w.sendyf + w.recyf) * 2 + (valuationOnAccount ? w.bzf * 2 : w.bzf)
+                       + (transferOnAccount ? w.zzfy * 2 : w.zzfy);
+            if (w.bzf > zero)
+                item(QStringLiteral("返程保值费;"), ValuationBox);
+            if (w.zzfy > zero)
+                item(QStringLiteral("返程中转费;"), TransferBox);
+            if (w.sendyf + w.recyf > zero)
+                item(QStringLiteral("返程托运费;"), TotalFreightBox);
+            if (!deliveryOnAccount && w.sendfy > zero && w.ifsend) {
+                r.amount -= w.sendfy;
+                item(QStringLiteral("扣送货费;"), SenderDeliveryBox);
+            }
+        }
+        return r;
+    }
+
+    if (!local)
+        return r;
+    if (!w.ifjs && onAccountMethod(method)) {
+        r.amount = w.sendyf;
+        if (valuationOnAccount)
+            r.amount += w.bzf;
+        if (transferOnAccount)
+            r.amount += w.zzfy;
+        if (deliveryOnAccount)
+            r.amount += w.sendfy;
+    }
+    // The items name what is still owed: nothing once the freight is settled
+    // or the waybill is closed.
+    if (w.ifjs || w.hwstatus == int(GoodsStatus::Closed))
+        return r;
+    if (w.bzf > zero && valuationOnAccount)
+        item(QStringLiteral("保值费;"), ValuationBox);
+    if (w.zzfy > zero && transferOnAccount)
+        item(QStringLiteral("中转费;"), TransferBox);
+    if (w.sendyf + w.recyf > zero)
+        item(QStringLiteral("托运费;"), TotalFreightBox);
+    if (w.sendfy > zero && deliveryOnAccount)
+        item(QStringLiteral("送货费;"), SenderDeliveryBox);
+    return r;
+}
+
+Receivable ReceiverReceivable(const StatusWaybill &w)
+{
+    Receivable r;
+    const bool both2and8 = (w.hwclass & 0x2) && (w.hwclass & 0x8);
+    if ((w.hwclass & WaybillFlags::ReturnToOrigin) || both2and8)
+        return r;
+    r.amount = w.dshk + w.recyf + w.send2;
+    if (w.dshk > Currency()) {
+        r.items += QStringLiteral("代收货款；");
+        r.highlighted << CodBox;
+    }
+    if (w.recyf > Currency()) {
+        r.items += QStringLiteral("提付运费；");
+        r.highlighted << PickupFreightBox;
+    }
+    return r;
+}
+
+QString OnAccountItems(const StatusWaybill &w)
+{
+    if (!onAccountMethod(w.fyffs))
+        return {};
+    QString s = QStringLiteral("运费挂账;");
+    s += (w.hwclass & WaybillFlags::ValuationFeeOnAccount) ? QStringLiteral("保值费挂账;") : QStringLiteral("保值费不挂账;");
+    s += (w.hwclass & WaybillFlags::TransferFeeOnAccount) ? QStringLiteral("中转费挂账;") : QStringLiteral("中转费不挂账;");
+    s += (w.hwclass & WaybillFlags::DeliveryFeeOnAccount) ? QStringLiteral("送货费挂账;") : QStringLiteral("送货费不挂账;");
+    return s;
+}
+
+StatusDetails ClearedDetails()
+{
+    StatusDetails d;
+    const int emptied[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 22, 28, 29, 30, 31, 32, 33};
+    for (int n : emptied)
+        d.text.insert(QStringLiteral("RzEdit%1").arg(n), QString());
+    const int zeroed[] = {13, 14, 20, 21, 23, 24, 25, 26, 27, 34, 35};
+    for (int n : zeroed)
+        d.text.insert(QStringLiteral("RzEdit%1").arg(n), QStringLiteral("0"));
+    for (int n : {13, 14, 15, 20, 21, 27})
+        d.color.insert(QStringLiteral("RzEdit%1").arg(n), Black);
+    d.color.insert(QStringLiteral("RzEdit26"), PureRed);
+    return d;
+}
+
+StatusDetails WaybillDetails(const StatusWaybill &w, const QString &localNet)
+{
+    StatusDetails d = ClearedDetails();
+    auto set = [&d](const char *box, const QString &text) { d.text.insert(QString::fromLatin1(box), text); };
+
+    // Goods.
+    set("RzEdit2", w.tydh);
+    set("RzEdit3", w.huono);
+    const QDateTime entered = dates::fromDb(w.optime);
+    set("RzEdit4", entered.isValid() ? dates::toChineseDate(entered.date()) : QString());
+    set("RzEdit6", w.sendnet);
+    set("RzEdit10", w.recnet);
+    set("RzEdit5", GoodsSourceText(w.getclass));
+    set("RzEdit17", w.hwname);
+    set("RzEdit7", w.vipname);
+    set("RzEdit8", w.vipmobile);
+    set("RzEdit18", w.hwbz);
+    set("RzEdit11", w.recname);
+    set("RzEdit12", w.recmobile);
+    set("RzEdit19", QString::number(w.hwnum));
+    set("RzEdit29", GoodsStatusText(w.ifdel, w.hwstatus, w.hwclass));
+    set("RzEdit30", w.hwcontent);
+
+    // Plain money.
+    set("RzEdit22", w.fyffs);
+    set("RzEdit21", money(w.sendyf + w.recyf));
+    set("RzEdit23", money(w.sendyf));
+    set("RzEdit27", money(w.recyf));
+    set("RzEdit20", w.zzwd.isEmpty() ? QString() : w.zzwd + w.zzfy.toPlainString());
+    set("RzEdit14", money(w.smbz) + QStringLiteral("×") + QString::number(w.bzfl) + QStringLiteral("‰＝") + money(w.bzf));
+    set("RzEdit13", money(w.dshk));
+    set("RzEdit28", w.ifjs ? QStringLiteral("发货方已结算") : QStringLiteral("发货方未结算"));
+    set("RzEdit34", money(w.sxf));
+
+    // The member number shows on the side of the branch that holds the member.
+    const QString member = w.vipno == QLatin1String("0") ? QString() : w.vipno;
+    if (w.sendnet == localNet)
+        set("RzEdit9", member);
+    else if (w.recnet == localNet)
+        set("RzEdit32", member);
+
+    // Delivery.
+    if (w.ifsend) {
+        set("RzEdit15", QStringLiteral("送货上门"));
+        set("RzEdit35", money(w.sendfy));
+        set("RzEdit24", money(w.send2));
+    } else if (w.send2 > Currency()) {
+        set("RzEdit15", QStringLiteral("送货上门"));
+        set("RzEdit35", money(Currency()));
+        set("RzEdit24", money(w.send2));
+    } else {
+        set("RzEdit15", QStringLiteral("客户提货"));
+        set("RzEdit35", money(Currency()));
+        set("RzEdit24", money(Currency()));
+    }
+
+    set("RzEdit31", OnAccountItems(w));
+
+    // What each side still owes.
+    for (const QString &box : {TotalFreightBox, ValuationBox, TransferBox, SenderDeliveryBox})
+        d.color.insert(box, Black);
+    const Receivable sender = SenderReceivable(w, localNet);
+    for (const QString &box : sender.highlighted)
+        d.color.insert(box, PureRed);
+    d.senderReceivable = sender.amount;
+    set("RzEdit26", money(sender.amount));
+    set("RzEdit16", sender.items);
+
+    for (const QString &box : {CodBox, PickupFreightBox, ReceiverDeliveryBox})
+        d.color.insert(box, Black);
+    const Receivable receiver = ReceiverReceivable(w);
+    for (const QString &box : receiver.highlighted)
+        d.color.insert(box, PureBlue);
+    d.receiverReceivable = receiver.amount;
+    set("RzEdit25", money(receiver.amount));
+    set("RzEdit33", receiver.items);
+    return d;
+}
+
+bool LongEnoughToSearch(const QString &text)
+{
+    return TrimBlank(text).toUcs4().size() >= 4;
+}
+
+ui::GridQuery GoodsStatusSearchQuery(const QString &text)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    q.where = QStringLiteral("(tydh like :p or huono like :p or vipmobile like :p or recmobile like :p)");
+    q.params.bind(QStringLiteral("p"), QStringLiteral("%") + TrimBlank(text) + QStringLiteral("%"));
+    return q;
+}
+
+ui::GridQuery WaybillByIdQuery(qint64 id)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    q.where = QStringLiteral("id=:id");
+    q.params.bind(QStringLiteral("id"), id);
+    return q;
+}
+
+ui::GridQuery NoWaybillQuery()
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_tyd");
+    q.where = QStringLiteral("ifdel=0 and 1=2");
+    return q;
+}
+
+ui::GridQuery HistoryQuery(qint64 tydid)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select id,tydid,operid,optime,status,xgid,xgtype,hscontent,opername from t_hwstatus");
+    q.where = QStringLiteral("tydid=:tydid");
+    q.orderBy = QStringLiteral("optime desc, id desc");
+    q.params.bind(QStringLiteral("tydid"), tydid);
+    return q;
+}
+
+ui::GridQuery CashBookQuery(qint64 tydid)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select id,paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername "
+                              "from t_paymentdetail");
+    q.where = QStringLiteral("xgid=:xgid and xgtype=:xgtype");
+    q.orderBy = QStringLiteral("optime desc, id desc");
+    q.params.bind(QStringLiteral("xgid"), tydid);
+    q.params.bind(QStringLiteral("xgtype"), DocumentType::Waybill);
+    return q;
+}
+
+Currency SignedCashAmount(const ui::GridRow &r)
+{
+    return r.money(QStringLiteral("payje")) * r.toInt(QStringLiteral("outgoings"));
+}
+
+std::vector<ui::GridColumn> StatusWaybillColumns()
+{
+    return {
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 120).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 90).countFooter(),
+        ui::GridColumn(QStringLiteral("sts"), QStringLiteral("货物状态"), 120).computed([](const ui::GridRow &r) -> QVariant {
+            return GoodsStatusText(r.toBool(QStringLiteral("ifdel")), int(r.toInt(QStringLiteral("hwstatus"))),
+                                   int(r.toInt(QStringLiteral("hwclass"))));
+        }),
+        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 70),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 100),
+        ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 70),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 100),
+    };
+}
+
+std::vector<ui::GridColumn> HistoryColumns()
+{
+    return {
+        ui::GridColumn(QStringLiteral("opername"), QStringLiteral("操作员"), 64),
+        ui::GridColumn(QStringLiteral("xgtype"), QStringLiteral("相关类型"), 64),
+        ui::GridColumn(QStringLiteral("status"), QStringLiteral("操作"), 80),
+        ui::GridColumn(QStringLiteral("optime"), QStringLiteral("操作时间"), 100).withFormat(QStringLiteral("yyyy年mm月dd日")),
+        ui::GridColumn(QStringLiteral("hscontent"), QStringLiteral("备注"), 120),
+    };
+}
+
+std::vector<ui::GridColumn> CashBookColumns()
+{
+    return {
+        ui::GridColumn(QStringLiteral("fyname"), QStringLiteral("相关操作"), 64).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("xgtype"), QStringLiteral("相关类型"), 56).countFooter(),
+        ui::GridColumn(QStringLiteral("实际收支"), QStringLiteral("实际收支"), 64)
+            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(SignedCashAmount(r)); })
+            .withFormat(QStringLiteral("0.00"))
+            .sumFooter(QStringLiteral("0.00"))
+            .footerStyle(Qt::red, true),
+        ui::GridColumn(QStringLiteral("optime"), QStringLiteral("操作时间"), 80).withFormat(QStringLiteral("mm月dd日hh时")),
+        ui::GridColumn(QStringLiteral("opername"), QStringLiteral("操作员"), 56),
+        ui::GridColumn(QStringLiteral("jkcontent"), QStringLiteral("备注"), 100),
+    };
+}
+
+} // namespace queries
