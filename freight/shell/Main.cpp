@@ -1,10 +1,15 @@
 #include "freight/shell/Main.h"
 
+#include "freight/intake/Hwzc.h"
 #include "freight/intake/Tydinput.h"
 #include "freight/masterdata/Clmng.h"
 #include "freight/masterdata/Hwmng.h"
 #include "freight/masterdata/Vipmng.h"
 #include "freight/masterdata/Wdmng.h"
+#include "freight/settlement/Jkcx.h"
+#include "freight/settlement/Jkqd.h"
+#include "freight/settlement/Jkqr.h"
+#include "freight/settlement/Vipjs.h"
 #include "freight/shell/About.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
@@ -241,7 +246,7 @@ void TFrm_main::buildNavigation()
                  else
                      ErrorBox(QStringLiteral("系统至少设置一个网点！"));
              }},
-            {QStringLiteral("货物装车"), QStringLiteral("货物装车"), none},
+            {QStringLiteral("货物装车"), QStringLiteral("货物装车"), [this] { OpenLoadingPicker(this); }},
             {QStringLiteral("到货签收"), {}, none, true},
             {QStringLiteral("客户提货"), {}, none},
             {QStringLiteral("货物转出"), {}, none},
@@ -254,9 +259,9 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("取货通知"), {}, none},
         }},
         {QStringLiteral("资金管理"), {
-            {QStringLiteral("交款清单"), QStringLiteral("交款清单"), none},
-            {QStringLiteral("交款确认"), QStringLiteral("交款确认"), none},
-            {QStringLiteral("运费结算"), QStringLiteral("运费结算"), none, true},
+            {QStringLiteral("交款清单"), QStringLiteral("交款清单"), [this] { OpenPaymentList(this); }},
+            {QStringLiteral("交款确认"), QStringLiteral("交款确认"), [this] { OpenPaymentConfirmation(this); }},
+            {QStringLiteral("运费结算"), QStringLiteral("运费结算"), [this] { OpenFreightSettlement(this); }, true},
             {QStringLiteral("装车单结算"), QStringLiteral("装车单结算"), none},
             {QStringLiteral("代收款结算"), {}, none, true},
             {QStringLiteral("送货费结算"), {}, none},
@@ -281,7 +286,7 @@ void TFrm_main::buildNavigation()
         {QStringLiteral("数据查询"), {
             {QStringLiteral("货物查询"), QStringLiteral("货物查询"), none},
             {QStringLiteral("装车查询"), QStringLiteral("装车查询"), none},
-            {QStringLiteral("交款查询"), QStringLiteral("交款查询"), none},
+            {QStringLiteral("交款查询"), QStringLiteral("交款查询"), [this] { OpenPaymentQuery(this); }},
             {QStringLiteral("转出查询"), {}, none, true},
             {QStringLiteral("送货查询"), {}, none},
             {QStringLiteral("提货查询"), {}, none},
