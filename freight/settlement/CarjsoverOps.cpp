@@ -1,0 +1,166 @@
+#include "freight/settlement/CarjsoverOps.h"
+
+#include "freight/shell/Codes.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Writers.h"
+#include "platform/text/Dates.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QStringList>
+
+namespace {
+
+QString IdsText(const QList<qint64> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+QString SettledText(const QString &zcdh)
+{
+    return QStringLiteral("装车单号为") + zcdh + QStringLiteral("的装车单已经结算，不能重复结算！");
+}
+
+QString ChangedText(const QString &zcdh)
+{
+    return QStringLiteral("装车单号为") + zcdh + QStringLiteral("的装车单已被删除或修改，不能结算，请重新选择！");
+}
+
+} // namespace
+
+Currency LoadingListPayable(const QString &zcwd, Currency zcfff, Currency recff)
+{
+    return zcwd == LocalNetName ? zcfff : recff;
+}
+
+VehicleSettlementLine VehicleSettlementLine::fromRow(const db::Query &row)
+{
+    VehicleSettlementLine l;
+    l.id = row.toInt64(QStringLiteral("id"));
+    l.zcdh = row.str(QStringLiteral("zcdh"));
+    l.zcwd = row.str(QStringLiteral("zcwd"));
+    l.zcfff = row.money(QStringLiteral("zcfff"));
+    l.recff = row.money(QStringLiteral("recff"));
+    l.ysje = LoadingListPayable(l.zcwd, l.zcfff, l.recff);
+    return l;
+}
+
+VehicleSettlementLine VehicleSettlementLine::fromRow(const ui::GridRow &row)
+{
+    VehicleSettlementLine l;
+    l.id = row.toInt(QStringLiteral("id"));
+    l.zcdh = row.str(QStringLiteral("zcdh"));
+    l.zcwd = row.str(QStringLiteral("zcwd"));
+    l.zcfff = row.money(QStringLiteral("zcfff"));
+    l.recff = row.money(QStringLiteral("recff"));
+    l.ysje = LoadingListPayable(l.zcwd, l.zcfff, l.recff);
+    return l;
+}
+
+QString VehicleSettlementLinesCondition(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("1=2");
+    return QStringLiteral("id in (") + IdsText(ids) + QStringLiteral(") and ifjs=0");
+}
+
+std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c, const QList<qint64> &ids)
+{
+    db::Query q(c, QStringLiteral("select * from t_zcd where ") + VehicleSettlementLinesCondition(ids)
+                       + QStringLiteral(" order by optime, id"));
+    q.open();
+    std::vector<VehicleSettlementLine> lines;
+    for (q.first(); !q.eof(); q.next())
+        lines.push_back(VehicleSettlementLine::fromRow(q));
+    return lines;
+}
+
+VehicleSettlementTotals TotalsOf(const std::vector<VehicleSettlementLine> &lines)
+{
+    VehicleSettlementTotals t;
+    t.count = int(lines.size());
+    for (const VehicleSettlementLine &l : lines)
+        t.amount += l.ysje;
+    return t;
+}
+
+qint64 RoundYuanHalfEven(Currency amount)
+{
+    const qint64 raw = amount.raw();
+    const qint64 whole = raw / Currency::Scale;          // toward zero
+    const qint64 rest = raw % Currency::Scale;           // same sign as raw
+    const qint64 absRest = rest < 0 ? -rest : rest;
+    const qint64 half = Currency::Scale / 2;
+    const qint64 away = raw < 0 ? whole - 1 : whole + 1;
+    if (absRest > half)
+        return away;
+    if (absRest < half)
+        return whole;
+    return (whole % 2 == 0) ? whole : away;
+}
+
+QString TransportFeeText(Currency ysje)
+{
+    return QStringLiteral("运输费") + QString::number(RoundYuanHalfEven(ysje));
+}
+
+qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in)
+{
+    if (OperatorId == 0)
+        throw VehicleSettlementRefused(QStringLiteral("您没有操作权限！"));
+    if (in.lines.empty())
+        return 0;
+    const VehicleSettlementTotals totals = TotalsOf(in.lines);
+    db::Transaction trans(c);
+
+    // The lists are read again inside the transaction: a list settled in the
+    // meantime is never settled twice, and what is paid is what was shown.
+    for (const VehicleSettlementLine &shown : in.lines) {
+        db::Query q(c, QStringLiteral("select * from t_zcd where id=:id"));
+        q.bind(QStringLiteral("id"), shown.id);
+        q.open();
+        if (q.recordCount() != 1)
+            throw VehicleSettlementRefused(ChangedText(shown.zcdh));
+        if (q.toBool(QStringLiteral("ifjs")))
+            throw VehicleSettlementRefused(SettledText(shown.zcdh));
+        if (VehicleSettlementLine::fromRow(q).ysje != shown.ysje)
+            throw VehicleSettlementRefused(ChangedText(shown.zcdh));
+    }
+
+    db::Query head(c, QStringLiteral(
+        "insert into t_calculate (opername,operid,optime,jsdno,jsdnum,custype,cusid,jsje,jsoutgo,jsdtype) "
+        "values(:opername,:operid,:optime,:jsdno,:jsdnum,:custype,:cusid,:jsje,:jsoutgo,:jsdtype)"));
+    head.bind(QStringLiteral("opername"), OperatorName)
+        .bind(QStringLiteral("operid"), OperatorId)
+        .bind(QStringLiteral("optime"), dates::toDb(in.time))
+        .bind(QStringLiteral("jsdno"), QString(QLatin1String("")))
+        .bind(QStringLiteral("jsdnum"), totals.count)
+        .bind(QStringLiteral("custype"), in.custype)
+        .bind(QStringLiteral("cusid"), in.cusid)
+        .bind(QStringLiteral("jsje"), totals.amount)
+        .bind(QStringLiteral("jsoutgo"), 1)
+        .bind(QStringLiteral("jsdtype"), int(SettlementKind::LoadingListSettlement));
+    const qint64 settlementId = head.insert();
+
+    const QString jsdate = dates::toChinese(in.time);
+    for (const VehicleSettlementLine &line : in.lines) {
+        db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid)values(:jsdid,:jscusid)"));
+        mx.bind(QStringLiteral("jsdid"), settlementId).bind(QStringLiteral("jscusid"), line.id);
+        mx.exec();
+
+        db::Query up(c, QStringLiteral("update t_zcd set ifjs=1,jsdate=:jsdate where id=:id and ifjs=0"));
+        up.bind(QStringLiteral("jsdate"), jsdate).bind(QStringLiteral("id"), line.id);
+        if (up.exec() != 1)
+            throw VehicleSettlementRefused(SettledText(line.zcdh));
+
+        // An amount of 0 writes no cash-book row (the writer skips it).
+        AddPaymentDetail(line.id, DocumentType::LoadingList, line.ysje, int(CashDirection::Expense),
+                         CashBookItem::SettleLoadingList, TransportFeeText(line.ysje));
+    }
+    LogOperation(settlementId, DocumentType::Settlement, LogText::VehicleSettlement);
+    trans.commit();
+    return settlementId;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Plain logic of posting a vehicle settlement: the loading lists of the
+// posting list with the amount payable to the vehicle, the cash-book text of
+// a list, and the posting itself, written in one transaction.
+#include "platform/db/Db.h"
+#include "platform/text/Currency.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+namespace ui { class GridRow; }
+
+// The amount payable of a loading list: the loading side's fee (zcfff) when
+// the list was loaded at LocalNetName, otherwise the receiving side's (recff).
+Currency LoadingListPayable(const QString &zcwd, Currency zcfff, Currency recff);
+
+// One loading list of the posting list as it was shown.
+struct VehicleSettlementLine {
+    qint64 id = 0;
+    QString zcdh;
+    QString zcwd;
+    Currency zcfff, recff;
+    Currency ysje;            // LoadingListPayable of the row
+    static VehicleSettlementLine fromRow(const db::Query &row);
+    static VehicleSettlementLine fromRow(const ui::GridRow &row);
+};
+
+// The condition of the posting list over t_zcd: the lists of the ids that are
+// not settled; "1=2" when there are no ids. The ids are integers.
+QString VehicleSettlementLinesCondition(const QList<qint64> &ids);
+// The rows of that condition, ordered by optime.
+std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c, const QList<qint64> &ids);
+
+// Count and amount of a posting list: the number of lists and the sum of
+// their amounts payable.
+struct VehicleSettlementTotals {
+    int count = 0;
+    Currency amount;
+};
+VehicleSettlementTotals TotalsOf(const std::vector<VehicleSettlementLine> &lines);
+
+// An amount rounded to whole yuan, halves to the even number (150.5 gives
+// 150, 151.5 gives 152), worked out on the exact amount.
+qint64 RoundYuanHalfEven(Currency amount);
+// The cash-book text of a list: "运输费" followed by the rounded amount.
+QString TransportFeeText(Currency ysje);
+
+// A posting refused because a list is no longer what was shown; the message
+// says which list and why.
+class VehicleSettlementRefused : public std::runtime_error {
+public:
+    explicit VehicleSettlementRefused(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+struct VehicleSettlementInput {
+    int custype = 2;            // CounterpartKind: 2 a vehicle
+    qint64 cusid = 0;           // the vehicle's t_carinfo id
+    std::vector<VehicleSettlementLine> lines;   // as shown, in list order
+    QDateTime time;             // the settlement time: header optime and every jsdate
+};
+
+// Writes one vehicle settlement in one transaction: the header (t_calculate,
+// kind 2, count and amount of the lines), a detail line per list, each list
+// settled (ifjs 1, jsdate the settlement time as "yyyy年mm月dd日hh时nn分ss秒"),
+// a cash-book expense "装车单结算" per list with an amount and one log row.
+// Inside the transaction every list is read again: one that is gone, settled
+// meanwhile or whose amount changed since it was listed refuses the posting
+// (VehicleSettlementRefused). A database failure raises db::DbError. Either
+// way nothing of the settlement remains. Returns the new settlement's id; 0,
+// writing nothing, for an empty list. Without an operator it refuses with
+// "您没有操作权限！". The writers of the log and cash book work on
+// frm_dm->ADOC, so c must be that connection.
+qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in);
