@@ -172,8 +172,6 @@ TFrm_hwzc::TFrm_hwzc(QWidget *parent) : ui::Dialog(parent)
     DBGridEh2->setPopupMenu(PopupMenu2);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TFrm_hwzc::PopupMenu1Popup);
     connect(PopupMenu2, &QMenu::aboutToShow, this, &TFrm_hwzc::PopupMenu2Popup);
-    loading::PrepareWaybillSubmenus(N11, N12, 0);
-    loading::PrepareWaybillSubmenus(N15, N16, 0);
 
     // ---- handlers
     connect(RzEdit1, &QLineEdit::textChanged, this, &TFrm_hwzc::RzEdit1Change);

@@ -1,6 +1,7 @@
 #include "freight/intake/HwzcOps.h"
 
 #include "freight/shell/Globe.h"
+#include "freight/shell/Operview.h"
 #include "platform/text/Gbk.h"
 
 namespace loading {
@@ -102,23 +103,12 @@ std::vector<ui::GridColumn> PickColumns()
     };
 }
 
-RelatedDocuments &Related()
-{
-    static RelatedDocuments r;
-    return r;
-}
-
 void PrepareWaybillSubmenus(QMenu *operations, QMenu *queries, qint64 tydid)
 {
-    const RelatedDocuments &r = Related();
-    operations->menuAction()->setVisible(bool(r.buildOperationsMenu));
-    queries->menuAction()->setVisible(bool(r.buildQueriesMenu));
     if (tydid <= 0)
         return;
-    if (r.buildOperationsMenu)
-        r.buildOperationsMenu(operations, tydid);
-    if (r.buildQueriesMenu)
-        r.buildQueriesMenu(queries, tydid);
+    BuildWaybillOperationsMenu(operations, tydid);
+    BuildWaybillQueriesMenu(queries, tydid);
 }
 
 } // namespace loading

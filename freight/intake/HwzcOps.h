@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace loading {
 
@@ -41,20 +40,9 @@ QString JoinIdList(const QList<qint64> &ids);
 // The columns both lists of the picking dialog show.
 std::vector<ui::GridColumn> PickColumns();
 
-// Hooks of the related-documents layer: the waybill submenus of the lists'
-// popup menus ("托运单操作", "查询相关单据") and the goods status of a
-// waybill. Until that layer sets them, the submenus are not offered and a
-// double-click on a loaded waybill does nothing.
-struct RelatedDocuments {
-    std::function<void(QMenu *submenu, qint64 tydid)> buildOperationsMenu;
-    std::function<void(QMenu *submenu, qint64 tydid)> buildQueriesMenu;
-    std::function<void(qint64 tydid)> showGoodsStatus;
-};
-RelatedDocuments &Related();
-
-// Prepares the two waybill submenus of a popup menu for the waybill of the
-// current row (0: none): rebuilt through the hooks when there is a row, left
-// as they are otherwise; hidden while the hooks are not set.
+// Rebuilds the two waybill submenus of a popup menu ("托运单操作",
+// "查询相关单据") for the waybill of the current row; with no row (0) they
+// keep what they held.
 void PrepareWaybillSubmenus(QMenu *operations, QMenu *queries, qint64 tydid);
 
 } // namespace loading

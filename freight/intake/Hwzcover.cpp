@@ -1,12 +1,14 @@
 #include "freight/intake/Hwzcover.h"
 
 #include "freight/intake/HwzcOps.h"
+
 #include "freight/masterdata/Clmng.h"
 #include "freight/masterdata/Wdmng.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
+#include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
@@ -238,8 +240,6 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     N4 = action("N4", QStringLiteral("托运单详情"), &TFrm_hwzcover::N5Click);
     N6 = action("N6", QStringLiteral("导出..."), &TFrm_hwzcover::N6Click);
     DBGridEh1->setPopupMenu(PopupMenu1);
-    connect(PopupMenu1, &QMenu::aboutToShow, this,
-            [this] { N4->setVisible(bool(loading::Related().showGoodsStatus)); });
 
     // Handlers.
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -434,8 +434,7 @@ void TFrm_hwzcover::N5Click()
 {
     if (!DBGridEh1->isOpen() || DBGridEh1->currentRow() < 0)
         return;
-    if (const auto &show = loading::Related().showGoodsStatus)
-        show(DBGridEh1->currentId());
+    ShowGoodsStatus(DBGridEh1->currentId());
 }
 
 void TFrm_hwzcover::N6Click()

@@ -94,6 +94,35 @@ TFrm_tydinput::~TFrm_tydinput()
     disconnect(qApp, &QApplication::focusChanged, this, &TFrm_tydinput::onFocusChanged);
 }
 
+// ---------------------------------------------------------------- messages
+
+// The form takes the keyboard back once a box or window it opened has
+// closed (without a window manager nobody else gives it back).
+void TFrm_tydinput::takeKeyboardBack()
+{
+    if (isVisible())
+        activateWindow();
+}
+
+void TFrm_tydinput::errorBox(const QString &text)
+{
+    ErrorBox(text);
+    takeKeyboardBack();
+}
+
+void TFrm_tydinput::infoBox(const QString &text)
+{
+    InfoBox(text);
+    takeKeyboardBack();
+}
+
+int TFrm_tydinput::confirmBox(const QString &text)
+{
+    const int r = ConfirmBox(text);
+    takeKeyboardBack();
+    return r;
+}
+
 // ---------------------------------------------------------------- building
 
 void TFrm_tydinput::build()
@@ -859,7 +888,7 @@ void TFrm_tydinput::RzEdit5Enter()
     }
     const intake::MemberRow m = intake::FindMember(Conn(), no);
     if (!m.found) {
-        ErrorBox(QStringLiteral("未发现此客户！"));
+        errorBox(QStringLiteral("未发现此客户！"));
         RzEdit5->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -877,8 +906,7 @@ void TFrm_tydinput::RzEdit5AltBtnClick()
     } catch (...) {
         pick.reset();   // an error inside the picker leaves the panel as it was
     }
-    // The form takes the keyboard back from the closed picker.
-    activateWindow();
+    takeKeyboardBack();
     if (!pick)
         return;
     RzEdit5->setText(pick->vipno);
@@ -953,7 +981,7 @@ void TFrm_tydinput::quickCodePick(bool goods)
     } catch (...) {
         // an error inside the picker leaves the panel as it was
     }
-    activateWindow();
+    takeKeyboardBack();
     FillQuickCodeMemos();
 }
 
@@ -963,7 +991,7 @@ void TFrm_tydinput::RzNumericEdit1Exit()
 {
     const Currency c = RzNumericEdit1->value();
     if (!c.isZero() && c < Currency::fromYuan(5)) {
-        ErrorBox(QStringLiteral("代收货款最小为5元！"));
+        errorBox(QStringLiteral("代收货款最小为5元！"));
         RzNumericEdit1->setValue(Currency());
         returnFocus(RzNumericEdit1);
     }
@@ -975,7 +1003,7 @@ void TFrm_tydinput::RzComboBox1Exit()
 {
     const QString m = method();
     if (m == PaymentMethod::DeductFromCod && AllowDeductFromCod && RzNumericEdit1->value().isZero()) {
-        ErrorBox(QStringLiteral("扣付方式不允许代收款为0！"));
+        errorBox(QStringLiteral("扣付方式不允许代收款为0！"));
         returnFocus(RzComboBox1);
     }
     RzNumericEdit6Exit();
@@ -1007,7 +1035,7 @@ void TFrm_tydinput::RzNumericEdit6Exit()
     f.method = method();
     const intake::FeeOutcome o = intake::CalculateFees(f);
     for (const QString &m : o.messages)
-        ErrorBox(m);
+        errorBox(m);
     RzNumericEdit3->setValue(o.fields.V);
     RzNumericEdit1->setValue(o.fields.C);
     RzNumericEdit7->setValue(o.fields.S);
@@ -1101,7 +1129,7 @@ void TFrm_tydinput::RzBitBtn2Click()
     const intake::WaybillEntry w = readEntry();
     const intake::Check check = intake::ValidateWaybill(Conn(), w);
     if (!check.ok()) {
-        ErrorBox(check.message);
+        errorBox(check.message);
         focusField(check.focus);
         return;
     }
@@ -1110,17 +1138,18 @@ void TFrm_tydinput::RzBitBtn2Click()
     case intake::SaveResult::Saved:
         break;
     case intake::SaveResult::Failed:
-        ErrorBox(QStringLiteral("操作失败！"));
+        errorBox(QStringLiteral("操作失败！"));
         return;
     default:
-        ErrorBox(r.check.message);
+        errorBox(r.check.message);
         focusField(r.check.focus);
         return;
     }
     RzEdit1->setText(r.tydh);
-    InfoBox(QStringLiteral("操作成功！"));
+    infoBox(QStringLiteral("操作成功！"));
     if (AutoPrintWaybillOnSave)
         PrintWaybillById(r.id, WaybillPrintStyle, ReportAction::Print);
+    takeKeyboardBack();
     DBGridEh1->reload();
     RzBitBtn3Click();
 }
@@ -1206,7 +1235,7 @@ bool TFrm_tydinput::LoadWaybillIntoForm()
 void TFrm_tydinput::RzBitBtn4Click()
 {
     if (OperatorId == 0) {
-        ErrorBox(QStringLiteral("您没有操作权限！"));
+        errorBox(QStringLiteral("您没有操作权限！"));
         return;
     }
     if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0)
@@ -1214,19 +1243,19 @@ void TFrm_tydinput::RzBitBtn4Click()
     const qint64 id = DBGridEh1->currentId();
     const QString tydh = DBGridEh1->currentValue(QStringLiteral("tydh")).toString();
     if (intake::IntakeHandedIn(Conn(), id)) {
-        ErrorBox(QStringLiteral("单据已经交款，不能删除！"));
+        errorBox(QStringLiteral("单据已经交款，不能删除！"));
         return;
     }
-    if (ConfirmBox(QStringLiteral("确认要删除托运单号为") + tydh + QStringLiteral("的托运单吗？")) != 6)
+    if (confirmBox(QStringLiteral("确认要删除托运单号为") + tydh + QStringLiteral("的托运单吗？")) != 6)
         return;
     switch (intake::DeleteWaybill(Conn(), id)) {
     case intake::DeleteResult::Deleted:
         break;
     case intake::DeleteResult::HandedIn:
-        ErrorBox(QStringLiteral("单据已经交款，不能删除！"));
+        errorBox(QStringLiteral("单据已经交款，不能删除！"));
         return;
     case intake::DeleteResult::Failed:
-        ErrorBox(QStringLiteral("操作失败！"));
+        errorBox(QStringLiteral("操作失败！"));
         return;
     }
     RzEdit26Change();
@@ -1241,8 +1270,9 @@ void TFrm_tydinput::PrintMenu(int layout, int action)
 {
     const QString tydh = TrimBlank(RzEdit1->text());
     if (tydh.isEmpty()) {
-        ErrorBox(QStringLiteral("没有选择托运单，无法打印！"));
+        errorBox(QStringLiteral("没有选择托运单，无法打印！"));
         return;
     }
     PrintWaybill(tydh, layout, action);
+    takeKeyboardBack();
 }

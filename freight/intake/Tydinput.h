@@ -128,6 +128,11 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
+    void takeKeyboardBack();
+    void errorBox(const QString &text);
+    void infoBox(const QString &text);
+    int confirmBox(const QString &text);
+
     void build();
     void buildList(QWidget *left);
     void buildPanel(QWidget *panel);

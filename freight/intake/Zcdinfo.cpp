@@ -5,6 +5,7 @@
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
+#include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/ui/ListGrid.h"
 
@@ -121,7 +122,6 @@ TFrm_zcdinfo::TFrm_zcdinfo(QWidget *parent) : ui::Dialog(parent)
     N2 = action("N2", QStringLiteral("导出..."), &TFrm_zcdinfo::N2Click);
     DBGridEh1->setPopupMenu(PopupMenu1);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TFrm_zcdinfo::PopupMenu1Popup);
-    loading::PrepareWaybillSubmenus(N4, N7, 0);
 
     connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) { DBGridEh1DblClick(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -173,8 +173,7 @@ void TFrm_zcdinfo::DBGridEh1DblClick()
 {
     if (DBGridEh1->isEmpty())
         return;
-    if (const auto &show = loading::Related().showGoodsStatus)
-        show(DBGridEh1->currentValue(QStringLiteral("id")).toLongLong());
+    ShowGoodsStatus(DBGridEh1->currentValue(QStringLiteral("id")).toLongLong());
 }
 
 void TFrm_zcdinfo::PopupMenu1Popup()

@@ -506,6 +506,22 @@ private slots:
         clickInto(f->RzEdit9);
         QCOMPARE(f->RzNumericEdit11->value(), Currency());
         QVERIFY(!f->RzNumericEdit11->isEnabled());
+        // That runs no calculation: what is paid now keeps the old fee until
+        // the next one (a save always calculates again).
+        QCOMPARE(f->RzNumericEdit9->value(), Currency::fromYuan(5));
+        // Nor does ticking 转入货.
+        f->RzNumericEdit1->setValue(Currency::fromYuan(1000));
+        f->RzComboBox1->setEditText(QStringLiteral("扣付"));
+        f->RzNumericEdit6Exit();
+        QCOMPARE(f->RzNumericEdit9->value(), Currency());
+        f->RzNumericEdit6->setValue(Currency::fromYuan(999));
+        f->RzNumericEdit6Exit();
+        QCOMPARE(f->RzNumericEdit9->value(), Currency::fromYuan(1));   // 999 - (1000 - 2)
+        f->RzCheckBox7->click();
+        QCOMPARE(f->RzNumericEdit9->value(), Currency::fromYuan(1));
+        f->RzNumericEdit6Exit();
+        QCOMPARE(f->RzNumericEdit9->value(), Currency());             // transferred in: no handling fee
+        f->RzCheckBox7->click();
         // Goods number: Enter goes to the total freight.
         clickInto(f->RzEdit23);
         enter(f->RzEdit23);
