@@ -21,7 +21,7 @@ TFrm_jkcx::TFrm_jkcx(QWidget *parent) : ui::Dialog(parent)
     setObjectName(QStringLiteral("Frm_jkcx"));
     setWindowTitle(QStringLiteral("交款查询"));
     setSizeGripEnabled(true);
-    resize(760, 500);
+    resize(960, 520);
 
     RzPanel2 = new SlipFilterPanel(this, true);
     DBGridEh1 = new ui::ListGrid(this);
