@@ -5,6 +5,7 @@
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
+#include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/ui/ListGrid.h"
 
@@ -20,6 +21,16 @@
 
 namespace {
 
+// What the sender owed for a waybill of the settlement. The fee rule gives 0
+// for a settled waybill, and every waybill listed here is settled, so the
+// row is read as it was when it was settled.
+Currency SettledAmount(const ui::GridRow &r)
+{
+    WaybillAmounts w = AmountsOfRow(r);
+    w.ifjs = false;
+    return SenderSettlementAmount(w);
+}
+
 std::vector<ui::GridColumn> WaybillColumns()
 {
     const QString money = QStringLiteral("0.00");
@@ -29,10 +40,10 @@ std::vector<ui::GridColumn> WaybillColumns()
     return {
         ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 100).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
-        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 90)
+        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 130)
             .computed([](const ui::GridRow &r) -> QVariant { return WaybillStatusText(r); }),
         ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70)
-            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(WaybillSettlementAmount(r)); })
+            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(SettledAmount(r)); })
             .withFormat(money).sumFooter(),
         ui::GridColumn(QStringLiteral("sendnet"), QStringLiteral("发货网点"), 64),
         ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 64),
@@ -105,7 +116,7 @@ TFrm_viewvipjs::TFrm_viewvipjs(QWidget *parent) : ui::Dialog(parent)
     setSizeGripEnabled(true);
     resize(1000, 560);
 
-    // The header, read-only.
+    // The header, read-only (shown in full colour, never focused).
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     auto *header = new QWidget(RzPanel1);
@@ -117,6 +128,7 @@ TFrm_viewvipjs::TFrm_viewvipjs(QWidget *parent) : ui::Dialog(parent)
         auto *e = new QLineEdit(header);
         e->setObjectName(QString::fromLatin1(name));
         e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
         auto *l = new QLabel(caption, header);
         l->setBuddy(e);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -134,7 +146,6 @@ TFrm_viewvipjs::TFrm_viewvipjs(QWidget *parent) : ui::Dialog(parent)
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     g->setColumnStretch(5, 1);
-    header->setEnabled(false);
     auto *hl = new QVBoxLayout(RzPanel1);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->addWidget(header);
@@ -165,9 +176,6 @@ TFrm_viewvipjs::TFrm_viewvipjs(QWidget *parent) : ui::Dialog(parent)
         b->setAutoDefault(false);
         bl->addWidget(b);
     }
-    // The waybill status and loading-list screens it opens are not part of
-    // the program yet; the button waits for them.
-    RzBitBtn2->setEnabled(false);
 
     auto *vl = new QVBoxLayout(this);
     vl->setContentsMargins(0, 0, 0, 0);
@@ -185,10 +193,6 @@ TFrm_viewvipjs::TFrm_viewvipjs(QWidget *parent) : ui::Dialog(parent)
     N1->setObjectName(QStringLiteral("N1"));
     N2 = PopupMenu1->addMenu(QStringLiteral("查看相关单据"));
     N2->setObjectName(QStringLiteral("N2"));
-    // Filled with the waybill's operations and related documents once the
-    // program has those screens; empty until then.
-    N1->setEnabled(false);
-    N2->setEnabled(false);
     PopupMenu1->addSeparator();
     auto action = [this](const char *name, const QString &text, std::function<void()> fn) {
         QAction *a = PopupMenu1->addAction(text);
@@ -201,6 +205,13 @@ TFrm_viewvipjs::TFrm_viewvipjs(QWidget *parent) : ui::Dialog(parent)
     action("N4", QStringLiteral("设计结算单"), [this] { PrintSlip(ReportAction::Design); });
     action("N5", QStringLiteral("打印计算单"), [this] { PrintSlip(ReportAction::Preview); });
     DBGridEh1->setPopupMenu(PopupMenu1);
+    // The waybill submenus are filled for the row the menu opens on.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0)
+            return;
+        BuildWaybillOperationsMenu(N1, DBGridEh1->currentId());
+        BuildWaybillQueriesMenu(N2, DBGridEh1->currentId());
+    });
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_viewvipjs::ViewCurrent);
@@ -246,8 +257,12 @@ void TFrm_viewvipjs::FormShow()
 
 void TFrm_viewvipjs::ViewCurrent()
 {
-    // The documents open in their own screens (waybill status, loading list),
-    // which this program does not have yet.
+    if (kindTag == int(SettlementKind::WaybillSettlement) && DBGridEh1->isOpen() && !DBGridEh1->isEmpty()
+        && DBGridEh1->currentRow() >= 0)
+        ShowGoodsStatus(DBGridEh1->currentId());
+    else if (kindTag == int(SettlementKind::LoadingListSettlement) && DBGridEh2->isOpen() && !DBGridEh2->isEmpty()
+             && DBGridEh2->currentRow() >= 0)
+        ShowLoadingList(DBGridEh2->currentId());
 }
 
 void TFrm_viewvipjs::PrintSlip(int action)

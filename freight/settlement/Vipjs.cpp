@@ -1,11 +1,13 @@
 #include "freight/settlement/Vipjs.h"
 
 #include "freight/masterdata/Vipmng.h"
+#include "freight/queries/Findtyd.h"
 #include "freight/settlement/Vipjsover.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
+#include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
@@ -43,7 +45,7 @@ std::vector<ui::GridColumn> WaybillColumns(bool chosen)
     return {
         ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 100).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
-        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 90)
+        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 130)
             .computed([](const ui::GridRow &r) -> QVariant { return WaybillStatusText(r); }),
         ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70)
             .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(WaybillSettlementAmount(r)); })
@@ -133,8 +135,7 @@ TFrm_vipjs::TFrm_vipjs(QWidget *parent) : ui::Dialog(parent)
     RzEdit1->setGeometry(400, Y1, 170, H);
     label(QStringLiteral("托运单号"), 326, 70, RzEdit1);
     RzEdit1Btn = findButton("RzEdit1Btn", 571);
-    // The waybill search is not part of this program yet; the button waits for it.
-    RzEdit1Btn->setEnabled(false);
+    RzEdit1Btn->setToolTip(QStringLiteral("从托运单查询中选择托运单"));
     auto *hint2 = hint(QStringLiteral("输入托运单号、货号、收货人电话、收货人等可查找"), 400, 300);
     hint2->setObjectName(QStringLiteral("RzLabel3"));
 
@@ -219,9 +220,6 @@ TFrm_vipjs::TFrm_vipjs(QWidget *parent) : ui::Dialog(parent)
     auto submenu = [](QMenu *menu, const char *name, const QString &text) {
         QMenu *m = menu->addMenu(text);
         m->setObjectName(QString::fromLatin1(name));
-        // Filled with the waybill's operations and related documents once
-        // the program has those screens; empty until then.
-        m->setEnabled(false);
         return m;
     };
     PopupMenu1 = new QMenu(this);
@@ -266,7 +264,10 @@ TFrm_vipjs::TFrm_vipjs(QWidget *parent) : ui::Dialog(parent)
     setEnterHandler(RzEdit1, [this] { enterInFilter(true); });
     setEnterHandler(RzComboBox2, [this] { enterInFilter(false); });
     connect(RzComboBox2, &QComboBox::currentIndexChanged, this, [this] { RzComboBox2Change(); });
-    connect(RzEdit1Btn, &QToolButton::clicked, this, [this] { RzComboBox2Change(); });
+    connect(RzEdit1Btn, &QToolButton::clicked, this, &TFrm_vipjs::PickWaybillNumber);
+    // The waybill submenus are filled for the row the menu opens on.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { FillWaybillMenus(DBGridEh1, N3, N4); });
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { FillWaybillMenus(DBGridEh3, N13, N14); });
     connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) { AddCurrent(); });
     connect(DBGridEh3, &ui::ListGrid::rowDoubleClicked, this, [this](int) { RemoveCurrent(); });
     connect(RzBitBtn4, &QPushButton::clicked, this, &TFrm_vipjs::AddAll);
@@ -415,6 +416,22 @@ void TFrm_vipjs::PickCustomer()
     // brought up to date here, so the chosen customer always takes effect.
     if (!wasInBox)
         RzComboBox2Change();
+}
+
+void TFrm_vipjs::PickWaybillNumber()
+{
+    if (const std::optional<WaybillPick> pick = PickWaybill(this); pick)
+        RzEdit1->setText(pick->tydh);
+    // The refresh also applies a typed search text.
+    RzComboBox2Change();
+}
+
+void TFrm_vipjs::FillWaybillMenus(ui::ListGrid *grid, QMenu *operations, QMenu *queries)
+{
+    if (!grid->isOpen() || grid->isEmpty() || grid->currentRow() < 0)
+        return;
+    BuildWaybillOperationsMenu(operations, grid->currentId());
+    BuildWaybillQueriesMenu(queries, grid->currentId());
 }
 
 // ---------------------------------------------------------------- the lists

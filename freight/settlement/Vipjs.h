@@ -55,6 +55,7 @@ public:
     void RemoveAll();         // 全删 / 全部删除
     void RzBitBtn2Click();    // 结算
     void PickCustomer();      // the customer box's find button
+    void PickWaybillNumber(); // the search text's find button
     void ChooseFromDropDown();   // Enter in the customer box or its drop-down
     void PrintList(ui::ListGrid *grid, int action, const QString &emptyText);
     void ExportList(ui::ListGrid *grid);
@@ -70,6 +71,7 @@ private:
     void requeryDropDown();
     void enterInFilter(bool fromSearch);
     void customerLeft(QWidget *to);
+    void FillWaybillMenus(ui::ListGrid *grid, QMenu *operations, QMenu *queries);
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr, *RzPanel4 = nullptr;
     QSplitter *m_splitter = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
+#include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
@@ -29,7 +30,7 @@ std::vector<ui::GridColumn> PostingColumns()
     return {
         ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 100).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
-        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 90)
+        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 130)
             .computed([](const ui::GridRow &r) -> QVariant { return WaybillStatusText(r); }),
         ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70)
             .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(WaybillSettlementAmount(r)); })
@@ -153,15 +154,22 @@ TFrm_vipjsover::TFrm_vipjsover(QWidget *parent) : ui::Dialog(parent)
     N3->setObjectName(QStringLiteral("N3"));
     N4 = PopupMenu1->addMenu(QStringLiteral("相关查询"));
     N4->setObjectName(QStringLiteral("N4"));
-    // Filled with the waybill's operations and related documents once the
-    // program has those screens; empty until then.
-    N3->setEnabled(false);
-    N4->setEnabled(false);
     PopupMenu1->addSeparator();
     action(PopupMenu1, "N5", QStringLiteral("设计列表"), [this] { PrintList(ReportAction::Design); });
     action(PopupMenu1, "N6", QStringLiteral("打印列表"), [this] { PrintList(ReportAction::Preview); });
     action(PopupMenu1, "N7", QStringLiteral("导出..."), [this] { ExportList(); });
     DBGridEh1->setPopupMenu(PopupMenu1);
+    // The waybill submenus are filled for the row the menu opens on.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0)
+            return;
+        BuildWaybillOperationsMenu(N3, DBGridEh1->currentId());
+        BuildWaybillQueriesMenu(N4, DBGridEh1->currentId());
+    });
+    connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) {
+        if (DBGridEh1->isOpen() && !DBGridEh1->isEmpty() && DBGridEh1->currentRow() >= 0)
+            ShowGoodsStatus(DBGridEh1->currentId());
+    });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -271,8 +279,14 @@ void TFrm_vipjsover::PrintSettlementSlip(int action)
         return;
     if (TrimBlank(RE_list->text()).isEmpty())
         return;
-    // The slip lists the waybills the list shows.
-    host.AQ_tyd.setSql(QStringLiteral("select * from t_tyd where ")
+    // The slip lists the waybills the list shows, with the amounts they are
+    // settled for: the report works the settlement columns out only for open
+    // waybills, and the slip printed right after the posting reads them
+    // already settled, so they are read as open here.
+    host.AQ_tyd.setSql(QStringLiteral(
+        "select id,tydh,huono,sendnet,recnet,vipno,vipname,vipmobile,recname,recmobile,fyffs,sendyf,recyf,dshk,smbz,"
+        "bzf,bzfl,ifsend,sendfy,getclass,sendfytotel,hwstatus,hwname,hwbz,hwnum,hwcontent,hwclass,getdatetime,operid,"
+        "optime,ifdel,zzwd,zzfy,gztotel,0 as ifjs,opername,send2,ifsel,jsdate,overtime,sxf from t_tyd where ")
                        + FreightLinesCondition(ParseIdList(RE_list->text())) + QStringLiteral(" order by optime, id"));
     host.AQ_tyd.open();
     const QString today = dates::toChineseDate(QDate::currentDate());

@@ -2,6 +2,7 @@
 // list with its customer box and its two lists, the posting dialog, and the
 // settlement view.
 #include "freight/masterdata/Vipmng.h"
+#include "freight/queries/Findtyd.h"
 #include "freight/settlement/Viewvipjs.h"
 #include "freight/settlement/Vipjs.h"
 #include "freight/settlement/Vipjsover.h"
@@ -13,7 +14,9 @@
 #include "tests/freight/shell/tst_print_fixture.h"
 #include "tests/support/Fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +72,8 @@ private slots:
     void destinationFilters();
     void customerDropDown();
     void customerPicker();
+    void waybillPicker();
+    void waybillMenus();
     void choosingAndRemoving();
     void enterWithOneCandidate();
     void settleNeedsAChoice();
@@ -113,7 +118,6 @@ void TestFreightjsWidgets::listOnShow()
     QCOMPARE(f.DBGridEh1->cellText(0, f.DBGridEh1->columnOf(QStringLiteral("stsstr"))), QStringLiteral("待结束，保值费挂账"));
     QCOMPARE(f.DBGridEh1->cellText(0, f.DBGridEh1->columnOf(QStringLiteral("getdatetime"))), QStringLiteral("2024年03月01日"));
     QTRY_VERIFY(f.RzButtonEdit1->hasFocus());
-    QVERIFY(!f.RzEdit1Btn->isEnabled());
 }
 
 void TestFreightjsWidgets::destinationFilters()
@@ -206,6 +210,74 @@ void TestFreightjsWidgets::customerPicker()
     QCOMPARE(f.RzButtonEdit1->text(), QString());
     QCOMPARE(f.customerTag, qint64(0));
     QCOMPARE(tydhs(f.DBGridEh1), (QStringList{"A1", "A2", "A3"}));
+}
+
+void TestFreightjsWidgets::waybillPicker()
+{
+    seed();
+    TFrm_vipjs f;
+    f.show();
+    auto ran = drive::onModal<TFrm_findtyd>([](TFrm_findtyd *d) {
+        d->RzCheckBox24->setChecked(false);   // every date
+        d->RzEdit1Change();
+        const int row = drive::column(d->DBGridEh1, QStringLiteral("tydh")).indexOf(QStringLiteral("A3"));
+        QVERIFY(row >= 0);
+        d->DBGridEh1->setCurrentRow(row);
+        QTest::mouseClick(d->RzBitBtn2, Qt::LeftButton);   // 确认
+    });
+    QTest::mouseClick(f.RzEdit1Btn, Qt::LeftButton);
+    QVERIFY(ran->ran);
+    QCOMPARE(f.RzEdit1->text(), QStringLiteral("A3"));
+    QCOMPARE(tydhs(f.DBGridEh1), QStringList{"A3"});
+    // Closed without a pick: the text stays, and a typed text takes effect.
+    f.RzEdit1->setText(QStringLiteral("A2"));
+    auto closed = drive::onModal<TFrm_findtyd>([](TFrm_findtyd *d) { QTest::mouseClick(d->RzBitBtn1, Qt::LeftButton); });
+    QTest::mouseClick(f.RzEdit1Btn, Qt::LeftButton);
+    QVERIFY(closed->ran);
+    QCOMPARE(tydhs(f.DBGridEh1), QStringList{"A2"});
+}
+
+void TestFreightjsWidgets::waybillMenus()
+{
+    const Seed s = seed();
+    auto texts = [](QMenu *m) {
+        QStringList t;
+        for (QAction *a : m->actions())
+            t << a->text();
+        return t;
+    };
+    TFrm_vipjs f;
+    f.show();
+    // An empty chosen list leaves its submenus as they are.
+    emit f.PopupMenu2->aboutToShow();
+    QVERIFY(f.N14->actions().isEmpty());
+    f.DBGridEh1->setCurrentRow(0);
+    emit f.PopupMenu1->aboutToShow();
+    QCOMPARE(texts(f.N3).value(0), QStringLiteral("打印托运单"));
+    QVERIFY(texts(f.N4).contains(QStringLiteral("托运单状态")));
+    f.AddAll();
+    f.DBGridEh3->setCurrentRow(0);
+    emit f.PopupMenu2->aboutToShow();
+    QVERIFY(texts(f.N14).contains(QStringLiteral("托运单状态")));
+
+    TFrm_vipjsover d;
+    d.RE_list->setText(QStringLiteral("%1,").arg(s.a1));
+    d.show();
+    emit d.PopupMenu1->aboutToShow();
+    QVERIFY(texts(d.N4).contains(QStringLiteral("托运单状态")));
+    QVERIFY(!texts(d.N4).contains(QStringLiteral("结算查询")));
+
+    // Once settled, the waybill's queries offer its settlement.
+    FreightSettlementInput in;
+    in.lines = ReadFreightLines(fjs::conn(), {s.a1});
+    in.time = QDateTime::currentDateTime();
+    const qint64 id = PostFreightSettlement(fjs::conn(), in);
+    TFrm_viewvipjs v;
+    v.settlementId = id;
+    v.show();
+    emit v.PopupMenu1->aboutToShow();
+    QVERIFY(texts(v.N2).contains(QStringLiteral("结算查询")));
+    QCOMPARE(texts(v.N1), QStringList{"打印托运单"});   // a closed waybill: nothing more
 }
 
 void TestFreightjsWidgets::choosingAndRemoving()
@@ -477,6 +549,9 @@ void TestFreightjsWidgets::autoPrintOnlyAfterCommit()
     QVERIFY2(text.contains(QStringLiteral("客户结算单")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("A1")) && text.contains(QStringLiteral("A3")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("应收金额：133.00")), qPrintable(text));
+    // The rows show what they were settled for, although they are settled now.
+    QVERIFY2(text.contains(QStringLiteral("100.005.000.000.00105.00")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("20.000.000.008.0028.00")), qPrintable(text));
     printfixture::keep(pdf, QStringLiteral("freight-settlement-slip.pdf"));
 }
 
@@ -508,8 +583,19 @@ void TestFreightjsWidgets::viewFreightSettlement()
     QCOMPARE(tydhs(v.DBGridEh1), (QStringList{"A1", "A3"}));
     QCOMPARE(v.DBGridEh1->cellText(0, v.DBGridEh1->columnOf(QStringLiteral("stsstr"))), QStringLiteral("已结束，保值费挂账"));
     QCOMPARE(v.DBGridEh1->footerCellText(v.DBGridEh1->columnOf(QStringLiteral("shfy"))), QStringLiteral("8.00"));
+    // Each waybill shows what it was settled for; together the header's amount.
+    const int ysje = v.DBGridEh1->columnOf(QStringLiteral("ysje"));
+    QCOMPARE(v.DBGridEh1->cellText(0, ysje), QStringLiteral("105.00"));
+    QCOMPARE(v.DBGridEh1->footerCellText(ysje), QStringLiteral("133.00"));
     QVERIFY(v.isVisible());
     QVERIFY(rec.boxes.empty());
+    // A picture of the view for a look when FREIGHTJS_SHOTS names a folder.
+    if (const QString dir = qEnvironmentVariable("FREIGHTJS_SHOTS"); !dir.isEmpty()) {
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+        v.resize(1000, 420);
+        QTest::qWait(50);
+        v.grab().save(dir + QStringLiteral("/freight-settlement-view.png"));
+    }
 }
 
 void TestFreightjsWidgets::viewVehicleSettlementAndOthers()
