@@ -1012,6 +1012,8 @@ void DesignerWindow::applyInspector()
         o->barcodeType = m_barcodeType->currentData().toString();
         o->showText = m_showText->isChecked();
         o->keepAspect = m_keepAspect->isChecked();
+        m_status->setText(QStringLiteral("%1  左 %2  上 %3  宽 %4  高 %5 (mm)").arg(o->name).arg(o->rect.left())
+                              .arg(o->rect.top()).arg(o->rect.width()).arg(o->rect.height()));
     } else if (Band *b = selectedBand()) {
         const QString newName = m_bandName->text().trimmed();
         if (!newName.isEmpty() && newName != b->name) {
