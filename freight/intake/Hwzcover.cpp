@@ -1,7 +1,6 @@
 #include "freight/intake/Hwzcover.h"
 
 #include "freight/intake/HwzcOps.h"
-
 #include "freight/masterdata/Clmng.h"
 #include "freight/masterdata/Wdmng.h"
 #include "freight/shell/Dm.h"

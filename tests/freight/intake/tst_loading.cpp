@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -131,6 +132,7 @@ private slots:
     void loadingFailureKeepsDialogAndDoesNotPrint();
     void loadingRemoveFromList();
     void viewShowsList();
+    void menusOfferRelatedDocuments();
     void viewWithoutList_data();
     void viewWithoutList();
 
@@ -600,6 +602,50 @@ void TestLoading::viewShowsList()
     v.RzBitBtn1Tag = r.id;
     activate(&v);
     QCOMPARE(v.RzEdit7->text(), QStringLiteral("现结"));
+}
+
+namespace {
+QStringList captions(QMenu *m)
+{
+    QStringList l;
+    for (QAction *a : m->actions())
+        if (!a->isSeparator())
+            l << a->text();
+    return l;
+}
+} // namespace
+
+void TestLoading::menusOfferRelatedDocuments()
+{
+    // The waybill submenus of the lists are rebuilt for the current row
+    // when their menu opens.
+    stock();
+    TFrm_hwzc f;
+    activate(&f);
+    QVERIFY(captions(f.N11).isEmpty());
+    QMetaObject::invokeMethod(f.PopupMenu1, "aboutToShow");
+    QVERIFY(captions(f.N11).contains(QStringLiteral("打印托运单")));
+    QVERIFY(captions(f.N12).contains(QStringLiteral("托运单状态")));
+    // The chosen list is empty: its submenus stay as they were.
+    QMetaObject::invokeMethod(f.PopupMenu2, "aboutToShow");
+    QVERIFY(captions(f.N15).isEmpty());
+
+    const qint64 car = vehicles();
+    loading::LoadingEntry e;
+    e.destination = QStringLiteral("北京");
+    e.destinationId = branchId("北京");
+    e.vehicle = QStringLiteral("6001");
+    e.vehicleId = car;
+    e.loadingDate = QDateTime::currentDateTime();
+    e.ids = {idOf("A1")};
+    const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
+    QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
+    TFrm_zcdinfo v;
+    v.RzBitBtn1Tag = r.id;
+    activate(&v);
+    QMetaObject::invokeMethod(v.PopupMenu1, "aboutToShow");
+    QVERIFY(captions(v.N4).contains(QStringLiteral("打印托运单")));
+    QVERIFY(captions(v.N7).contains(QStringLiteral("查看装车单")));
 }
 
 void TestLoading::viewWithoutList_data()
