@@ -6,6 +6,11 @@
 #include "freight/masterdata/Hwmng.h"
 #include "freight/masterdata/Vipmng.h"
 #include "freight/masterdata/Wdmng.h"
+#include "freight/queries/Findtyd.h"
+#include "freight/queries/Hwstatus.h"
+#include "freight/queries/Hzzcd.h"
+#include "freight/queries/Zcdcx.h"
+#include "freight/settlement/Carjs.h"
 #include "freight/settlement/Jkcx.h"
 #include "freight/settlement/Jkqd.h"
 #include "freight/settlement/Jkqr.h"
@@ -262,7 +267,7 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("交款清单"), QStringLiteral("交款清单"), [this] { OpenPaymentList(this); }},
             {QStringLiteral("交款确认"), QStringLiteral("交款确认"), [this] { OpenPaymentConfirmation(this); }},
             {QStringLiteral("运费结算"), QStringLiteral("运费结算"), [this] { OpenFreightSettlement(this); }, true},
-            {QStringLiteral("装车单结算"), QStringLiteral("装车单结算"), none},
+            {QStringLiteral("装车单结算"), QStringLiteral("装车单结算"), [this] { OpenVehicleSettlement(this); }},
             {QStringLiteral("代收款结算"), {}, none, true},
             {QStringLiteral("送货费结算"), {}, none},
             {QStringLiteral("转出单结算"), {}, none},
@@ -274,8 +279,8 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("修改托运单"), {}, none},
         }},
         {QStringLiteral("客户服务"), {
-            {QStringLiteral("货物查询"), QStringLiteral("货物查询"), none},
-            {QStringLiteral("装车查询"), QStringLiteral("装车查询"), none},
+            {QStringLiteral("货物查询"), QStringLiteral("货物查询"), [this] { OpenGoodsStatus(this); }},
+            {QStringLiteral("装车查询"), QStringLiteral("装车查询"), [this] { OpenLoadingQuery(this); }},
             {QStringLiteral("货物挂失"), {}, none, true},
             {QStringLiteral("货物解挂"), {}, none},
             {QStringLiteral("转正常货"), {}, none},
@@ -284,8 +289,8 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("纠纷处理"), {}, none},
         }},
         {QStringLiteral("数据查询"), {
-            {QStringLiteral("货物查询"), QStringLiteral("货物查询"), none},
-            {QStringLiteral("装车查询"), QStringLiteral("装车查询"), none},
+            {QStringLiteral("货物查询"), QStringLiteral("货物查询"), [this] { OpenGoodsStatus(this); }},
+            {QStringLiteral("装车查询"), QStringLiteral("装车查询"), [this] { OpenLoadingQuery(this); }},
             {QStringLiteral("交款查询"), QStringLiteral("交款查询"), [this] { OpenPaymentQuery(this); }},
             {QStringLiteral("转出查询"), {}, none, true},
             {QStringLiteral("送货查询"), {}, none},
@@ -302,7 +307,7 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("营业年报"), QStringLiteral("营业年报"), none},
             {QStringLiteral("未结束托运单"), QStringLiteral("未结束托运单"), none, true},
             {QStringLiteral("货物库存"), QStringLiteral("库存货物"), none},
-            {QStringLiteral("装车单汇总"), QStringLiteral("装车单汇总"), none},
+            {QStringLiteral("装车单汇总"), QStringLiteral("装车单汇总"), [this] { OpenLoadingSummary(this); }},
             {QStringLiteral("出车统计"), QStringLiteral("出车统计"), none},
             {QStringLiteral("送货查询"), {}, none, true},
             {QStringLiteral("综合汇总表"), {}, none},
@@ -338,14 +343,20 @@ void TFrm_main::openGroup(const QString &caption)
 
 void TFrm_main::wayIn(const QString &which)
 {
+    if (which == u"综合查询") {
+        // The waybill search opens without a rights check, once there is another branch.
+        if (CountRemoteBranches() > 0)
+            runDialog([this] { OpenWaybillSearch(this); });
+        else
+            ErrorBox(QStringLiteral("系统至少设置一个网点！"));
+        return;
+    }
     // The top-bar labels and centre areas do what the entries of the same name do.
-    for (int g = 0; g < RzGroupBar1->count(); ++g) {
-        const auto buttons = RzGroupBar1->findChildren<QToolButton *>();
-        for (QToolButton *b : buttons) {
-            if (b->text() == which && b->isEnabled()) {
-                b->click();
-                return;
-            }
+    const auto buttons = RzGroupBar1->findChildren<QToolButton *>();
+    for (QToolButton *b : buttons) {
+        if (b->text() == which && b->isEnabled()) {
+            b->click();
+            return;
         }
     }
 }
