@@ -9,6 +9,8 @@
 #include "freight/queries/Findtyd.h"
 #include "freight/queries/Hwstatus.h"
 #include "freight/queries/Hzzcd.h"
+#include "freight/queries/Rptday.h"
+#include "freight/queries/Rptmonth.h"
 #include "freight/queries/Zcdcx.h"
 #include "freight/settlement/Carjs.h"
 #include "freight/settlement/Jkcx.h"
@@ -302,9 +304,9 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("修改单查询"), {}, none},
         }},
         {QStringLiteral("报表统计"), {
-            {QStringLiteral("营业日报"), QStringLiteral("营业日报"), none},
-            {QStringLiteral("营业月报"), QStringLiteral("营业月报"), none},
-            {QStringLiteral("营业年报"), QStringLiteral("营业年报"), none},
+            {QStringLiteral("营业日报"), QStringLiteral("营业日报"), [this] { OpenDailyReport(this); }},
+            {QStringLiteral("营业月报"), QStringLiteral("营业月报"), [this] { OpenMonthlyReport(this); }},
+            {QStringLiteral("营业年报"), QStringLiteral("营业年报"), [this] { OpenYearlyReport(this); }},
             {QStringLiteral("未结束托运单"), QStringLiteral("未结束托运单"), none, true},
             {QStringLiteral("货物库存"), QStringLiteral("库存货物"), none},
             {QStringLiteral("装车单汇总"), QStringLiteral("装车单汇总"), [this] { OpenLoadingSummary(this); }},
