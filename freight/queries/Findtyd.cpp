@@ -220,7 +220,7 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     // Customer, amount ranges, delivery and source.
     auto *side = new QWidget(RzPanel3);
     side->setObjectName(QStringLiteral("RzPanel7"));
-    side->setFixedWidth(330);
+    side->setFixedWidth(372);
     RzButtonEdit1 = new QLineEdit(side);
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
     RzButtonEdit1->setGeometry(64, 4, 100, RowH);
@@ -257,7 +257,7 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
 
     auto *deliveryGroup = new QGroupBox(QStringLiteral("送货方式"), side);
     deliveryGroup->setObjectName(QStringLiteral("RzGroupBox3"));
-    deliveryGroup->setGeometry(4, 82, 322, 44);
+    deliveryGroup->setGeometry(4, 82, 364, 44);
     auto *dl = new QHBoxLayout(deliveryGroup);
     dl->setContentsMargins(6, 0, 6, 0);
     RzCheckBox50 = check(deliveryGroup, "RzCheckBox50", QStringLiteral("发货方指定送货"));
@@ -270,7 +270,7 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
 
     auto *sourceGroup = new QGroupBox(QStringLiteral("货物来源"), side);
     sourceGroup->setObjectName(QStringLiteral("RzGroupBox4"));
-    sourceGroup->setGeometry(4, 130, 322, 44);
+    sourceGroup->setGeometry(4, 130, 364, 44);
     auto *srl = new QHBoxLayout(sourceGroup);
     srl->setContentsMargins(6, 0, 6, 0);
     RzCheckBox53 = check(sourceGroup, "RzCheckBox53", QStringLiteral("收取"));

@@ -166,18 +166,18 @@ std::vector<ui::GridColumn> WaybillSearchColumns()
         return ui::GridColumn(QString::fromLatin1(field), title, w);
     };
     return {
-        text("tydh", QStringLiteral("托运单号"), 110).textFooter(QStringLiteral("合计")),
+        text("tydh", QStringLiteral("托运单号"), 156).textFooter(QStringLiteral("合计")),
         text("huono", QStringLiteral("货号"), 80).countFooter(),
-        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 110).computed([](const ui::GridRow &r) -> QVariant {
+        ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 150).computed([](const ui::GridRow &r) -> QVariant {
             return GoodsStatusText(r.toBool(QStringLiteral("ifdel")), int(r.toInt(QStringLiteral("hwstatus"))),
                                    int(r.toInt(QStringLiteral("hwclass"))));
         }),
         text("sendnet", QStringLiteral("收货网点"), 64),
         text("recnet", QStringLiteral("到货网点"), 64),
         text("vipname", QStringLiteral("发货人"), 64),
-        text("vipmobile", QStringLiteral("发货电话"), 90),
+        text("vipmobile", QStringLiteral("发货电话"), 100),
         text("recname", QStringLiteral("收货人"), 64),
-        text("recmobile", QStringLiteral("收货电话"), 90),
+        text("recmobile", QStringLiteral("收货电话"), 100),
         text("fyffs", QStringLiteral("付运费方式"), 70),
         ui::GridColumn(QStringLiteral("sendhstr"), QStringLiteral("送货方式"), 70).computed([](const ui::GridRow &r) -> QVariant {
             return DeliveryModeText(r.toBool(QStringLiteral("ifsend")));

@@ -23,7 +23,8 @@
 namespace {
 
 constexpr int DetailHeight = 353;
-constexpr int ListHeight = 65;
+// Room for the header, one row and the footer.
+constexpr int ListHeight = 92;
 const QString HideText = QStringLiteral("隐藏货物状态");
 const QString ShowText = QStringLiteral("显示货物状态");
 
@@ -35,7 +36,7 @@ TFrm_hwstatus::TFrm_hwstatus(QWidget *parent) : ui::Dialog(parent)
     setWindowTitle(QStringLiteral("货物状态查询"));
     setFixedWidth(737);
     setMinimumHeight(500);
-    resize(737, 660);
+    resize(737, 700);
 
     // ------------------------------------------------------------ search bar
     RzPanel3 = new QWidget(this);
@@ -121,9 +122,9 @@ TFrm_hwstatus::TFrm_hwstatus(QWidget *parent) : ui::Dialog(parent)
     goods->findChild<QLabel *>(QStringLiteral("RzLabelFor32"))->hide();
     detail(goods, 11, QStringLiteral("收货人"), gg, 4, 1);
     detail(goods, 12, QStringLiteral("收货电话"), gg, 4, 2);
-    QLineEdit *status = detail(goods, 29, QStringLiteral("货物状态"), gg, 5, 0);
+    QLineEdit *status = detail(goods, 29, QStringLiteral("货物状态"), gg, 5, 0, 2);
     status->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    detail(goods, 30, QStringLiteral("备注"), gg, 5, 1, 2);
+    detail(goods, 30, QStringLiteral("备注"), gg, 5, 2);
 
     auto *money = new QGroupBox(QStringLiteral("资金状况"), RzPanel6);
     money->setObjectName(QStringLiteral("RzGroupBox2"));
@@ -135,15 +136,15 @@ TFrm_hwstatus::TFrm_hwstatus(QWidget *parent) : ui::Dialog(parent)
     detail(money, 21, QStringLiteral("总运费"), mg, 0, 1);
     detail(money, 23, QStringLiteral("现付运费"), mg, 0, 2);
     detail(money, 27, QStringLiteral("提付运费"), mg, 0, 3);
-    detail(money, 20, QStringLiteral("中转费"), mg, 1, 0);
-    detail(money, 14, QStringLiteral("保值费"), mg, 1, 1);
-    detail(money, 13, QStringLiteral("代收货款"), mg, 1, 2);
-    detail(money, 34, QStringLiteral("手续费"), mg, 1, 3);
+    detail(money, 14, QStringLiteral("保值费"), mg, 1, 0, 2);
+    detail(money, 20, QStringLiteral("中转费"), mg, 1, 2);
+    detail(money, 13, QStringLiteral("代收货款"), mg, 1, 3);
     detail(money, 15, QStringLiteral("送货方式"), mg, 2, 0);
     detail(money, 35, QStringLiteral("发方付费"), mg, 2, 1);
     detail(money, 24, QStringLiteral("提方付费"), mg, 2, 2);
-    detail(money, 28, QStringLiteral("发货结算"), mg, 2, 3);
-    detail(money, 31, QStringLiteral("挂账项目"), mg, 3, 0, 4);
+    detail(money, 34, QStringLiteral("手续费"), mg, 2, 3);
+    detail(money, 28, QStringLiteral("发货结算"), mg, 3, 0);
+    detail(money, 31, QStringLiteral("挂账项目"), mg, 3, 1, 3);
     QLineEdit *senderOwes = detail(money, 26, QStringLiteral("发方应收"), mg, 4, 0);
     senderOwes->setStyleSheet(QStringLiteral("font-weight: bold;"));
     detail(money, 16, QStringLiteral("应收款"), mg, 4, 1, 2);

@@ -371,27 +371,27 @@ Currency SignedCashAmount(const ui::GridRow &r)
 std::vector<ui::GridColumn> StatusWaybillColumns()
 {
     return {
-        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 120).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 156).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 90).countFooter(),
-        ui::GridColumn(QStringLiteral("sts"), QStringLiteral("货物状态"), 120).computed([](const ui::GridRow &r) -> QVariant {
+        ui::GridColumn(QStringLiteral("sts"), QStringLiteral("货物状态"), 150).computed([](const ui::GridRow &r) -> QVariant {
             return GoodsStatusText(r.toBool(QStringLiteral("ifdel")), int(r.toInt(QStringLiteral("hwstatus"))),
                                    int(r.toInt(QStringLiteral("hwclass"))));
         }),
-        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 70),
-        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 100),
-        ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 70),
-        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 100),
+        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 64),
+        ui::GridColumn(QStringLiteral("vipmobile"), QStringLiteral("发货电话"), 96),
+        ui::GridColumn(QStringLiteral("recname"), QStringLiteral("收货人"), 64),
+        ui::GridColumn(QStringLiteral("recmobile"), QStringLiteral("收货电话"), 96),
     };
 }
 
 std::vector<ui::GridColumn> HistoryColumns()
 {
     return {
-        ui::GridColumn(QStringLiteral("opername"), QStringLiteral("操作员"), 64),
-        ui::GridColumn(QStringLiteral("xgtype"), QStringLiteral("相关类型"), 64),
-        ui::GridColumn(QStringLiteral("status"), QStringLiteral("操作"), 80),
-        ui::GridColumn(QStringLiteral("optime"), QStringLiteral("操作时间"), 100).withFormat(QStringLiteral("yyyy年mm月dd日")),
-        ui::GridColumn(QStringLiteral("hscontent"), QStringLiteral("备注"), 120),
+        ui::GridColumn(QStringLiteral("opername"), QStringLiteral("操作员"), 56),
+        ui::GridColumn(QStringLiteral("xgtype"), QStringLiteral("相关类型"), 60),
+        ui::GridColumn(QStringLiteral("status"), QStringLiteral("操作"), 76),
+        ui::GridColumn(QStringLiteral("optime"), QStringLiteral("操作时间"), 108).withFormat(QStringLiteral("yyyy年mm月dd日")),
+        ui::GridColumn(QStringLiteral("hscontent"), QStringLiteral("备注"), 110),
     };
 }
 
@@ -405,7 +405,7 @@ std::vector<ui::GridColumn> CashBookColumns()
             .withFormat(QStringLiteral("0.00"))
             .sumFooter(QStringLiteral("0.00"))
             .footerStyle(Qt::red, true),
-        ui::GridColumn(QStringLiteral("optime"), QStringLiteral("操作时间"), 80).withFormat(QStringLiteral("mm月dd日hh时")),
+        ui::GridColumn(QStringLiteral("optime"), QStringLiteral("操作时间"), 96).withFormat(QStringLiteral("mm月dd日hh时")),
         ui::GridColumn(QStringLiteral("opername"), QStringLiteral("操作员"), 56),
         ui::GridColumn(QStringLiteral("jkcontent"), QStringLiteral("备注"), 100),
     };
