@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <memory>
 
@@ -343,12 +344,26 @@ void TFrm_print::AQ_jkdCalcFields(const db::Query &row, report::CalcRow &calc)
     calc.set(QStringLiteral("收支金额"), QVariant::fromValue(row.money(QStringLiteral("payje")) * outgoings));
 }
 
+namespace {
+TFrm_print *g_ownHost = nullptr;
+
+// The host made on first use goes with the application object, while
+// widgets may still be deleted.
+void DeleteOwnHost()
+{
+    if (Frm_print == g_ownHost)
+        Frm_print = nullptr;
+    delete g_ownHost;
+    g_ownHost = nullptr;
+}
+} // namespace
+
 TFrm_print &PrintHost()
 {
-    static std::unique_ptr<TFrm_print> own;
     if (!Frm_print) {
-        own = std::make_unique<TFrm_print>();
-        Frm_print = own.get();
+        g_ownHost = new TFrm_print;
+        Frm_print = g_ownHost;
+        qAddPostRoutine(DeleteOwnHost);
     }
     return *Frm_print;
 }

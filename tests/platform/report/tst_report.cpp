@@ -450,6 +450,49 @@ private slots:
         QVERIFY(!barcodeEncodable(QStringLiteral("ean13"), QStringLiteral("不是数字")));
     }
 
+    void picturesInPdf_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QByteArray("PNG");
+        QTest::newRow("jpeg") << QByteArray("JPEG");
+    }
+
+    void picturesInPdf()
+    {
+        QFETCH(QByteArray, format);
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(QColor(0x20, 0x60, 0xd0));
+        ReportObject pic;
+        pic.kind = ObjectKind::Picture;
+        pic.name = QStringLiteral("Logo");
+        pic.rect = QRectF(5, 5, 40, 40);
+        QBuffer buf(&pic.imageData);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(img.save(&buf, format.constData()));
+        // Through the template file, then into a PDF page.
+        Template t;
+        Page p;
+        Band b;
+        b.kind = BandKind::ReportTitle;
+        b.height = 50;
+        b.objects = {pic};
+        p.bands = {b};
+        t.pages = {p};
+        Template back;
+        QString error;
+        QVERIFY2(Template::parse(t.toXml(), &back, &error), qPrintable(error));
+        QCOMPARE(back.pages[0].bands[0].objects[0].imageData, pic.imageData);
+        PreparedReport out;
+        QVERIFY(Report::prepareTemplate(back, DataSetList(), {}, &out, &error));
+        const QString pdf = m_dir.filePath(QString::fromLatin1(format) + QStringLiteral("-pic.pdf"));
+        QVERIFY(exportPdf(out, pdf, &error));
+        QProcess list;
+        list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        list.waitForFinished(30000);
+        const QString images = QString::fromUtf8(list.readAllStandardOutput());
+        QVERIFY2(images.contains(QRegularExpression(QStringLiteral("\\n\\s+1\\s+0\\s+image\\s+40\\s+20"))), qPrintable(images));
+    }
+
     void fixPdfTextMapsKeepsLengths()
     {
         QByteArray cmap("stream\n/CIDInit\nbegincmap\n2 beginbfrange\n<0000> <0000> <0000>\n"
