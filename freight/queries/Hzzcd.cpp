@@ -33,7 +33,7 @@ std::vector<ui::GridColumn> SummaryColumns()
         return ui::GridColumn(field, title, w).sumFooter();
     };
     auto amount = [&](const QString &field, const QString &title) {
-        return ui::GridColumn(field, title, 72).withFormat(money).colored(Qt::red).sumFooter(money);
+        return ui::GridColumn(field, title, 68).withFormat(money).colored(Qt::red).sumFooter(money);
     };
     return {
         ui::GridColumn(QStringLiteral("装车单号"), QStringLiteral("\n装车单号"), 120).textFooter(QStringLiteral("合计")),
@@ -41,20 +41,20 @@ std::vector<ui::GridColumn> SummaryColumns()
         ui::GridColumn(QStringLiteral("到货网点"), QStringLiteral("\n到货网点"), 76),
         number(QStringLiteral("总票数"), QStringLiteral("合计\n总票数"), 52),
         number(QStringLiteral("未结束票数"), QStringLiteral("合计\n未结束"), 52),
-        number(QStringLiteral("我方票数"), own + QStringLiteral("票数"), 44),
+        number(QStringLiteral("我方票数"), own + QStringLiteral("票数"), 64),
         amount(QStringLiteral("我方代收款"), own + QStringLiteral("代收货款")),
         amount(QStringLiteral("我方托运费"), own + QStringLiteral("托运费")),
         amount(QStringLiteral("我方保值费"), own + QStringLiteral("保值费")),
         amount(QStringLiteral("我方中转费"), own + QStringLiteral("中转费")),
         amount(QStringLiteral("我方送货费"), own + QStringLiteral("送货费")),
-        number(QStringLiteral("我方等通知"), own + QStringLiteral("等通知"), 52).withFormat(whole),
-        number(QStringLiteral("对方票数"), other + QStringLiteral("票数"), 44).withFormat(whole),
+        number(QStringLiteral("我方等通知"), own + QStringLiteral("等通知"), 64).withFormat(whole),
+        number(QStringLiteral("对方票数"), other + QStringLiteral("票数"), 64).withFormat(whole),
         amount(QStringLiteral("对方代收款"), other + QStringLiteral("代收货款")),
         amount(QStringLiteral("对方托运费"), other + QStringLiteral("托运费")),
         amount(QStringLiteral("对方保值费"), other + QStringLiteral("保值费")),
         amount(QStringLiteral("对方中转费"), other + QStringLiteral("中转费")),
         amount(QStringLiteral("对方送货费"), other + QStringLiteral("送货费")),
-        number(QStringLiteral("对方等通知"), other + QStringLiteral("等通知"), 52).withFormat(whole),
+        number(QStringLiteral("对方等通知"), other + QStringLiteral("等通知"), 64).withFormat(whole),
     };
 }
 
