@@ -487,10 +487,18 @@ int PrintWaybillList(const QString &idList, int action, const QString &orderTail
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("托运单列表.fr3"), h.frx_tyd))
         return 2;
-    // Only the fixed order the callers use; any other tail is not SQL we run.
-    const QString tail = TrimBlank(orderTail).compare(QLatin1String("order by optime"), Qt::CaseInsensitive) == 0
-                             ? QStringLiteral(" order by optime")
-                             : QString();
+    // Only the fixed orders the callers use; any other tail is not SQL we run.
+    static const QStringList allowed = {
+        QStringLiteral("order by optime"),
+        QStringLiteral("order by sendnet,recnet,getdatetime"),
+        QStringLiteral("order by sendnet,recnet,getdatetime desc"),
+        QStringLiteral("order by sendnet,recnet,overtime"),
+        QStringLiteral("order by sendnet,recnet,overtime desc"),
+    };
+    QString tail;
+    for (const QString &a : allowed)
+        if (TrimBlank(orderTail).compare(a, Qt::CaseInsensitive) == 0)
+            tail = QStringLiteral(" ") + a;
     h.AQ_tyd.setSql(QStringLiteral("select * from v_tyd where ") + IdListCondition(idList) + tail);
     h.AQ_tyd.open();
     h.FinishRun(action);
