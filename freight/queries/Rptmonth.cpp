@@ -59,6 +59,7 @@ TFrm_rptmonth::TFrm_rptmonth(Period period, QWidget *parent) : ui::Dialog(parent
     RzComboBox1 = new QComboBox(RzPanel1);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems(PeriodStyles());
+    RzComboBox1->setMinimumWidth(100);
     Label2->setBuddy(RzComboBox1);
 
     RzGroupBox1 = new QGroupBox(QStringLiteral("操作选择"), RzPanel1);

@@ -151,6 +151,8 @@ void TestRptOps::dailyTotals_data()
     QTest::newRow("handed in and collections") << d << true << QStringList{QStringLiteral("收取货物")}
                                                << QStringLiteral("收取货物=100.5");
     QTest::newRow("item without rows") << d << false << QStringList{QStringLiteral("到货签收")} << QString();
+    // An item text is a bound value, never part of the SQL.
+    QTest::newRow("quote in item") << d << false << QStringList{QStringLiteral("收取货物')or('1'='1")} << QString();
     QTest::newRow("day before") << QDate(2012, 5, 5) << false << QStringList() << QStringLiteral("收取货物=7");
     QTest::newRow("day after") << QDate(2012, 5, 7) << false << QStringList() << QStringLiteral("收取货物=999");
     QTest::newRow("expense day") << QDate(2012, 5, 20) << false << QStringList()
