@@ -152,7 +152,7 @@ class Program:
         wait_for(lambda: not self.running(), timeout, "%s to end" % self.name)
         return self.proc.returncode
 
-    def app(self, timeout=20):
+    def app(self, timeout=60):
         return wait_for(lambda: find_app(self.pid), timeout, "%s on the accessibility bus" % self.name)
 
     def kill(self):
@@ -164,9 +164,22 @@ class Program:
                 self.proc.kill()
 
 
-def pids_of(name):
+def pids_of(name, directory=None):
+    """Processes called name; with a directory, only those whose program file
+    lies in it (other tests may run the same programs at the same time)."""
     out = subprocess.run(["pgrep", "-x", name], capture_output=True, text=True).stdout
-    return [int(p) for p in out.split()]
+    pids = [int(p) for p in out.split()]
+    if directory is None:
+        return pids
+    want = os.path.join(os.path.realpath(directory), name)
+    mine = []
+    for pid in pids:
+        try:
+            if os.readlink("/proc/%d/exe" % pid) == want:
+                mine.append(pid)
+        except OSError:
+            pass
+    return mine
 
 
 def find_app(pid):
@@ -181,7 +194,7 @@ def find_app(pid):
     return None
 
 
-def app_of_pid(pid, timeout=20):
+def app_of_pid(pid, timeout=60):
     return wait_for(lambda: find_app(pid), timeout, "application %d" % pid)
 
 

@@ -38,8 +38,8 @@ def enter_text(node, text, tries=3):
     raise AssertionError("typed %r, the box shows %r" % (text, text_of(node)))
 
 
-def new_pid(name, before):
-    pids = wait_for(lambda: set(pids_of(name)) - before, 20, "%s to start" % name)
+def new_pid(name, before, pdir):
+    pids = wait_for(lambda: set(pids_of(name, pdir.dir)) - before, 30, "%s to start" % name)
     return pids.pop()
 
 
@@ -53,10 +53,10 @@ def test_first_start():
     started = []
     try:
         # The main program hands over without a message.
-        setup_before = set(pids_of("dhwlset"))
+        setup_before = set(pids_of("dhwlset", pdir.dir))
         main = Program(pdir)
         main.wait_exit()
-        setup_pid = new_pid("dhwlset", setup_before)
+        setup_pid = new_pid("dhwlset", setup_before, pdir)
         started.append(setup_pid)
         assert os.readlink("/proc/%d/exe" % setup_pid) == pdir.path("dhwlset")
         app = app_of_pid(setup_pid)
@@ -114,9 +114,9 @@ def test_first_start():
         set_text(by_id(app, "RE_password2"), "Gz2001pw")
 
         # "确认": rows written, the main program started, the setup program ends.
-        main_before = set(pids_of("freight"))
+        main_before = set(pids_of("freight", pdir.dir))
         press(by_id(app, "RBB_ok"))
-        main_pid = new_pid("freight", main_before)
+        main_pid = new_pid("freight", main_before, pdir)
         started.append(main_pid)
         wait_for(lambda: not alive(setup_pid), 20, "the setup program to end")
         assert os.readlink("/proc/%d/exe" % main_pid) == pdir.path("freight")

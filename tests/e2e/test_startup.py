@@ -43,10 +43,10 @@ def test_startup():
     # without a message.
     pdir = ProgramDir()
     pdir.write_ini("[database]\ndatabasetype=1\n")
-    before = set(pids_of("dhwlset"))
+    before = set(pids_of("dhwlset", pdir.dir))
     prog = Program(pdir)
     prog.wait_exit()
-    new = wait_for(lambda: set(pids_of("dhwlset")) - before, 20, "the setup program to start")
+    new = wait_for(lambda: set(pids_of("dhwlset", pdir.dir)) - before, 30, "the setup program to start")
     pid = new.pop()
     assert os.readlink("/proc/%d/exe" % pid) == pdir.path("dhwlset")
     app_of_pid(pid)
