@@ -8,6 +8,7 @@
 #include "freight/masterdata/Wdmng.h"
 #include "freight/queries/Findtyd.h"
 #include "freight/queries/Hwstatus.h"
+#include "freight/queries/Hzcctj.h"
 #include "freight/queries/Hzzcd.h"
 #include "freight/queries/Rptday.h"
 #include "freight/queries/Rptmonth.h"
@@ -310,7 +311,7 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("未结束托运单"), QStringLiteral("未结束托运单"), none, true},
             {QStringLiteral("货物库存"), QStringLiteral("库存货物"), none},
             {QStringLiteral("装车单汇总"), QStringLiteral("装车单汇总"), [this] { OpenLoadingSummary(this); }},
-            {QStringLiteral("出车统计"), QStringLiteral("出车统计"), none},
+            {QStringLiteral("出车统计"), QStringLiteral("出车统计"), [this] { OpenTripStatistics(this); }},
             {QStringLiteral("送货查询"), {}, none, true},
             {QStringLiteral("综合汇总表"), {}, none},
             {QStringLiteral("网点结算表"), {}, none},

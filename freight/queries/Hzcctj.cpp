@@ -1,0 +1,213 @@
+#include "freight/queries/Hzcctj.h"
+
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Two-line titles: the group caption over the column caption; the first
+// three columns have one caption over both lines.
+std::vector<ui::GridColumn> TripColumns()
+{
+    const QString money = QStringLiteral("0.00");
+    const QString whole = QStringLiteral("0");
+    auto amount = [&](const char *field, const QString &group) {
+        return ui::GridColumn(QString::fromLatin1(field), group + QStringLiteral("\n金额"), 90)
+            .withFormat(money)
+            .sumFooter(money);
+    };
+    auto count = [&](const char *field, const QString &group) {
+        return ui::GridColumn(QString::fromLatin1(field), group + QStringLiteral("\n车次"), 60)
+            .withFormat(whole)
+            .sumFooter(whole);
+    };
+    const QString out = QStringLiteral("发车统计"), in = QStringLiteral("接车统计"), both = QStringLiteral("合计");
+    return {
+        ui::GridColumn(QStringLiteral("vin"), QStringLiteral("车牌号"), 90).textFooter(QStringLiteral("合计")),
+        ui::GridColumn(QStringLiteral("netname"), QStringLiteral("网点名称"), 90).countFooter(),
+        ui::GridColumn(QStringLiteral("itemname"), QStringLiteral("月份"), 56),
+        amount("je1", out),
+        count("num1", out),
+        amount("je2", in),
+        count("num2", in),
+        amount("je3", both),
+        count("num3", both),
+    };
+}
+
+// The choice of a box: empty for its first entry and for no selection.
+QString Chosen(const QComboBox *box)
+{
+    return box->currentIndex() > 0 ? box->currentText() : QString();
+}
+
+} // namespace
+
+TFrm_hzcctj::TFrm_hzcctj(QWidget *parent) : ui::Dialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_hzcctj"));
+    setWindowTitle(QStringLiteral("出车统计汇总"));
+    setSizeGripEnabled(true);
+    resize(760, 560);
+
+    // The three boxes in one row.
+    RzPanel1 = new QWidget(this);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    RzPanel1->setFixedHeight(46);
+    const int H = 22, Y = 12;
+    auto box = [&](const char *name, const QString &caption, int x) {
+        auto *c = new QComboBox(RzPanel1);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(x + 68, Y, 130, H);
+        c->setMaxVisibleItems(15);
+        auto *l = new QLabel(caption, RzPanel1);
+        l->setGeometry(x, Y, 62, H);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(c);
+        return c;
+    };
+    RzComboBox1 = box("RzComboBox1", QStringLiteral("汇总网点"), 6);
+    RzComboBox2 = box("RzComboBox2", QStringLiteral("汇总时间"), 222);
+    RzComboBox3 = box("RzComboBox3", QStringLiteral("汇总车辆"), 438);
+
+    DBGridEh1 = new ui::ListGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setColumns(TripColumns());
+    DBGridEh1->view()->horizontalHeader()->setMinimumHeight(2 * DBGridEh1->view()->fontMetrics().height() + 8);
+
+    // Buttons from the right, 81 pixels apart: 关闭, 汇总, 查询.
+    RzPanel2 = new QWidget(this);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    auto button = [&](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, RzPanel2);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(75, 25);
+        b->setAutoDefault(false);
+        return b;
+    };
+    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("查询"));
+    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("汇总"));
+    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
+    auto *bl = new QHBoxLayout(RzPanel2);
+    bl->setContentsMargins(10, 8, 6, 8);
+    bl->setSpacing(6);
+    bl->addStretch();
+    for (QPushButton *b : {RzBitBtn3, RzBitBtn2, RzBitBtn1})
+        bl->addWidget(b);
+
+    auto *vl = new QVBoxLayout(this);
+    vl->setContentsMargins(0, 0, 0, 0);
+    vl->setSpacing(0);
+    vl->addWidget(RzPanel1);
+    vl->addWidget(DBGridEh1, 1);
+    vl->addWidget(RzPanel2);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("导出..."));
+    N1->setObjectName(QStringLiteral("N1"));
+    DBGridEh1->setPopupMenu(PopupMenu1);
+
+    for (QComboBox *c : {RzComboBox1, RzComboBox2, RzComboBox3})
+        connect(c, &QComboBox::currentIndexChanged, this, &TFrm_hzcctj::RzBitBtn3Click);
+    setEnterTarget(RzComboBox1, RzComboBox2);
+    setEnterTarget(RzComboBox2, RzComboBox3);
+    setEnterTarget(RzComboBox3, RzComboBox1);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TFrm_hzcctj::RzBitBtn3Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_hzcctj::RzBitBtn2Click);
+    connect(N1, &QAction::triggered, this, &TFrm_hzcctj::N1Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_hzcctj::showEvent(QShowEvent *e)
+{
+    ui::Dialog::showEvent(e);
+    FormShow();
+}
+
+void TFrm_hzcctj::FormShow()
+{
+    for (QWidget *p : {RzPanel1, RzPanel2})
+        colourPanel(p, CurrentStyleColor());
+    m_showing = true;
+    RzComboBox1->clear();
+    RzComboBox1->addItem(TripAllBranchesText);
+    for (const Tnetfk &b : RemoteBranches)
+        RzComboBox1->addItem(b.netname);
+    RzComboBox2->clear();
+    RzComboBox2->addItem(TripAllPeriodsText);
+    RzComboBox2->addItems(TripPeriodNames());
+    RzComboBox3->clear();
+    RzComboBox3->addItem(TripAllVehiclesText);
+    RzComboBox3->addItems(TripVehiclePlates(frm_dm->ADOC));
+    for (QComboBox *c : {RzComboBox1, RzComboBox2, RzComboBox3})
+        c->setCurrentIndex(-1);
+    m_showing = false;
+    DBGridEh1->close();
+    RzComboBox1->setFocus();
+}
+
+TripFilter TFrm_hzcctj::filter() const
+{
+    TripFilter f;
+    f.branch = Chosen(RzComboBox1);
+    f.period = Chosen(RzComboBox2);
+    f.vin = Chosen(RzComboBox3);
+    return f;
+}
+
+void TFrm_hzcctj::RzBitBtn3Click()
+{
+    if (m_showing)
+        return;   // the boxes are being filled; the grid starts empty
+    DBGridEh1->close();
+    DBGridEh1->open(frm_dm->ADOC, TripStatisticsQuery(filter()));
+}
+
+void TFrm_hzcctj::RzBitBtn2Click()
+{
+    RzBitBtn2->setEnabled(false);
+    RzBitBtn3->setEnabled(false);
+    // A database failure ends the rebuild with the error message; the
+    // buttons come back either way so that the form stays usable.
+    struct Enable {
+        TFrm_hzcctj *f;
+        ~Enable()
+        {
+            f->RzBitBtn2->setEnabled(true);
+            f->RzBitBtn3->setEnabled(true);
+        }
+    } enable{this};
+    // The list reads its rows as they scroll in: it lets go of the old rows
+    // before they are deleted.
+    DBGridEh1->close();
+    QStringList branches;
+    for (const Tnetfk &b : RemoteBranches)
+        branches << b.netname;
+    RebuildTripStatistics(frm_dm->ADOC, QDate::currentDate().year(), branches, LocalNetName);
+    RzBitBtn3Click();
+}
+
+void TFrm_hzcctj::N1Click()
+{
+    ExportGrid(DBGridEh1, QStringLiteral("出车汇总统计"));
+}
+
+void OpenTripStatistics(QWidget *parent)
+{
+    TFrm_hzcctj f(parent);
+    f.exec();
+}
