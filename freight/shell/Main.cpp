@@ -10,6 +10,7 @@
 #include "freight/queries/Hwstatus.h"
 #include "freight/queries/Hzcctj.h"
 #include "freight/queries/Hzzcd.h"
+#include "freight/queries/Kctyd.h"
 #include "freight/queries/Rptday.h"
 #include "freight/queries/Rptmonth.h"
 #include "freight/queries/Zcdcx.h"
@@ -308,8 +309,8 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("营业日报"), QStringLiteral("营业日报"), [this] { OpenDailyReport(this); }},
             {QStringLiteral("营业月报"), QStringLiteral("营业月报"), [this] { OpenMonthlyReport(this); }},
             {QStringLiteral("营业年报"), QStringLiteral("营业年报"), [this] { OpenYearlyReport(this); }},
-            {QStringLiteral("未结束托运单"), QStringLiteral("未结束托运单"), none, true},
-            {QStringLiteral("货物库存"), QStringLiteral("库存货物"), none},
+            {QStringLiteral("未结束托运单"), QStringLiteral("未结束托运单"), [this] { OpenUnfinishedWaybills(this); }, true},
+            {QStringLiteral("货物库存"), QStringLiteral("库存货物"), [this] { OpenGoodsInStock(this); }},
             {QStringLiteral("装车单汇总"), QStringLiteral("装车单汇总"), [this] { OpenLoadingSummary(this); }},
             {QStringLiteral("出车统计"), QStringLiteral("出车统计"), [this] { OpenTripStatistics(this); }},
             {QStringLiteral("送货查询"), {}, none, true},

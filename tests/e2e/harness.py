@@ -384,6 +384,66 @@ def set_text(node, text, check=True):
             return   # the field shows its own form of the text (formatting, case)
 
 
+def login(prog, password):
+    """Logs in with the password and waits for the main window."""
+    app = prog.app()
+    set_text(by_id(app, "RE_userpass"), password)
+    key("Return", "Return")
+    by_id(app, "Frm_main")
+    return app
+
+
+def gone(app, name):
+    wait_for(lambda: not find_all(app, lambda n: n.description == "id=" + name and showing(n)), 10,
+             "%s to close" % name)
+
+
+def open_entry(app, group, caption):
+    """Opens a navigation group (its header toggles) unless its entries are
+    shown, then clicks the entry."""
+    main = by_id(app, "Frm_main")
+
+    def entry():
+        return next(iter(find_all(main, lambda n: n.name == caption and n.getRoleName() == "push button"
+                                  and showing(n))), None)
+    if not entry():
+        press(by_id(app, group))
+    click(wait_for(entry, 10, "the entry %s" % caption))
+
+
+def grid_cell(dlg, text, name="DBGridEh1"):
+    """A shown cell of the grid with this text."""
+    grid = by_id(dlg, name)
+    return wait_for(lambda: next(iter(find_all(grid, lambda n: n.name == text and n.getRoleName() == "table cell"
+                                                 and showing(n))), None), 10, "the cell %r" % text)
+
+
+def choose(app, combo, item):
+    """Picks an item of a drop-down list with the pointer, near the item's
+    left end (the extents reported for a list item can be wider than the
+    list itself)."""
+    click(combo)
+    x, y, w, h = extents(by_name(app, item, role="list item"))
+    xdo("mousemove", "--sync", str(x + 12), str(y + h // 2))
+    xdo("click", "1")
+    wait_for(lambda: combo.name == item, 5, "the item %r" % item)
+
+
+def visible_windows():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "freight"],
+                         capture_output=True, text=True).stdout
+    return out.split()
+
+
+def popup_item(node, *keys):
+    """Right-clicks node and walks its popup menu with the keys (popup menus
+    are not on the accessibility bus: the menu's window is waited for)."""
+    before = visible_windows()
+    click(node, button=3)
+    wait_for(lambda: len(visible_windows()) > len(before), 10, "the popup menu")
+    key(*keys)
+
+
 def screenshot(name):
     path = os.path.join(OUT, name + ".png")
     subprocess.run(["import", "-window", "root", path], check=True)

@@ -6,7 +6,7 @@ chart style changed, and each report shown on the screen."""
 import datetime
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, key,
-                     screenshot, find_all, showing, extents, xdo)
+                     screenshot, find_all, showing, choose)
 
 
 def login(prog, password):
@@ -50,17 +50,6 @@ def wait_cells(dlg, want, absent=(), what="the figures"):
     except Exception:
         print("grid:", cells(dlg))
         raise
-
-
-def choose(app, combo, item):
-    """Picks an item of a drop-down list with the pointer, near the item's
-    left end (the extents reported for a list item can be wider than the
-    list itself)."""
-    click(combo)
-    x, y, w, h = extents(by_name(app, item, role="list item"))
-    xdo("mousemove", "--sync", str(x + 12), str(y + h // 2))
-    xdo("click", "1")
-    wait_for(lambda: combo.name == item, 5, "the item %r" % item)
 
 
 def test_reports():

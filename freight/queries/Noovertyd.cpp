@@ -1,0 +1,286 @@
+#include "freight/queries/Noovertyd.h"
+
+#include "freight/queries/Findtyd.h"
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
+#include "freight/shell/Messages.h"
+#include "freight/shell/Operview.h"
+#include "freight/shell/Print.h"
+#include "platform/text/Dates.h"
+#include "platform/ui/ListGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFrm_noovertyd::TFrm_noovertyd(QWidget *parent) : TFrm_noovertyd(Kind::Unfinished, parent)
+{
+}
+
+TFrm_noovertyd::TFrm_noovertyd(Kind kind, QWidget *parent) : ui::Dialog(parent), m_kind(kind)
+{
+    build();
+}
+
+void TFrm_noovertyd::build()
+{
+    const bool stock = m_kind == Kind::Stock;
+    setObjectName(stock ? QStringLiteral("Frm_kctyd") : QStringLiteral("Frm_noovertyd"));
+    setWindowTitle(stock ? QStringLiteral("库存货物") : QStringLiteral("未结束托运单"));
+    setSizeGripEnabled(true);
+    resize(1060, 600);
+
+    // ---------------------------------------------------------------- filters
+    RzPanel1 = new QWidget(this);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    RzPanel1->setFixedHeight(76);
+    const int H = 22, Y1 = 12, Y2 = 42;
+    auto label = [&](const QString &text, int x, int y, int w, QWidget *buddy) {
+        auto *l = new QLabel(text, RzPanel1);
+        l->setGeometry(x, y, w, H);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(buddy);
+        return l;
+    };
+    RzButtonEdit1 = new QLineEdit(RzPanel1);
+    RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
+    RzButtonEdit1->setGeometry(78, Y1, 256, H);
+    label(QStringLiteral("查找条件"), 6, Y1, 66, RzButtonEdit1);
+    RzButtonEdit1Btn = new QToolButton(RzPanel1);
+    RzButtonEdit1Btn->setObjectName(QStringLiteral("RzButtonEdit1Btn"));
+    RzButtonEdit1Btn->setText(QStringLiteral("…"));
+    RzButtonEdit1Btn->setToolTip(QStringLiteral("查找托运单"));
+    RzButtonEdit1Btn->setGeometry(335, Y1, 22, H);
+    RzButtonEdit1Btn->setFocusPolicy(Qt::NoFocus);
+    auto *hint = new QLabel(QStringLiteral("输入托运单号、货号、收货人、收货电话、发货人、发货电话等可查找"), RzPanel1);
+    hint->setObjectName(QStringLiteral("RzLabel3"));
+    hint->setGeometry(366, Y1, 520, H);
+
+    auto picker = [&](const char *name, int x) {
+        auto *d = new QDateEdit(RzPanel1);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+        d->setCalendarPopup(true);
+        d->setGeometry(x, Y2, 130, H);
+        return d;
+    };
+    DateTimePicker1 = picker("DateTimePicker1", 78);
+    label(QStringLiteral("收货日期"), 6, Y2, 66, DateTimePicker1);
+    DateTimePicker2 = picker("DateTimePicker2", 234);
+    label(QStringLiteral("到"), 208, Y2, 22, DateTimePicker2);
+
+    auto combo = [&](const char *name, int x) {
+        auto *c = new QComboBox(RzPanel1);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(x, Y2, 130, H);
+        if (stock) {
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+        }
+        return c;
+    };
+    RzComboBox1 = combo("RzComboBox1", 450);
+    label(QStringLiteral("发货网点"), 378, Y2, 66, RzComboBox1);
+    RzComboBox2 = combo("RzComboBox2", 668);
+    label(QStringLiteral("到货网点"), 596, Y2, 66, RzComboBox2);
+
+    // Part of the layout, without a condition behind them.
+    RzCheckBox1 = new QCheckBox(QStringLiteral("对方客户未结算"), RzPanel1);
+    RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
+    RzCheckBox1->setGeometry(820, Y2, 110, H);
+    RzCheckBox1->hide();
+    RzCheckBox2 = new QCheckBox(QStringLiteral("我方客户未结算"), RzPanel1);
+    RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
+    RzCheckBox2->setGeometry(930, Y2, 110, H);
+    RzCheckBox2->hide();
+
+    // ------------------------------------------------------------ the list
+    DBGridEh1 = new ui::ListGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setColumns(stock ? queries::StockWaybillColumns() : queries::UnfinishedWaybillColumns());
+
+    // ------------------------------------------------ buttons at the bottom
+    RzPanel2 = new QWidget(this);
+    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
+    auto button = [&](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, RzPanel2);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(75, 25);
+        b->setAutoDefault(false);
+        return b;
+    };
+    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("查看"));
+    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
+    auto *bl = new QHBoxLayout(RzPanel2);
+    bl->setContentsMargins(10, 8, 6, 8);
+    bl->setSpacing(88 - 75);   // "查看" stands 88 pixels left of "关闭"
+    bl->addStretch();
+    bl->addWidget(RzBitBtn2);
+    bl->addWidget(RzBitBtn1);
+
+    auto *vl = new QVBoxLayout(this);
+    vl->setContentsMargins(0, 0, 0, 0);
+    vl->setSpacing(0);
+    vl->addWidget(RzPanel1);
+    vl->addWidget(DBGridEh1, 1);
+    vl->addWidget(RzPanel2);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addMenu(QStringLiteral("托运单操作"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = PopupMenu1->addMenu(QStringLiteral("查询相关单据"));
+    N2->setObjectName(QStringLiteral("N2"));
+    PopupMenu1->addSeparator();
+    N4 = PopupMenu1->addAction(QStringLiteral("导出..."));
+    N4->setObjectName(QStringLiteral("N4"));
+    PopupMenu1->addSeparator();
+    N6 = PopupMenu1->addAction(QStringLiteral("打印列表"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N7 = PopupMenu1->addAction(QStringLiteral("设计列表"));
+    N7->setObjectName(QStringLiteral("N7"));
+    DBGridEh1->setPopupMenu(PopupMenu1);
+
+    setTabOrder(RzButtonEdit1, DateTimePicker1);
+    setTabOrder(DateTimePicker1, DateTimePicker2);
+    setTabOrder(DateTimePicker2, RzComboBox1);
+    setTabOrder(RzComboBox1, RzComboBox2);
+
+    // Every filter requeries as it changes, each typed character included.
+    connect(RzButtonEdit1, &QLineEdit::textChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
+    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
+    for (QComboBox *c : {RzComboBox1, RzComboBox2}) {
+        if (stock)
+            connect(c, &QComboBox::editTextChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
+        else
+            connect(c, &QComboBox::currentIndexChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
+    }
+    setEnterHandler(RzButtonEdit1, [this] { enterIn(DateTimePicker1); });
+    setEnterHandler(RzComboBox1, [this] { enterIn(RzComboBox2); });
+    setEnterHandler(RzComboBox2, [this] { enterIn(RzButtonEdit1); });
+
+    connect(RzButtonEdit1Btn, &QToolButton::clicked, this, &TFrm_noovertyd::RzButtonEdit1ButtonClick);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_noovertyd::RzBitBtn2Click);
+    connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) { RzBitBtn2Click(); });
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TFrm_noovertyd::popupAboutToShow);
+    connect(N4, &QAction::triggered, this, &TFrm_noovertyd::N4Click);
+    connect(N6, &QAction::triggered, this, [this] { PrintList(2); });
+    connect(N7, &QAction::triggered, this, [this] { PrintList(3); });
+}
+
+void TFrm_noovertyd::showEvent(QShowEvent *e)
+{
+    ui::Dialog::showEvent(e);
+    FormShow();
+}
+
+void TFrm_noovertyd::FormShow()
+{
+    for (QWidget *p : {RzPanel1, RzPanel2})
+        colourPanel(p, CurrentStyleColor());
+    m_showing = true;
+    RzComboBox1->clear();
+    RzComboBox1->addItems(queries::WaybillSendBranches(frm_dm->ADOC));
+    RzComboBox1->setCurrentIndex(-1);
+    RzComboBox2->clear();
+    RzComboBox2->addItems(queries::WaybillReceiveBranches(frm_dm->ADOC));
+    RzComboBox2->setCurrentIndex(-1);
+    RzButtonEdit1->clear();
+    const QDate today = QDate::currentDate();
+    DateTimePicker1->setDate(dates::parseIsoDate(dates::monthStartText(today)));
+    DateTimePicker2->setDate(today);
+    m_showing = false;
+    RzButtonEdit1Change();
+    RzButtonEdit1->setFocus();
+}
+
+queries::WaybillQueryFilter TFrm_noovertyd::filter() const
+{
+    queries::WaybillQueryFilter f;
+    f.text = RzButtonEdit1->text();
+    f.from = DateTimePicker1->date();
+    f.to = DateTimePicker2->date();
+    f.sendnet = RzComboBox1->currentText();
+    f.recnet = RzComboBox2->currentText();
+    return f;
+}
+
+void TFrm_noovertyd::RzButtonEdit1Change()
+{
+    if (m_showing)
+        return;   // the filters are being prepared; the query runs once they are
+    DBGridEh1->close();
+    const queries::WaybillQueryFilter f = filter();
+    DBGridEh1->open(frm_dm->ADOC, m_kind == Kind::Stock ? queries::StockWaybillQuery(f, LocalNetName)
+                                                        : queries::UnfinishedWaybillQuery(f));
+}
+
+void TFrm_noovertyd::enterIn(QWidget *next)
+{
+    // Exactly one waybill found: Enter shows it; otherwise the focus moves on.
+    if (DBGridEh1->isOpen() && DBGridEh1->rowCount() == 1)
+        RzBitBtn2Click();
+    else
+        next->setFocus(Qt::TabFocusReason);
+}
+
+void TFrm_noovertyd::RzBitBtn2Click()
+{
+    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentId() == 0)
+        return;
+    ShowGoodsStatus(DBGridEh1->currentId());
+}
+
+void TFrm_noovertyd::RzButtonEdit1ButtonClick()
+{
+    if (const std::optional<WaybillPick> pick = PickWaybill(this))
+        RzButtonEdit1->setText(pick->tydh);   // refreshes
+}
+
+void TFrm_noovertyd::popupAboutToShow()
+{
+    if (DBGridEh1->isOpen() && !DBGridEh1->isEmpty()) {
+        const qint64 id = DBGridEh1->currentId();
+        BuildWaybillOperationsMenu(N1, id);
+        BuildWaybillQueriesMenu(N2, id);
+    } else {
+        // Items of a waybill no longer listed would act on it.
+        N1->clear();
+        N2->clear();
+    }
+}
+
+void TFrm_noovertyd::N4Click()
+{
+    const QString name = m_kind == Kind::Stock ? QStringLiteral("库存货物列表") : QStringLiteral("未结束托运单");
+    ExportGrid(DBGridEh1, dates::toChineseDate(QDate::currentDate()) + name);
+}
+
+void TFrm_noovertyd::PrintList(int action)
+{
+    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty()) {
+        ErrorBox(QStringLiteral("没有选择托运单！"));
+        return;
+    }
+    QString ids;
+    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
+        ids += QString::number(v.toLongLong()) + u',';
+    PrintWaybillList(ids, action, QStringLiteral("order by optime"));
+}
+
+void OpenUnfinishedWaybills(QWidget *parent)
+{
+    TFrm_noovertyd f(parent);
+    f.exec();
+}
