@@ -279,14 +279,8 @@ void TFrm_vipjsover::PrintSettlementSlip(int action)
         return;
     if (TrimBlank(RE_list->text()).isEmpty())
         return;
-    // The slip lists the waybills the list shows, with the amounts they are
-    // settled for: the report works the settlement columns out only for open
-    // waybills, and the slip printed right after the posting reads them
-    // already settled, so they are read as open here.
-    host.AQ_tyd.setSql(QStringLiteral(
-        "select id,tydh,huono,sendnet,recnet,vipno,vipname,vipmobile,recname,recmobile,fyffs,sendyf,recyf,dshk,smbz,"
-        "bzf,bzfl,ifsend,sendfy,getclass,sendfytotel,hwstatus,hwname,hwbz,hwnum,hwcontent,hwclass,getdatetime,operid,"
-        "optime,ifdel,zzwd,zzfy,gztotel,0 as ifjs,opername,send2,ifsel,jsdate,overtime,sxf from t_tyd where ")
+    // The waybills the list shows, read as open (see WaybillColumnsReadOpen).
+    host.AQ_tyd.setSql(QStringLiteral("select ") + WaybillColumnsReadOpen() + QStringLiteral(" from t_tyd where ")
                        + FreightLinesCondition(ParseIdList(RE_list->text())) + QStringLiteral(" order by optime, id"));
     host.AQ_tyd.open();
     const QString today = dates::toChineseDate(QDate::currentDate());

@@ -516,13 +516,30 @@ int PrintPaymentList(const QString &idList, int action)
     return 0;
 }
 
+QString WaybillColumnsReadOpen(const QString &alias)
+{
+    static const char *const columns[] = {
+        "id", "tydh", "huono", "sendnet", "recnet", "vipno", "vipname", "vipmobile", "recname", "recmobile", "fyffs",
+        "sendyf", "recyf", "dshk", "smbz", "bzf", "bzfl", "ifsend", "sendfy", "getclass", "sendfytotel", "hwstatus",
+        "hwname", "hwbz", "hwnum", "hwcontent", "hwclass", "getdatetime", "operid", "optime", "ifdel", "zzwd", "zzfy",
+        "gztotel", "ifjs", "opername", "send2", "ifsel", "jsdate", "overtime", "sxf"};
+    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
+    QStringList out;
+    for (const char *c : columns) {
+        const QString name = QString::fromLatin1(c);
+        out << (name == QStringLiteral("ifjs") ? QStringLiteral("0 as ifjs") : prefix + name);
+    }
+    return out.join(u',');
+}
+
 int PrintCustomerSettlement(qint64 calculateId, int action)
 {
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("客户结算单.fr3"), h.frx_tyd))
         return 2;
-    h.AQ_tyd.setSql(QStringLiteral("select a.* from t_tyd a,t_calculatemx b,t_calculate c where b.jscusid=a.id "
-                                   "and c.jsdtype=1 and b.jsdid=:id and c.id=b.jsdid order by b.id"));
+    h.AQ_tyd.setSql(QStringLiteral("select ") + WaybillColumnsReadOpen(QStringLiteral("a"))
+                    + QStringLiteral(" from t_tyd a,t_calculatemx b,t_calculate c where b.jscusid=a.id "
+                                     "and c.jsdtype=1 and b.jsdid=:id and c.id=b.jsdid order by b.id"));
     h.AQ_tyd.bind(QStringLiteral("id"), QVariant(calculateId));
     h.AQ_tyd.open();
     db::Query c(frm_dm->ADOC, QStringLiteral("select * from t_calculate where id=:id"));

@@ -85,6 +85,12 @@ int PrintLoadingList(qint64 zcdId, int action);
 int PrintWaybillList(const QString &idList, int action, const QString &orderTail);
 // The t_paymentdetail rows of the id list. 0 done, 2 template missing.
 int PrintPaymentList(const QString &idList, int action);
+// Every t_tyd column for a waybill dataset, each prefixed by the table
+// alias (when given), with ifjs read as 0. A settlement slip lists the
+// waybills its settlement has closed, and the report works the settlement
+// columns out for open waybills only; read as open, the slip shows the
+// amounts each waybill was settled for, at posting and on every reprint.
+QString WaybillColumnsReadOpen(const QString &alias = {});
 // The customer settlement slip of a t_calculate row. 0 done, 2 template
 // missing, 4 no settlement of that id (no message).
 int PrintCustomerSettlement(qint64 calculateId, int action);

@@ -385,6 +385,27 @@ private slots:
         QVERIFY(!QFile::exists(m_out.filePath(QStringLiteral("out.pdf"))));
     }
 
+    void settlementSlipShowsTheSettledAmounts()
+    {
+        // A posted settlement has closed its waybills (ifjs 1); its slip,
+        // reprinted later, still shows what each waybill was settled for.
+        ui::MessageRecorder rec;
+        fixture::execSql(m_db->dir.dbPath(), QStringLiteral(
+            "delete from t_tyd; delete from t_calculate; delete from t_calculatemx;"
+            "insert into t_tyd(id,tydh,sendnet,recnet,fyffs,sendyf,recyf,bzf,zzfy,sendfy,hwclass,ifjs,ifdel,optime) "
+            "values(31,'S31','本地网点','北京','回付',100,0,5,3,8,80,1,0,'2024-03-01 09:00:00');"
+            "insert into t_tyd(id,tydh,sendnet,recnet,fyffs,sendyf,recyf,bzf,zzfy,sendfy,hwclass,ifjs,ifdel,optime) "
+            "values(32,'S32','本地网点','上海','挂账',40,10,0,0,0,0,1,0,'2024-03-02 09:00:00');"
+            "insert into t_calculate(id,opername,operid,optime,jsdtype,jsje) values(6,'王五',1,'2024-03-05 10:00:00',1,163);"
+            "insert into t_calculatemx(jsdid,jscusid) values(6,31);"
+            "insert into t_calculatemx(jsdid,jscusid) values(6,32)"));
+        QCOMPARE(PrintCustomerSettlement(6, ReportAction::Print), 0);
+        QCOMPARE(m_host->AQ_tyd.recordCount(), 2);
+        QCOMPARE(money(m_host->frx_tyd.value(0, QStringLiteral("结算小计"))), QStringLiteral("113.00"));
+        QCOMPARE(money(m_host->frx_tyd.value(1, QStringLiteral("结算小计"))), QStringLiteral("50.00"));
+        QVERIFY(rec.boxes.empty());
+    }
+
     void missingTemplates()
     {
         ui::MessageRecorder rec;
