@@ -1,0 +1,205 @@
+"""The vehicle trip statistics as the office runs them: two vehicles and
+loading lists of this year put into the database (sent to 北京 in March,
+received from 北京 at the last second of the year, sent to 上海, and one of
+next year that counts nowhere), then "出车统计" opened from "报表统计",
+"汇总" pressed, the year's totals of 北京 picked, the figures read from the
+grid and the footer from an export of the grid, and the screen shown."""
+import datetime
+import html.parser
+import os
+import subprocess
+
+import pyatspi
+
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, key,
+                     screenshot, find_all, showing, extents, xdo, text_of, all_texts)
+
+
+def login(prog, password):
+    app = prog.app()
+    set_text(by_id(app, "RE_userpass"), password)
+    key("Return", "Return")
+    by_id(app, "Frm_main")
+    return app
+
+
+def open_entry(app, caption):
+    """Opens 报表统计 unless it is open (its header toggles), then the entry."""
+    main = by_id(app, "Frm_main")
+
+    def entry():
+        return next(iter(find_all(main, lambda n: n.name == caption and n.getRoleName() == "push button"
+                                  and showing(n))), None)
+    if not entry():
+        press(by_id(app, "RzGroup7"))
+    click(wait_for(entry, 10, "the entry %s" % caption))
+
+
+def gone(app, name):
+    wait_for(lambda: not find_all(app, lambda n: n.description == "id=" + name and showing(n)), 10,
+             "%s to close" % name)
+
+
+def cells(dlg):
+    grid = by_id(dlg, "DBGridEh1")
+    return [n.name for n in find_all(grid, lambda n: n.getRoleName() == "table cell")]
+
+
+def wait_cells(dlg, want, absent=(), what="the figures"):
+    def ok():
+        c = cells(dlg)
+        return all(w in c for w in want) and not any(a in c for a in absent)
+    try:
+        wait_for(ok, 15, what)
+    except Exception:
+        print("grid:", cells(dlg))
+        raise
+
+
+def chosen(combo):
+    """The selected item of a drop-down list (its accessible name is the
+    label's), None when nothing is chosen."""
+    for i in range(combo.childCount):
+        lst = combo.getChildAtIndex(i)
+        if lst is not None and lst.getRoleName() == "list":
+            for j in range(lst.childCount):
+                it = lst.getChildAtIndex(j)
+                if it is not None and it.getState().contains(pyatspi.STATE_SELECTED):
+                    return it.name
+    return None
+
+
+def choose(app, combo, item):
+    """Picks an item of a drop-down list with the pointer."""
+    click(combo)
+    x, y, w, h = extents(by_name(app, item, role="list item"))
+    xdo("mousemove", "--sync", str(x + 12), str(y + h // 2))
+    xdo("click", "1")
+    wait_for(lambda: chosen(combo) == item, 5, "the item %r" % item)
+
+
+class Cells(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.rows, self.row, self.cell = [], None, None
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "tr":
+            self.row = []
+        elif tag in ("td", "th"):
+            self.cell = ""
+
+    def handle_endtag(self, tag):
+        if tag in ("td", "th"):
+            self.row.append(self.cell.strip())
+            self.cell = None
+        elif tag == "tr":
+            self.rows.append(self.row)
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+
+
+def visible_windows():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "freight"],
+                         capture_output=True, text=True).stdout
+    return out.split()
+
+
+def export_htm(app, dlg, path):
+    """Exports the grid through its popup menu "导出..." as .htm; returns the
+    file name the dialog proposed."""
+    grid = by_id(dlg, "DBGridEh1")
+    first_cell = wait_for(lambda: next(iter(find_all(grid, lambda n: n.getRoleName() == "table cell"
+                                                     and showing(n))), None), 10, "a cell")
+    before = visible_windows()
+    click(first_cell, button=3)
+    wait_for(lambda: len(visible_windows()) > len(before), 10, "the popup menu")
+    screenshot("trip-statistics-popup")
+    key("Down", "Return")
+    fd = by_id(app, "ExportDialog")
+    name_edit = by_id(fd, "fileNameEdit")
+    proposed = wait_for(lambda: text_of(name_edit), 5, "the proposed name")
+    combo = by_id(fd, "fileTypeCombo")
+    click(combo)
+    click(by_name(app, "Html files (*.htm)", role="list item"))
+    wait_for(lambda: "Html files (*.htm)" in (combo.name or "") or "Html files (*.htm)" in all_texts(combo), 5,
+             "the type .htm")
+    set_text(name_edit, path)
+    key("Return")
+    gone(app, "ExportDialog")
+    return proposed
+
+
+def test_trip_statistics():
+    year = datetime.date.today().year
+    pdir = ProgramDir()
+    pdir.set_up(password="123456")
+    pdir.sql("""
+        insert into t_carinfo(id,carno,vin,carmobile,carhoner,status) values
+          (1,'6001','京A11111','13800000011','刘一',0),(2,'6002','沪B22222','13800000022','陈二',1);
+    """)
+    lists = [
+        # (zcdh, zcwd, dhwd, clid, vin, optime, zcfff, recff)
+        ("ZC1", "本地网点", "北京", 1, "京A11111", "%d-03-10 08:00:00" % year, 300, 200),
+        ("JZ1", "北京", "本地网点", 1, "京A11111", "%d-12-31 23:59:59" % year, 999, 80),
+        ("ZC2", "本地网点", "上海", 2, "沪B22222", "%d-03-11 09:00:00" % year, 150, 60),
+        ("ZC3", "本地网点", "北京", 1, "京A11111", "%d-01-01 00:00:00" % (year + 1), 500, 500),
+    ]
+    for zcdh, zcwd, dhwd, clid, vin, optime, zcfff, recff in lists:
+        pdir.sql("insert into t_zcd(zcdh,zcwd,dhwd,vin,siji,dhr,totelnum,totelhs,zcfff,recff,status,clid,ifjs,"
+                 "jsdate,operid,optime,opername,ifsel) values(?,?,?,?,'刘一','钱七',5,1,?,?,0,?,0,'',1,?,'岱禾公司','0')",
+                 (zcdh, zcwd, dhwd, vin, zcfff, recff, clid, optime))
+    prog = Program(pdir)
+    app = login(prog, "123456")
+
+    open_entry(app, "出车统计")
+    dlg = by_id(app, "Frm_hzcctj")
+    assert dlg.name == "出车统计汇总", dlg.name
+    # The grid starts empty; the boxes show no choice.
+    assert not cells(dlg), cells(dlg)
+    for box in ("RzComboBox1", "RzComboBox2", "RzComboBox3"):
+        assert chosen(by_id(dlg, box)) is None, (box, chosen(by_id(dlg, box)))
+
+    # 汇总: 2 branches x 2 vehicles x 13 periods.
+    press(by_id(dlg, "RzBitBtn2"))
+    wait_cells(dlg, ["京A11111", "北京", "1月"])
+    assert pdir.query("select count(*) from t_cchzb") == [(52,)]
+    screenshot("trip-statistics-all")
+
+    # The year of 北京: the list sent in March and the one received on 31 December.
+    choose(app, by_id(dlg, "RzComboBox2"), "合计")
+    choose(app, by_id(dlg, "RzComboBox1"), "北京")
+    wait_cells(dlg, ["京A11111", "沪B22222", "北京", "合计", "300.00", "80.00", "380.00"],
+               absent=["上海", "1月", "3月", "500.00", "150.00"])
+    screenshot("trip-statistics-beijing-year")
+
+    # December alone holds the received list.
+    choose(app, by_id(dlg, "RzComboBox2"), "12月")
+    wait_cells(dlg, ["12月", "80.00"], absent=["300.00", "合计"])
+    choose(app, by_id(dlg, "RzComboBox2"), "合计")
+    wait_cells(dlg, ["300.00", "380.00"])
+
+    # The footer, read from an export of the grid.
+    out = pdir.path("out")
+    os.mkdir(out)
+    proposed = export_htm(app, dlg, os.path.join(out, "trips"))
+    assert "出车汇总统计" in proposed, proposed
+    htm = os.path.join(out, "trips.htm")
+    wait_for(lambda: os.path.exists(htm), 10, "the .htm file")
+    p = Cells()
+    p.feed(open(htm, encoding="utf-8").read())
+    print("export:", p.rows)
+    assert len(p.rows) == 1 + 2 + 1, p.rows
+    assert p.rows[1][:9] == ["京A11111", "北京", "合计", "300.00", "1", "80.00", "1", "380.00", "2"], p.rows[1]
+    assert p.rows[2][:9] == ["沪B22222", "北京", "合计", "0.00", "0", "0.00", "0", "0.00", "0"], p.rows[2]
+    assert p.rows[-1][:9] == ["合计", "2", "", "300.00", "1", "80.00", "1", "380.00", "2"], p.rows[-1]
+
+    key("Escape")
+    gone(app, "Frm_hzcctj")
+    prog.kill()
+
+
+if __name__ == "__main__":
+    run(test_trip_statistics)
