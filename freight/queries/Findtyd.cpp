@@ -1,6 +1,7 @@
 #include "freight/queries/Findtyd.h"
 
 #include "freight/masterdata/Vipmng.h"
+#include "freight/queries/WaybillListMenu.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
@@ -295,21 +296,13 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setColumns(queries::WaybillSearchColumns());
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addMenu(QStringLiteral("托运单操作"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = PopupMenu1->addMenu(QStringLiteral("查询相关单据"));
-    N2->setObjectName(QStringLiteral("N2"));
-    PopupMenu1->addSeparator();
-    N4 = PopupMenu1->addAction(QStringLiteral("导出..."));
-    N4->setObjectName(QStringLiteral("N4"));
-    PopupMenu1->addSeparator();
-    N6 = PopupMenu1->addAction(QStringLiteral("打印列表"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N7 = PopupMenu1->addAction(QStringLiteral("设计列表"));
-    N7->setObjectName(QStringLiteral("N7"));
-    DBGridEh1->setPopupMenu(PopupMenu1);
+    const WaybillListMenu menu = AddWaybillListMenu(this, DBGridEh1);
+    PopupMenu1 = menu.menu;
+    N1 = menu.operations;
+    N2 = menu.related;
+    N4 = menu.exportAction;
+    N6 = menu.printAction;
+    N7 = menu.designAction;
 
     // ------------------------------------------------------------ bottom bar
     RzPanel1 = new QWidget(this);
@@ -369,7 +362,6 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_findtyd::RzBitBtn2Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFrm_findtyd::RzBitBtn1Click);
     connect(DBGridEh1, &ui::ListGrid::doubleClicked, this, [this](int) { RzBitBtn2Click(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TFrm_findtyd::popupAboutToShow);
     connect(N4, &QAction::triggered, this, &TFrm_findtyd::N4Click);
     connect(N6, &QAction::triggered, this, [this] { PrintList(ReportAction::Preview); });
     connect(N7, &QAction::triggered, this, [this] { PrintList(ReportAction::Design); });
@@ -649,19 +641,6 @@ bool TFrm_findtyd::eventFilter(QObject *obj, QEvent *ev)
     return ui::Dialog::eventFilter(obj, ev);
 }
 
-void TFrm_findtyd::popupAboutToShow()
-{
-    if (DBGridEh1->isOpen() && !DBGridEh1->isEmpty()) {
-        const qint64 id = DBGridEh1->currentId();
-        BuildWaybillOperationsMenu(N1, id);
-        BuildWaybillQueriesMenu(N2, id);
-    } else {
-        // Items of a waybill no longer listed would act on it.
-        N1->clear();
-        N2->clear();
-    }
-}
-
 void TFrm_findtyd::N4Click()
 {
     if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty())
@@ -671,18 +650,10 @@ void TFrm_findtyd::N4Click()
 
 void TFrm_findtyd::PrintList(int action)
 {
-    if (!DBGridEh1->isOpen())
-        return;
-    if (DBGridEh1->isEmpty()) {
-        ErrorBox(QStringLiteral("没有选择托运单！"));
-        return;
-    }
-    QString ids;
-    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-        ids += QString::number(v.toLongLong()) + u',';
-    DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
+    if (DBGridEh1->isOpen() && !DBGridEh1->isEmpty())
+        DBGridEh1->setCurrentRow(DBGridEh1->rowCount() - 1);
     const queries::WaybillSearchFilter f = currentFilter();
-    PrintWaybillList(ids, action, queries::WaybillListOrderTail(f.orderByEndTime, f.descending));
+    PrintListedWaybills(DBGridEh1, action, queries::WaybillListOrderTail(f.orderByEndTime, f.descending));
 }
 
 std::optional<WaybillPick> PickWaybill(QWidget *parent)

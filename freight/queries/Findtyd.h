@@ -107,7 +107,6 @@ private:
     void resetFilters();
     void dateBoxClicked(QCheckBox *box);
     void lastMethodEnter();
-    void popupAboutToShow();
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr;
     bool m_ready = false;      // the filters have been reset once
 };

@@ -3,18 +3,17 @@
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -63,57 +62,35 @@ TFrm_hzcctj::TFrm_hzcctj(QWidget *parent) : ui::Dialog(parent)
     setSizeGripEnabled(true);
     resize(760, 560);
 
+    RzPanel1 = ui::AddFilterPanel(this, 46);
+
     // The three boxes in one row.
-    RzPanel1 = new QWidget(this);
-    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(46);
     const int H = 22, Y = 12;
     auto box = [&](const char *name, const QString &caption, int x) {
         auto *c = new QComboBox(RzPanel1);
         c->setObjectName(QString::fromLatin1(name));
         c->setGeometry(x + 68, Y, 130, H);
         c->setMaxVisibleItems(15);
-        auto *l = new QLabel(caption, RzPanel1);
-        l->setGeometry(x, Y, 62, H);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(c);
+        ui::AddCaption(RzPanel1, caption, QRect(x, Y, 62, H), c);
         return c;
     };
     RzComboBox1 = box("RzComboBox1", QStringLiteral("汇总网点"), 6);
     RzComboBox2 = box("RzComboBox2", QStringLiteral("汇总时间"), 222);
     RzComboBox3 = box("RzComboBox3", QStringLiteral("汇总车辆"), 438);
 
-    DBGridEh1 = new ui::ListGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    const ui::ListFrame frame = ui::FinishListFrame(this, RzPanel1);
+    RzPanel2 = frame.bottom;
+    DBGridEh1 = frame.grid;
     DBGridEh1->setColumns(TripColumns());
     DBGridEh1->view()->horizontalHeader()->setMinimumHeight(2 * DBGridEh1->view()->fontMetrics().height() + 8);
 
     // Buttons from the right, 81 pixels apart: 关闭, 汇总, 查询.
-    RzPanel2 = new QWidget(this);
-    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
-    auto button = [&](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, RzPanel2);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("查询"));
-    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("汇总"));
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
-    auto *bl = new QHBoxLayout(RzPanel2);
-    bl->setContentsMargins(10, 8, 6, 8);
-    bl->setSpacing(6);
-    bl->addStretch();
-    for (QPushButton *b : {RzBitBtn3, RzBitBtn2, RzBitBtn1})
-        bl->addWidget(b);
-
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(RzPanel1);
-    vl->addWidget(DBGridEh1, 1);
-    vl->addWidget(RzPanel2);
+    const QList<QPushButton *> buttons = ui::AddPanelButtons(
+        RzPanel2, {{"RzBitBtn3", QStringLiteral("查询")}, {"RzBitBtn2", QStringLiteral("汇总")},
+                   {"RzBitBtn1", QStringLiteral("关闭")}});
+    RzBitBtn3 = buttons[0];
+    RzBitBtn2 = buttons[1];
+    RzBitBtn1 = buttons[2];
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

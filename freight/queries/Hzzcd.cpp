@@ -6,19 +6,18 @@
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Operview.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -67,16 +66,11 @@ TFrm_hzzcd::TFrm_hzzcd(QWidget *parent) : ui::Dialog(parent)
     setSizeGripEnabled(true);
     resize(1180, 600);
 
-    RzPanel1 = new QWidget(this);
-    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(76);
+    RzPanel1 = ui::AddFilterPanel(this, 76);
+
     const int H = 22, Y1 = 12, Y2 = 42;
     auto label = [&](const QString &text, int x, int y, QWidget *buddy) {
-        auto *l = new QLabel(text, RzPanel1);
-        l->setGeometry(x, y, 66, H);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
+        return ui::AddCaption(RzPanel1, text, QRect(x, y, 66, H), buddy);
     };
     RzComboBox1 = new QComboBox(RzPanel1);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
@@ -90,44 +84,21 @@ TFrm_hzzcd::TFrm_hzzcd(QWidget *parent) : ui::Dialog(parent)
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setGeometry(514, Y1, 150, H);
     label(QStringLiteral("装车单号"), 442, Y1, RzEdit1);
-    auto picker = [&](const char *name, int x) {
-        auto *d = new QDateEdit(RzPanel1);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-        d->setCalendarPopup(true);
-        d->setGeometry(x, Y2, 130, H);
-        return d;
-    };
-    DateTimePicker1 = picker("DateTimePicker1", 78);
+    DateTimePicker1 = ui::AddLongDateEdit(RzPanel1, "DateTimePicker1", QRect(78, Y2, 130, H));
     label(QStringLiteral("装车时间"), 6, Y2, DateTimePicker1);
-    DateTimePicker2 = picker("DateTimePicker2", 296);
+    DateTimePicker2 = ui::AddLongDateEdit(RzPanel1, "DateTimePicker2", QRect(296, Y2, 130, H));
     label(QStringLiteral("至"), 224, Y2, DateTimePicker2);
     RzBitBtn3 = new QPushButton(QStringLiteral("查询"), RzPanel1);
     RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
     RzBitBtn3->hide();
 
-    DBGridEh1 = new ui::ListGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    const ui::ListFrame frame = ui::FinishListFrame(this, RzPanel1);
+    RzPanel2 = frame.bottom;
+    DBGridEh1 = frame.grid;
     DBGridEh1->setColumns(SummaryColumns());
     DBGridEh1->view()->horizontalHeader()->setMinimumHeight(2 * DBGridEh1->view()->fontMetrics().height() + 8);
 
-    RzPanel2 = new QWidget(this);
-    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
-    RzBitBtn1 = new QPushButton(QStringLiteral("关闭"), RzPanel2);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setFixedSize(75, 25);
-    RzBitBtn1->setAutoDefault(false);
-    auto *bl = new QHBoxLayout(RzPanel2);
-    bl->setContentsMargins(10, 8, 6, 8);
-    bl->addStretch();
-    bl->addWidget(RzBitBtn1);
-
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(RzPanel1);
-    vl->addWidget(DBGridEh1, 1);
-    vl->addWidget(RzPanel2);
+    RzBitBtn1 = ui::AddPanelButtons(RzPanel2, {{"RzBitBtn1", QStringLiteral("关闭")}}).first();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

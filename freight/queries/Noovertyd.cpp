@@ -1,26 +1,24 @@
 #include "freight/queries/Noovertyd.h"
 
 #include "freight/queries/Findtyd.h"
+#include "freight/queries/WaybillListMenu.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
 #include "freight/shell/Operview.h"
-#include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TFrm_noovertyd::TFrm_noovertyd(QWidget *parent) : TFrm_noovertyd(Kind::Unfinished, parent)
 {
@@ -39,22 +37,14 @@ void TFrm_noovertyd::build()
     setSizeGripEnabled(true);
     resize(1060, 600);
 
-    // ---------------------------------------------------------------- filters
-    RzPanel1 = new QWidget(this);
-    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(76);
+    RzPanel1 = ui::AddFilterPanel(this, 76);
+
+    // The filters.
     const int H = 22, Y1 = 12, Y2 = 42;
-    auto label = [&](const QString &text, int x, int y, int w, QWidget *buddy) {
-        auto *l = new QLabel(text, RzPanel1);
-        l->setGeometry(x, y, w, H);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
-    };
     RzButtonEdit1 = new QLineEdit(RzPanel1);
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
     RzButtonEdit1->setGeometry(78, Y1, 256, H);
-    label(QStringLiteral("查找条件"), 6, Y1, 66, RzButtonEdit1);
+    ui::AddCaption(RzPanel1, QStringLiteral("查找条件"), QRect(6, Y1, 66, H), RzButtonEdit1);
     RzButtonEdit1Btn = new QToolButton(RzPanel1);
     RzButtonEdit1Btn->setObjectName(QStringLiteral("RzButtonEdit1Btn"));
     RzButtonEdit1Btn->setText(QStringLiteral("…"));
@@ -65,18 +55,10 @@ void TFrm_noovertyd::build()
     hint->setObjectName(QStringLiteral("RzLabel3"));
     hint->setGeometry(366, Y1, 520, H);
 
-    auto picker = [&](const char *name, int x) {
-        auto *d = new QDateEdit(RzPanel1);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-        d->setCalendarPopup(true);
-        d->setGeometry(x, Y2, 130, H);
-        return d;
-    };
-    DateTimePicker1 = picker("DateTimePicker1", 78);
-    label(QStringLiteral("收货日期"), 6, Y2, 66, DateTimePicker1);
-    DateTimePicker2 = picker("DateTimePicker2", 234);
-    label(QStringLiteral("到"), 208, Y2, 22, DateTimePicker2);
+    DateTimePicker1 = ui::AddLongDateEdit(RzPanel1, "DateTimePicker1", QRect(78, Y2, 130, H));
+    ui::AddCaption(RzPanel1, QStringLiteral("收货日期"), QRect(6, Y2, 66, H), DateTimePicker1);
+    DateTimePicker2 = ui::AddLongDateEdit(RzPanel1, "DateTimePicker2", QRect(234, Y2, 130, H));
+    ui::AddCaption(RzPanel1, QStringLiteral("到"), QRect(208, Y2, 22, H), DateTimePicker2);
 
     auto combo = [&](const char *name, int x) {
         auto *c = new QComboBox(RzPanel1);
@@ -89,9 +71,9 @@ void TFrm_noovertyd::build()
         return c;
     };
     RzComboBox1 = combo("RzComboBox1", 450);
-    label(QStringLiteral("发货网点"), 378, Y2, 66, RzComboBox1);
+    ui::AddCaption(RzPanel1, QStringLiteral("发货网点"), QRect(378, Y2, 66, H), RzComboBox1);
     RzComboBox2 = combo("RzComboBox2", 668);
-    label(QStringLiteral("到货网点"), 596, Y2, 66, RzComboBox2);
+    ui::AddCaption(RzPanel1, QStringLiteral("到货网点"), QRect(596, Y2, 66, H), RzComboBox2);
 
     // Part of the layout, without a condition behind them.
     RzCheckBox1 = new QCheckBox(QStringLiteral("对方客户未结算"), RzPanel1);
@@ -103,52 +85,24 @@ void TFrm_noovertyd::build()
     RzCheckBox2->setGeometry(930, Y2, 110, H);
     RzCheckBox2->hide();
 
-    // ------------------------------------------------------------ the list
-    DBGridEh1 = new ui::ListGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    const ui::ListFrame frame = ui::FinishListFrame(this, RzPanel1);
+    RzPanel2 = frame.bottom;
+    DBGridEh1 = frame.grid;
     DBGridEh1->setColumns(stock ? queries::StockWaybillColumns() : queries::UnfinishedWaybillColumns());
 
-    // ------------------------------------------------ buttons at the bottom
-    RzPanel2 = new QWidget(this);
-    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
-    auto button = [&](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, RzPanel2);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("查看"));
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
-    auto *bl = new QHBoxLayout(RzPanel2);
-    bl->setContentsMargins(10, 8, 6, 8);
-    bl->setSpacing(88 - 75);   // "查看" stands 88 pixels left of "关闭"
-    bl->addStretch();
-    bl->addWidget(RzBitBtn2);
-    bl->addWidget(RzBitBtn1);
+    // "查看" stands 88 pixels left of "关闭".
+    const QList<QPushButton *> buttons = ui::AddPanelButtons(
+        RzPanel2, {{"RzBitBtn2", QStringLiteral("查看")}, {"RzBitBtn1", QStringLiteral("关闭")}}, 88);
+    RzBitBtn2 = buttons[0];
+    RzBitBtn1 = buttons[1];
 
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(RzPanel1);
-    vl->addWidget(DBGridEh1, 1);
-    vl->addWidget(RzPanel2);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addMenu(QStringLiteral("托运单操作"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = PopupMenu1->addMenu(QStringLiteral("查询相关单据"));
-    N2->setObjectName(QStringLiteral("N2"));
-    PopupMenu1->addSeparator();
-    N4 = PopupMenu1->addAction(QStringLiteral("导出..."));
-    N4->setObjectName(QStringLiteral("N4"));
-    PopupMenu1->addSeparator();
-    N6 = PopupMenu1->addAction(QStringLiteral("打印列表"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N7 = PopupMenu1->addAction(QStringLiteral("设计列表"));
-    N7->setObjectName(QStringLiteral("N7"));
-    DBGridEh1->setPopupMenu(PopupMenu1);
+    const WaybillListMenu menu = AddWaybillListMenu(this, DBGridEh1);
+    PopupMenu1 = menu.menu;
+    N1 = menu.operations;
+    N2 = menu.related;
+    N4 = menu.exportAction;
+    N6 = menu.printAction;
+    N7 = menu.designAction;
 
     setTabOrder(RzButtonEdit1, DateTimePicker1);
     setTabOrder(DateTimePicker1, DateTimePicker2);
@@ -173,7 +127,6 @@ void TFrm_noovertyd::build()
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_noovertyd::RzBitBtn2Click);
     connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) { RzBitBtn2Click(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TFrm_noovertyd::popupAboutToShow);
     connect(N4, &QAction::triggered, this, &TFrm_noovertyd::N4Click);
     connect(N6, &QAction::triggered, this, [this] { PrintList(2); });
     connect(N7, &QAction::triggered, this, [this] { PrintList(3); });
@@ -248,19 +201,6 @@ void TFrm_noovertyd::RzButtonEdit1ButtonClick()
         RzButtonEdit1->setText(pick->tydh);   // refreshes
 }
 
-void TFrm_noovertyd::popupAboutToShow()
-{
-    if (DBGridEh1->isOpen() && !DBGridEh1->isEmpty()) {
-        const qint64 id = DBGridEh1->currentId();
-        BuildWaybillOperationsMenu(N1, id);
-        BuildWaybillQueriesMenu(N2, id);
-    } else {
-        // Items of a waybill no longer listed would act on it.
-        N1->clear();
-        N2->clear();
-    }
-}
-
 void TFrm_noovertyd::N4Click()
 {
     const QString name = m_kind == Kind::Stock ? QStringLiteral("库存货物列表") : QStringLiteral("未结束托运单");
@@ -269,14 +209,7 @@ void TFrm_noovertyd::N4Click()
 
 void TFrm_noovertyd::PrintList(int action)
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty()) {
-        ErrorBox(QStringLiteral("没有选择托运单！"));
-        return;
-    }
-    QString ids;
-    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-        ids += QString::number(v.toLongLong()) + u',';
-    PrintWaybillList(ids, action, QStringLiteral("order by optime"));
+    PrintListedWaybills(DBGridEh1, action, QStringLiteral("order by optime"));
 }
 
 void OpenUnfinishedWaybills(QWidget *parent)

@@ -56,7 +56,6 @@ private:
     void build();
     void FormShow();
     void enterIn(QWidget *next);
-    void popupAboutToShow();
     Kind m_kind;
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr;
     bool m_showing = false;

@@ -7,18 +7,17 @@
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Operview.h"
 #include "platform/text/Dates.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,17 +55,12 @@ TFrm_zcdcx::TFrm_zcdcx(QWidget *parent) : ui::Dialog(parent)
     setSizeGripEnabled(true);
     resize(1060, 600);
 
+    RzPanel1 = ui::AddFilterPanel(this, 76);
+
     // Filters.
-    RzPanel1 = new QWidget(this);
-    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    RzPanel1->setFixedHeight(76);
     const int H = 22, Y1 = 12, Y2 = 42;
     auto label = [&](const QString &text, int x, int y, QWidget *buddy) {
-        auto *l = new QLabel(text, RzPanel1);
-        l->setGeometry(x, y, 66, H);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
+        return ui::AddCaption(RzPanel1, text, QRect(x, y, 66, H), buddy);
     };
     RzEdit1 = new QLineEdit(RzPanel1);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
@@ -91,47 +85,20 @@ TFrm_zcdcx::TFrm_zcdcx(QWidget *parent) : ui::Dialog(parent)
     RzComboBox2->setGeometry(772, Y1, 130, H);
     label(QStringLiteral("到货网点"), 700, Y1, RzComboBox2);
 
-    auto picker = [&](const char *name, int x) {
-        auto *d = new QDateEdit(RzPanel1);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-        d->setCalendarPopup(true);
-        d->setGeometry(x, Y2, 150, H);
-        return d;
-    };
-    RzDateTimePicker1 = picker("RzDateTimePicker1", 78);
+    RzDateTimePicker1 = ui::AddLongDateEdit(RzPanel1, "RzDateTimePicker1", QRect(78, Y2, 150, H));
     label(QStringLiteral("装车时间"), 6, Y2, RzDateTimePicker1);
-    RzDateTimePicker2 = picker("RzDateTimePicker2", 316);
+    RzDateTimePicker2 = ui::AddLongDateEdit(RzPanel1, "RzDateTimePicker2", QRect(316, Y2, 150, H));
     label(QStringLiteral("至"), 244, Y2, RzDateTimePicker2);
 
-    DBGridEh1 = new ui::ListGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    const ui::ListFrame frame = ui::FinishListFrame(this, RzPanel1);
+    RzPanel2 = frame.bottom;
+    DBGridEh1 = frame.grid;
     DBGridEh1->setColumns(QueryColumns());
 
-    RzPanel2 = new QWidget(this);
-    RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
-    auto button = [&](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, RzPanel2);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("查看"));
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
-    auto *bl = new QHBoxLayout(RzPanel2);
-    bl->setContentsMargins(10, 8, 6, 8);
-    bl->setSpacing(6);
-    bl->addStretch();
-    bl->addWidget(RzBitBtn2);
-    bl->addWidget(RzBitBtn1);
-
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(RzPanel1);
-    vl->addWidget(DBGridEh1, 1);
-    vl->addWidget(RzPanel2);
+    const QList<QPushButton *> buttons = ui::AddPanelButtons(
+        RzPanel2, {{"RzBitBtn2", QStringLiteral("查看")}, {"RzBitBtn1", QStringLiteral("关闭")}});
+    RzBitBtn2 = buttons[0];
+    RzBitBtn1 = buttons[1];
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

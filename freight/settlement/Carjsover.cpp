@@ -252,8 +252,9 @@ void TFrm_carjsover::PrintVehicleSettlementSlip(int action)
     TFrm_print &host = PrintHost();
     if (!host.BeginRun(QStringLiteral("车辆结算单.fr3"), host.frx_zcd))
         return;
-    // The lists of the settlement whether settled yet or not.
-    host.AQ_zcd.setSql(QStringLiteral("select * from t_zcd where ") + IdListCondition(RE_list->text())
+    // The lists of the settlement whether settled yet or not, with the
+    // amounts they are settled for (the slip prints after the posting).
+    host.AQ_zcd.setSql(QStringLiteral("select *, 1 as slipline from t_zcd where ") + IdListCondition(RE_list->text())
                        + QStringLiteral(" order by optime, id"));
     host.AQ_zcd.open();
     const QString today = dates::toChineseDate(QDate::currentDate());

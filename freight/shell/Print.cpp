@@ -329,10 +329,14 @@ void TFrm_print::AQ_zcdCalcFields(const db::Query &row, report::CalcRow &calc)
 {
     const bool settled = row.toBool(QStringLiteral("ifjs"));
     calc.set(QStringLiteral("结算状态"), settled ? QStringLiteral("已结算") : QStringLiteral("未结算"));
+    // The lists of a vehicle settlement slip (marked by the column slipline)
+    // show the amount they are settled for also once the settlement is
+    // posted; elsewhere a settled list has nothing left to settle.
+    const bool open = !settled || (row.hasField(QStringLiteral("slipline")) && row.toBool(QStringLiteral("slipline")));
     qint64 amount = 0;
-    if (row.str(QStringLiteral("zcwd")) == LocalNetName && !settled)
+    if (row.str(QStringLiteral("zcwd")) == LocalNetName && open)
         amount = WholeYuan(row.money(QStringLiteral("zcfff")));
-    else if (row.str(QStringLiteral("dhwd")) == LocalNetName && !settled)
+    else if (row.str(QStringLiteral("dhwd")) == LocalNetName && open)
         amount = WholeYuan(row.money(QStringLiteral("recff")));
     calc.set(QStringLiteral("结算运费"), amount);
 }

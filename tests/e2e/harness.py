@@ -418,6 +418,19 @@ def grid_cell(dlg, text, name="DBGridEh1"):
                                                  and showing(n))), None), 10, "the cell %r" % text)
 
 
+def chosen(combo):
+    """The selected item of a drop-down list, None when nothing is chosen
+    (a list with a caption before it publishes the caption as its name)."""
+    for i in range(combo.childCount):
+        lst = combo.getChildAtIndex(i)
+        if lst is not None and lst.getRoleName() == "list":
+            for j in range(lst.childCount):
+                it = lst.getChildAtIndex(j)
+                if it is not None and it.getState().contains(pyatspi.STATE_SELECTED):
+                    return it.name
+    return None
+
+
 def choose(app, combo, item):
     """Picks an item of a drop-down list with the pointer, near the item's
     left end (the extents reported for a list item can be wider than the
@@ -426,7 +439,25 @@ def choose(app, combo, item):
     x, y, w, h = extents(by_name(app, item, role="list item"))
     xdo("mousemove", "--sync", str(x + 12), str(y + h // 2))
     xdo("click", "1")
-    wait_for(lambda: combo.name == item, 5, "the item %r" % item)
+    wait_for(lambda: combo.name == item or chosen(combo) == item, 5, "the item %r" % item)
+
+
+def grid_cells(dlg, name="DBGridEh1"):
+    """Every cell text of the grid, also of the columns scrolled out of view."""
+    grid = by_id(dlg, name)
+    return [n.name for n in find_all(grid, lambda n: n.getRoleName() == "table cell")]
+
+
+def wait_cells(dlg, want, absent=(), what="the figures", timeout=15):
+    """Waits until the grid shows every text of want and none of absent."""
+    def ok():
+        c = grid_cells(dlg)
+        return all(w in c for w in want) and not any(a in c for a in absent)
+    try:
+        wait_for(ok, timeout, what)
+    except Exception:
+        print("grid:", grid_cells(dlg))
+        raise
 
 
 def visible_windows():

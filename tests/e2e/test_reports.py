@@ -5,51 +5,8 @@ opened from "报表统计", their figures read from the grids, a filter and a
 chart style changed, and each report shown on the screen."""
 import datetime
 
-from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, key,
-                     screenshot, find_all, showing, choose)
-
-
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    key("Return", "Return")
-    by_id(app, "Frm_main")
-    return app
-
-
-def open_entry(app, caption):
-    """Opens 报表统计 unless it is open (its header toggles), then the entry."""
-    main = by_id(app, "Frm_main")
-
-    def entry():
-        return next(iter(find_all(main, lambda n: n.name == caption and n.getRoleName() == "push button"
-                                  and showing(n))), None)
-    if not entry():
-        press(by_id(app, "RzGroup7"))
-    click(wait_for(entry, 10, "the entry %s" % caption))
-
-
-def gone(app, name):
-    wait_for(lambda: not find_all(app, lambda n: n.description == "id=" + name and showing(n)), 10,
-             "%s to close" % name)
-
-
-def cells(dlg):
-    """Every cell text of the grid, also of the columns scrolled out of view."""
-    grid = by_id(dlg, "DBGridEh1")
-    return [n.name for n in find_all(grid, lambda n: n.getRoleName() == "table cell")]
-
-
-def wait_cells(dlg, want, absent=(), what="the figures"):
-    """Waits until the grid shows every text of want and none of absent."""
-    def ok():
-        c = cells(dlg)
-        return all(w in c for w in want) and not any(a in c for a in absent)
-    try:
-        wait_for(ok, 10, what)
-    except Exception:
-        print("grid:", cells(dlg))
-        raise
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, key, screenshot, choose,
+                     login, open_entry, gone, grid_cells, wait_cells)
 
 
 def test_reports():
@@ -75,7 +32,7 @@ def test_reports():
     app = login(prog, "123456")
 
     # ---- 营业日报: today's items, signed; the pie, then the vertical bars.
-    open_entry(app, "营业日报")
+    open_entry(app, "RzGroup7", "营业日报")
     day = by_id(app, "Frm_rptday")
     wait_cells(day, ["收取货物", "120.50", "货物装车", "-20.00"], absent=["运费结算", "装车单结算"])
     screenshot("reports-daily-pie")
@@ -83,14 +40,14 @@ def test_reports():
     screenshot("reports-daily-bars")
     # Handed-in rows only: none of today's rows is on a payment slip yet.
     click(by_id(day, "RzCheckBox1"))
-    wait_for(lambda: not cells(day), 10, "an empty list of handed-in rows")
+    wait_for(lambda: not grid_cells(day), 10, "an empty list of handed-in rows")
     click(by_id(day, "RzCheckBox1"))
     wait_cells(day, ["120.50", "-20.00"])
     press(by_id(day, "RzBitBtn1"))
     gone(app, "Frm_rptday")
 
     # ---- 营业月报: one row per day with rows, the sum column signed.
-    open_entry(app, "营业月报")
+    open_entry(app, "RzGroup7", "营业月报")
     month = by_id(app, "Frm_rptmonth")
     wait_cells(month, [str(now.day), "100.50", str(int(other_day[-2:])), "7.25"], absent=["-300.00"])
     screenshot("reports-monthly-pie")
@@ -105,7 +62,7 @@ def test_reports():
     gone(app, "Frm_rptmonth")
 
     # ---- 营业年报: one row per month of the year.
-    open_entry(app, "营业年报")
+    open_entry(app, "RzGroup7", "营业年报")
     year = by_id(app, "Frm_rptyear")
     wait_cells(year, [str(now.month), "107.75", str(int(other_month[5:7])), "-300.00"])
     choose(app, by_id(year, "RzComboBox1"), "曲线图")

@@ -6,7 +6,7 @@ opened with Enter on a single match, and printing refused on an empty list."""
 import datetime
 
 from harness import (ProgramDir, Program, run, by_id, wait_for, press, key, screenshot, all_texts, text_of,
-                     set_text, login, gone, open_entry, choose, grid_cell, popup_item, wait_message, find_all)
+                     set_text, login, gone, open_entry, choose, popup_item, wait_message, find_all)
 
 U1, U2, U3, U4, U5 = ("S0001000000000001", "S0001000000000002", "S0001000000000003", "S0001000000000004",
                       "S0001000000000005")

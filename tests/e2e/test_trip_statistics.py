@@ -9,73 +9,9 @@ import html.parser
 import os
 import subprocess
 
-import pyatspi
-
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, key,
-                     screenshot, find_all, showing, extents, xdo, text_of, all_texts)
-
-
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    key("Return", "Return")
-    by_id(app, "Frm_main")
-    return app
-
-
-def open_entry(app, caption):
-    """Opens 报表统计 unless it is open (its header toggles), then the entry."""
-    main = by_id(app, "Frm_main")
-
-    def entry():
-        return next(iter(find_all(main, lambda n: n.name == caption and n.getRoleName() == "push button"
-                                  and showing(n))), None)
-    if not entry():
-        press(by_id(app, "RzGroup7"))
-    click(wait_for(entry, 10, "the entry %s" % caption))
-
-
-def gone(app, name):
-    wait_for(lambda: not find_all(app, lambda n: n.description == "id=" + name and showing(n)), 10,
-             "%s to close" % name)
-
-
-def cells(dlg):
-    grid = by_id(dlg, "DBGridEh1")
-    return [n.name for n in find_all(grid, lambda n: n.getRoleName() == "table cell")]
-
-
-def wait_cells(dlg, want, absent=(), what="the figures"):
-    def ok():
-        c = cells(dlg)
-        return all(w in c for w in want) and not any(a in c for a in absent)
-    try:
-        wait_for(ok, 15, what)
-    except Exception:
-        print("grid:", cells(dlg))
-        raise
-
-
-def chosen(combo):
-    """The selected item of a drop-down list (its accessible name is the
-    label's), None when nothing is chosen."""
-    for i in range(combo.childCount):
-        lst = combo.getChildAtIndex(i)
-        if lst is not None and lst.getRoleName() == "list":
-            for j in range(lst.childCount):
-                it = lst.getChildAtIndex(j)
-                if it is not None and it.getState().contains(pyatspi.STATE_SELECTED):
-                    return it.name
-    return None
-
-
-def choose(app, combo, item):
-    """Picks an item of a drop-down list with the pointer."""
-    click(combo)
-    x, y, w, h = extents(by_name(app, item, role="list item"))
-    xdo("mousemove", "--sync", str(x + 12), str(y + h // 2))
-    xdo("click", "1")
-    wait_for(lambda: chosen(combo) == item, 5, "the item %r" % item)
+                     screenshot, find_all, showing, text_of, all_texts, chosen, choose, login,
+                     open_entry, gone, grid_cells, wait_cells)
 
 
 class Cells(html.parser.HTMLParser):
@@ -154,11 +90,11 @@ def test_trip_statistics():
     prog = Program(pdir)
     app = login(prog, "123456")
 
-    open_entry(app, "出车统计")
+    open_entry(app, "RzGroup7", "出车统计")
     dlg = by_id(app, "Frm_hzcctj")
     assert dlg.name == "出车统计汇总", dlg.name
     # The grid starts empty; the boxes show no choice.
-    assert not cells(dlg), cells(dlg)
+    assert not grid_cells(dlg), grid_cells(dlg)
     for box in ("RzComboBox1", "RzComboBox2", "RzComboBox3"):
         assert chosen(by_id(dlg, box)) is None, (box, chosen(by_id(dlg, box)))
 

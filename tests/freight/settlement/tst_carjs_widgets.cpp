@@ -580,6 +580,12 @@ void TestCarjsWidgets::slipShowsTheListsAfterSettling()
     QVERIFY2(text.contains(QStringLiteral("Z1")) && text.contains(QStringLiteral("Z3")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("已结算")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("300.00")), qPrintable(text));
+    // Each list with the amount it is settled for, not the nothing a settled
+    // list has left to settle.
+    const report::DBDataset &lists = PrintHost().frx_zcd;
+    QCOMPARE(lists.value(0, QStringLiteral("结算运费")).toLongLong(), 300);
+    QCOMPARE(lists.value(1, QStringLiteral("结算运费")).toLongLong(), 0);
+    QCOMPARE(lists.value(0, QStringLiteral("结算状态")).toString(), QStringLiteral("已结算"));
     QVERIFY(rec.boxes.empty());
 }
 
