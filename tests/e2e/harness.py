@@ -475,6 +475,17 @@ def popup_item(node, *keys):
     key(*keys)
 
 
+def htm_rows(path):
+    """The rows of an exported .htm table as lists of cell texts (stripped),
+    read by the independent reader of the export tests."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "export"))
+    from read_export import TableParser
+    parser = TableParser()
+    with open(path, encoding="utf-8") as f:
+        parser.feed(f.read())
+    return [[cell[1].strip() for cell in row] for row in parser.rows]
+
+
 def screenshot(name):
     path = os.path.join(OUT, name + ".png")
     subprocess.run(["import", "-window", "root", path], check=True)

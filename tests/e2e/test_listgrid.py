@@ -2,14 +2,13 @@
 finding a member far down the list with Ctrl+F and the find dialog (and the
 message when there is no further match), and exporting the list as .htm and
 .rtf through the save dialog, read back."""
-import html.parser
 import os
 import subprocess
 
 import pyatspi
 
 from harness import (ProgramDir, Program, run, wait_for, wait_message, press, click,
-                     set_text, key, screenshot, all_texts, text_of, showing)
+                     set_text, key, screenshot, all_texts, text_of, showing, htm_rows)
 
 
 def login(prog, password):
@@ -127,29 +126,6 @@ def export(app, grid, row, path, type_filter):
     gone(app, "ExportDialog")
 
 
-class Cells(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.rows, self.row, self.cell = [], None, None
-
-    def handle_starttag(self, tag, attrs):
-        if tag == "tr":
-            self.row = []
-        elif tag in ("td", "th"):
-            self.cell = ""
-
-    def handle_endtag(self, tag):
-        if tag in ("td", "th"):
-            self.row.append(self.cell)
-            self.cell = None
-        elif tag == "tr":
-            self.rows.append(self.row)
-
-    def handle_data(self, data):
-        if self.cell is not None:
-            self.cell += data
-
-
 def rtf_text(path):
     """The cell texts of an RTF table: \\uN escapes decoded, control words dropped."""
     data = open(path, "rb").read().decode("ascii")
@@ -227,12 +203,11 @@ def test_listgrid():
     export(app, grid, 276, os.path.join(out, "members"), "Html files (*.htm)")
     htm = os.path.join(out, "members.htm")
     wait_for(lambda: os.path.exists(htm), 10, "the .htm file")
-    p = Cells()
-    p.feed(open(htm, encoding="utf-8").read())
-    assert p.rows[0][:2] == ["VIP编号", "客户名称"], p.rows[0]
-    assert len(p.rows) == 1 + 300 + 1, len(p.rows)   # titles, every member, the footer
-    assert p.rows[277][:2] == ["277", "欧阳锋"] and p.rows[277][3] == "13800000277", p.rows[277]
-    assert p.rows[-1][0] == "合计" and p.rows[-1][1] == "300", p.rows[-1]
+    rows = htm_rows(htm)
+    assert rows[0][:2] == ["VIP编号", "客户名称"], rows[0]
+    assert len(rows) == 1 + 300 + 1, len(rows)   # titles, every member, the footer
+    assert rows[277][:2] == ["277", "欧阳锋"] and rows[277][3] == "13800000277", rows[277]
+    assert rows[-1][0] == "合计" and rows[-1][1] == "300", rows[-1]
 
     export(app, grid, 276, os.path.join(out, "members"), "Rtf files (*.rtf)")
     rtf = os.path.join(out, "members.rtf")

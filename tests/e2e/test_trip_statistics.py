@@ -5,42 +5,11 @@ next year that counts nowhere), then "出车统计" opened from "报表统计",
 "汇总" pressed, the year's totals of 北京 picked, the figures read from the
 grid and the footer from an export of the grid, and the screen shown."""
 import datetime
-import html.parser
 import os
-import subprocess
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, key,
                      screenshot, find_all, showing, text_of, all_texts, chosen, choose, login,
-                     open_entry, gone, grid_cells, wait_cells)
-
-
-class Cells(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.rows, self.row, self.cell = [], None, None
-
-    def handle_starttag(self, tag, attrs):
-        if tag == "tr":
-            self.row = []
-        elif tag in ("td", "th"):
-            self.cell = ""
-
-    def handle_endtag(self, tag):
-        if tag in ("td", "th"):
-            self.row.append(self.cell.strip())
-            self.cell = None
-        elif tag == "tr":
-            self.rows.append(self.row)
-
-    def handle_data(self, data):
-        if self.cell is not None:
-            self.cell += data
-
-
-def visible_windows():
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "freight"],
-                         capture_output=True, text=True).stdout
-    return out.split()
+                     open_entry, gone, grid_cells, wait_cells, popup_item, htm_rows)
 
 
 def export_htm(app, dlg, path):
@@ -49,9 +18,7 @@ def export_htm(app, dlg, path):
     grid = by_id(dlg, "DBGridEh1")
     first_cell = wait_for(lambda: next(iter(find_all(grid, lambda n: n.getRoleName() == "table cell"
                                                      and showing(n))), None), 10, "a cell")
-    before = visible_windows()
-    click(first_cell, button=3)
-    wait_for(lambda: len(visible_windows()) > len(before), 10, "the popup menu")
+    popup_item(first_cell)
     screenshot("trip-statistics-popup")
     key("Down", "Return")
     fd = by_id(app, "ExportDialog")
@@ -124,13 +91,12 @@ def test_trip_statistics():
     assert "出车汇总统计" in proposed, proposed
     htm = os.path.join(out, "trips.htm")
     wait_for(lambda: os.path.exists(htm), 10, "the .htm file")
-    p = Cells()
-    p.feed(open(htm, encoding="utf-8").read())
-    print("export:", p.rows)
-    assert len(p.rows) == 1 + 2 + 1, p.rows
-    assert p.rows[1][:9] == ["京A11111", "北京", "合计", "300.00", "1", "80.00", "1", "380.00", "2"], p.rows[1]
-    assert p.rows[2][:9] == ["沪B22222", "北京", "合计", "0.00", "0", "0.00", "0", "0.00", "0"], p.rows[2]
-    assert p.rows[-1][:9] == ["合计", "2", "", "300.00", "1", "80.00", "1", "380.00", "2"], p.rows[-1]
+    rows = htm_rows(htm)
+    print("export:", rows)
+    assert len(rows) == 1 + 2 + 1, rows
+    assert rows[1][:9] == ["京A11111", "北京", "合计", "300.00", "1", "80.00", "1", "380.00", "2"], rows[1]
+    assert rows[2][:9] == ["沪B22222", "北京", "合计", "0.00", "0", "0.00", "0", "0.00", "0"], rows[2]
+    assert rows[-1][:9] == ["合计", "2", "", "300.00", "1", "80.00", "1", "380.00", "2"], rows[-1]
 
     key("Escape")
     gone(app, "Frm_hzcctj")
