@@ -10,13 +10,13 @@
 #include "freight/shell/Messages.h"
 #include "freight/shell/Operview.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,23 +119,13 @@ TFrm_carjs::TFrm_carjs(QWidget *parent) : ui::Dialog(parent)
     // Bottom: the buttons, right-aligned 81 pixels apart.
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    auto button = [&](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, RzPanel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn4 = button("RzBitBtn4", QStringLiteral("全选"));
-    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("全不选"));
-    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("结算"));
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
-    auto *bl = new QHBoxLayout(RzPanel1);
-    bl->setContentsMargins(10, 8, 6, 8);
-    bl->setSpacing(6);
-    bl->addStretch();
-    for (QPushButton *b : {RzBitBtn4, RzBitBtn3, RzBitBtn2, RzBitBtn1})
-        bl->addWidget(b);
+    const QList<QPushButton *> buttons = ui::AddPanelButtons(
+        RzPanel1, {{"RzBitBtn4", QStringLiteral("全选")}, {"RzBitBtn3", QStringLiteral("全不选")},
+                   {"RzBitBtn2", QStringLiteral("结算")}, {"RzBitBtn1", QStringLiteral("关闭")}});
+    RzBitBtn4 = buttons[0];
+    RzBitBtn3 = buttons[1];
+    RzBitBtn2 = buttons[2];
+    RzBitBtn1 = buttons[3];
 
     auto *vl = new QVBoxLayout(this);
     vl->setContentsMargins(0, 0, 0, 0);

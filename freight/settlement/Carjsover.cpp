@@ -10,11 +10,11 @@
 #include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -107,22 +107,12 @@ TFrm_carjsover::TFrm_carjsover(QWidget *parent) : ui::Dialog(parent)
     // Buttons, right-aligned 81 pixels apart.
     RzPanel3 = new QWidget(this);
     RzPanel3->setObjectName(QStringLiteral("RzPanel3"));
-    auto button = [&](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, RzPanel3);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedSize(75, 25);
-        b->setAutoDefault(false);
-        return b;
-    };
-    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("打印"));
-    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("结算"));
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
-    auto *l3 = new QHBoxLayout(RzPanel3);
-    l3->setContentsMargins(10, 8, 6, 8);
-    l3->setSpacing(6);
-    l3->addStretch();
-    for (QPushButton *b : {RzBitBtn3, RzBitBtn2, RzBitBtn1})
-        l3->addWidget(b);
+    const QList<QPushButton *> buttons = ui::AddPanelButtons(
+        RzPanel3, {{"RzBitBtn3", QStringLiteral("打印")}, {"RzBitBtn2", QStringLiteral("结算")},
+                   {"RzBitBtn1", QStringLiteral("关闭")}});
+    RzBitBtn3 = buttons[0];
+    RzBitBtn2 = buttons[1];
+    RzBitBtn1 = buttons[2];
 
     auto *vl = new QVBoxLayout(this);
     vl->setContentsMargins(0, 0, 0, 0);

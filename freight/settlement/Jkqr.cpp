@@ -9,13 +9,13 @@
 #include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -203,23 +203,13 @@ TFrm_jkqr::TFrm_jkqr(QWidget *parent) : ui::Dialog(parent)
 
     RzPanel1 = new QWidget(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, RzPanel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setFixedWidth(75);
-        return b;
-    };
-    RzBitBtn4 = button("RzBitBtn4", QStringLiteral("全选"));
-    RzBitBtn3 = button("RzBitBtn3", QStringLiteral("全不选"));
-    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("确认"));
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("关闭"));
-    auto *bl = new QHBoxLayout(RzPanel1);
-    bl->setContentsMargins(10, 8, 6, 8);
-    bl->setSpacing(6);
-    bl->addStretch();
-    for (QPushButton *b : {RzBitBtn4, RzBitBtn3, RzBitBtn2, RzBitBtn1})
-        bl->addWidget(b);
+    const QList<QPushButton *> buttons = ui::AddPanelButtons(
+        RzPanel1, {{"RzBitBtn4", QStringLiteral("全选")}, {"RzBitBtn3", QStringLiteral("全不选")},
+                   {"RzBitBtn2", QStringLiteral("确认")}, {"RzBitBtn1", QStringLiteral("关闭")}});
+    RzBitBtn4 = buttons[0];
+    RzBitBtn3 = buttons[1];
+    RzBitBtn2 = buttons[2];
+    RzBitBtn1 = buttons[3];
 
     auto *vl = new QVBoxLayout(this);
     vl->setContentsMargins(0, 0, 0, 0);
