@@ -189,7 +189,11 @@ void TFrm_main::FormCreate()
     // Only "报表统计" is open until the login names its page.
     RzGroupBar1->setOpen(RzGroupBar1->count() - 1, true);
     if (CheckStartData() == StartCheck::NeedSetup) {
-        StartSetupProgram();
+        // The setup program is deleted once the office is set up; should the
+        // branch rows or the login settings be lost later, the program says
+        // why it ends instead of ending without a word.
+        if (!StartSetupProgram())
+            ErrorBox(QStringLiteral("系统设置程序不存在，请重新安装软件！"));
         m_terminate = true;
         return;
     }

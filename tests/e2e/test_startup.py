@@ -1,6 +1,7 @@
 """Start-up of the main program in directories that are not ready: without
 "rarezi.ini", with a missing database file, and with a database that has no
-local branch (the setup program takes over)."""
+local branch (the setup program takes over), and a set-up directory whose
+login settings were lost after the setup program was deleted."""
 import os
 import time
 
@@ -54,6 +55,17 @@ def test_startup():
     os.kill(pid, 15)
     # The setup program is still there: it is only deleted once the database is set up.
     assert os.path.exists(pdir.path("dhwlset"))
+
+    # Set up once (the setup program deleted), then the login settings lost:
+    # the main program cannot hand over and says so before it ends.
+    pdir = ProgramDir(with_setup=False)
+    pdir.set_up(password="123456")
+    pdir.write_ini("[database]\ndatabasetype=1\n")
+    prog = Program(pdir)
+    box = wait_message(prog.app(), "系统设置程序不存在，请重新安装软件！")
+    screenshot("startup-no-setup-program")
+    press(by_name(box, "确定", timeout=5))
+    prog.wait_exit()
 
 
 run(test_startup)

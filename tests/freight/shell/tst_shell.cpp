@@ -89,7 +89,11 @@ private slots:
     void groupBarOneOpen()
     {
         fixture::Database fx;
+        // The fixture has no login settings: the window asks for the setup
+        // program, which a test directory does not have.
+        ui::MessageRecorder rec;
         TFrm_main w;
+        QCOMPARE(rec.lastText(), QStringLiteral("系统设置程序不存在，请重新安装软件！"));
         ui::GroupBar *bar = w.groupBar();
         QCOMPARE(bar->count(), 7);
         QCOMPARE(bar->openGroup(), 6);                      // 报表统计 until the login
