@@ -9,20 +9,6 @@ QString Stamp(int year, int month, int day, const char *time)
     return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd ")) + QString::fromLatin1(time);
 }
 
-// A sum of fees as stored in t_cchzb: whole yuan. The fees are whole yuan
-// already; a stray fraction rounds half to even.
-qint64 WholeYuan(Currency v)
-{
-    const qint64 raw = v.raw();
-    qint64 q = raw / Currency::Scale;
-    const qint64 r = raw % Currency::Scale;
-    const qint64 twice = 2 * (r < 0 ? -r : r);
-    if (twice > Currency::Scale || (twice == Currency::Scale && (q % 2) != 0))
-        q += raw < 0 ? -1 : 1;
-    return q;
-}
-
-
 template <class P>
 QString Condition(const TripFilter &f, P &p)
 {
@@ -102,9 +88,9 @@ TripFigures ReadTripFigures(db::Connection &c, qint64 clid, const TripPeriod &pe
     TripFigures f;
     if (q.eof())
         return f;
-    f.je1 = WholeYuan(q.money(QStringLiteral("je1")));
+    f.je1 = q.money(QStringLiteral("je1")).roundedYuan();
     f.num1 = q.toInt64(QStringLiteral("num1"));
-    f.je2 = WholeYuan(q.money(QStringLiteral("je2")));
+    f.je2 = q.money(QStringLiteral("je2")).roundedYuan();
     f.num2 = q.toInt64(QStringLiteral("num2"));
     return f;
 }

@@ -87,24 +87,10 @@ VehicleSettlementTotals TotalsOf(const std::vector<VehicleSettlementLine> &lines
     return t;
 }
 
-qint64 RoundYuanHalfEven(Currency amount)
-{
-    const qint64 raw = amount.raw();
-    const qint64 whole = raw / Currency::Scale;          // toward zero
-    const qint64 rest = raw % Currency::Scale;           // same sign as raw
-    const qint64 absRest = rest < 0 ? -rest : rest;
-    const qint64 half = Currency::Scale / 2;
-    const qint64 away = raw < 0 ? whole - 1 : whole + 1;
-    if (absRest > half)
-        return away;
-    if (absRest < half)
-        return whole;
-    return (whole % 2 == 0) ? whole : away;
-}
 
 QString TransportFeeText(Currency ysje)
 {
-    return QStringLiteral("运输费") + QString::number(RoundYuanHalfEven(ysje));
+    return QStringLiteral("运输费") + QString::number(ysje.roundedYuan());
 }
 
 qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in)

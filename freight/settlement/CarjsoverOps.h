@@ -42,9 +42,6 @@ struct VehicleSettlementTotals {
 };
 VehicleSettlementTotals TotalsOf(const std::vector<VehicleSettlementLine> &lines);
 
-// An amount rounded to whole yuan, halves to the even number (150.5 gives
-// 150, 151.5 gives 152), worked out on the exact amount.
-qint64 RoundYuanHalfEven(Currency amount);
 // The cash-book text of a list: "运输费" followed by the rounded amount.
 QString TransportFeeText(Currency ysje);
 

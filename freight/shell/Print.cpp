@@ -22,20 +22,6 @@ namespace {
 
 const QString kMissingTemplate = QStringLiteral("报表不存在，请重新安装软件！");
 
-// Whole yuan of an amount, rounded half to even.
-qint64 WholeYuan(Currency c)
-{
-    const int64_t raw = c.raw();
-    int64_t q = raw / Currency::Scale;
-    const int64_t r = raw % Currency::Scale;
-    const int64_t half = Currency::Scale / 2;
-    if (r > half || (r == half && (q % 2 != 0)))
-        ++q;
-    else if (r < -half || (r == -half && (q % 2 != 0)))
-        --q;
-    return q;
-}
-
 QString ChineseDate(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : QString();
@@ -335,9 +321,9 @@ void TFrm_print::AQ_zcdCalcFields(const db::Query &row, report::CalcRow &calc)
     const bool open = !settled || (row.hasField(QStringLiteral("slipline")) && row.toBool(QStringLiteral("slipline")));
     qint64 amount = 0;
     if (row.str(QStringLiteral("zcwd")) == LocalNetName && open)
-        amount = WholeYuan(row.money(QStringLiteral("zcfff")));
+        amount = row.money(QStringLiteral("zcfff")).roundedYuan();
     else if (row.str(QStringLiteral("dhwd")) == LocalNetName && open)
-        amount = WholeYuan(row.money(QStringLiteral("recff")));
+        amount = row.money(QStringLiteral("recff")).roundedYuan();
     calc.set(QStringLiteral("结算运费"), amount);
 }
 

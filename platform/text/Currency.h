@@ -27,6 +27,20 @@ public:
     double toDouble() const { return double(m_raw) / Scale; }
     // Whole yuan, truncated toward zero: the rules' "each conversion truncates".
     constexpr int64_t truncYuan() const { return m_raw / Scale; }
+    // Whole yuan, a half going to the even neighbour: an amount stored or
+    // shown as a whole number of yuan.
+    constexpr int64_t roundedYuan() const
+    {
+        const int64_t whole = m_raw / Scale;                 // toward zero
+        const int64_t rest = m_raw % Scale;                  // same sign as m_raw
+        const int64_t absRest = rest < 0 ? -rest : rest;
+        const int64_t away = m_raw < 0 ? whole - 1 : whole + 1;
+        if (absRest * 2 > Scale)
+            return away;
+        if (absRest * 2 < Scale)
+            return whole;
+        return whole % 2 == 0 ? whole : away;
+    }
     constexpr bool isZero() const { return m_raw == 0; }
 
     // Fixed decimals, "." separator, optional thousands grouping with ",".

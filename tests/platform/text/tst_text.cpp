@@ -46,6 +46,26 @@ private slots:
         QCOMPARE(Currency::fromDouble(0.1 + 0.2).toPlainString(), QStringLiteral("0.3"));
         QCOMPARE(Currency::fromRaw(-4).toString(2), QStringLiteral("0.00"));  // no "-0.00"
     }
+    void currencyRoundedYuan_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<qint64>("yuan");
+        QTest::newRow("whole") << "300" << qint64(300);
+        QTest::newRow("half to even, down") << "150.5" << qint64(150);
+        QTest::newRow("half to even, up") << "151.5" << qint64(152);
+        QTest::newRow("just under half") << "150.4999" << qint64(150);
+        QTest::newRow("just over half") << "150.5001" << qint64(151);
+        QTest::newRow("negative half") << "-150.5" << qint64(-150);
+        QTest::newRow("negative half, odd") << "-151.5" << qint64(-152);
+        QTest::newRow("negative over half") << "-0.6" << qint64(-1);
+        QTest::newRow("zero") << "0" << qint64(0);
+    }
+    void currencyRoundedYuan()
+    {
+        QFETCH(QString, amount);
+        QFETCH(qint64, yuan);
+        QCOMPARE(qint64(Currency::fromString(amount).roundedYuan()), yuan);
+    }
     void gbkBytes()
     {
         QCOMPARE(gbk::length(QStringLiteral("abc")), 3);
