@@ -2,6 +2,7 @@
 
 #include "freight/masterdata/CarinfoOps.h"
 #include "freight/masterdata/ClmngOps.h"
+#include "freight/masterdata/MasterList.h"
 #include "freight/shell/Codes.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
@@ -9,12 +10,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 TFrm_carinfo::TFrm_carinfo(QWidget *parent) : ui::Dialog(parent)
 {
@@ -23,71 +21,31 @@ TFrm_carinfo::TFrm_carinfo(QWidget *parent) : ui::Dialog(parent)
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RzPanel1"));
-    auto edit = [this](const char *name, int maxLength) {
-        auto *e = new QLineEdit(m_panel);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(maxLength);
-        return e;
-    };
-    RE_carno = edit("RE_carno", 10);
+    RE_carno = masterdata::AddLineEdit(m_panel, "RE_carno", 10);
     RE_carno->setReadOnly(true);
-    RE_vin = edit("RE_vin", 10);
-    RE_carhoner = edit("RE_carhoner", 20);
-    RE_carmobile = edit("RE_carmobile", 50);
+    RE_vin = masterdata::AddLineEdit(m_panel, "RE_vin", 10);
+    RE_carhoner = masterdata::AddLineEdit(m_panel, "RE_carhoner", 20);
+    RE_carmobile = masterdata::AddLineEdit(m_panel, "RE_carmobile", 50);
     RCB_status = new QComboBox(m_panel);
     RCB_status->setObjectName(QStringLiteral("RCB_status"));
     for (int s = 0; s <= 2; ++s)
         RCB_status->addItem(VehicleStatusName(s));
 
-    auto *grid = new QGridLayout(m_panel);
-    grid->setContentsMargins(16, 16, 16, 12);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    auto addRow = [&](const QString &caption, QWidget *field, bool required) {
-        auto *label = new QLabel(caption, m_panel);
-        label->setBuddy(field);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1);
-        if (required) {
-            auto *mark = new QLabel(QStringLiteral("*"), m_panel);
-            mark->setStyleSheet(QStringLiteral("color: red;"));
-            grid->addWidget(mark, row, 2);
-        }
-        ++row;
-    };
-    addRow(QStringLiteral("车辆代码"), RE_carno, false);
-    addRow(QStringLiteral("车  牌  号"), RE_vin, true);
-    addRow(QStringLiteral("联  系  人"), RE_carhoner, false);
-    addRow(QStringLiteral("联系电话"), RE_carmobile, false);
-    addRow(QStringLiteral("车辆状态"), RCB_status, false);
-    grid->setColumnMinimumWidth(1, 220);
+    masterdata::FieldGrid grid(m_panel);
+    grid.addRow(QStringLiteral("车辆代码"), RE_carno, false);
+    grid.addRow(QStringLiteral("车  牌  号"), RE_vin, true);
+    grid.addRow(QStringLiteral("联  系  人"), RE_carhoner, false);
+    grid.addRow(QStringLiteral("联系电话"), RE_carmobile, false);
+    grid.addRow(QStringLiteral("车辆状态"), RCB_status, false);
+    grid.layout()->setColumnMinimumWidth(1, 220);
 
-    m_buttons = new QWidget(this);
-    m_buttons->setObjectName(QStringLiteral("RzPanel2"));
-    RBB_ok = new QPushButton(QStringLiteral("确认"), m_buttons);
-    RBB_ok->setObjectName(QStringLiteral("RBB_ok"));
-    RBB_ok->setAutoDefault(false);
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), m_buttons);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    auto *bl = new QHBoxLayout(m_buttons);
-    bl->setContentsMargins(12, 8, 12, 8);
-    bl->addStretch();
-    bl->addWidget(RBB_ok);
-    bl->addWidget(RzBitBtn2);
+    const masterdata::DialogButtons buttons = masterdata::AddDialogButtons(this, "RzBitBtn2", QStringLiteral("取消"));
+    m_buttons = buttons.panel;
+    RBB_ok = buttons.ok;
+    RzBitBtn2 = buttons.cancel;
+    masterdata::StackDialogPanels(this, m_panel, m_buttons);
 
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(m_panel);
-    vl->addWidget(m_buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-
-    QWidget *order[] = {RE_carno, RE_vin, RE_carhoner, RE_carmobile, RCB_status, RBB_ok, RzBitBtn2};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    masterdata::SetTabChain({RE_carno, RE_vin, RE_carhoner, RE_carmobile, RCB_status, RBB_ok, RzBitBtn2});
     // Enter in the status box saves, as "确认" does.
     setEnterHandler(RCB_status, [this] { RBB_okClick(); });
 

@@ -1,5 +1,6 @@
 #include "freight/masterdata/Vipinfo.h"
 
+#include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/VipinfoOps.h"
 #include "freight/masterdata/VipmngOps.h"
 #include "freight/shell/Codes.h"
@@ -26,25 +27,6 @@ void BankNameCombo::showPopup()
     QComboBox::showPopup();
 }
 
-namespace {
-
-QLabel *requiredMark(QWidget *parent)
-{
-    auto *l = new QLabel(QStringLiteral("*"), parent);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-    return l;
-}
-
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-} // namespace
-
 TFrm_vipinfo::TFrm_vipinfo(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("Frm_vipinfo"));
@@ -52,18 +34,18 @@ TFrm_vipinfo::TFrm_vipinfo(QWidget *parent) : ui::Dialog(parent)
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RzPanel1"));
-    RE_vipname = lineEdit(m_panel, "RE_vipname", 20);
+    RE_vipname = masterdata::AddLineEdit(m_panel, "RE_vipname", 20);
     RNE_vipno = new ui::NumericEdit(m_panel, 0);
     RNE_vipno->setObjectName(QStringLiteral("RNE_vipno"));
-    RE_sfcard = lineEdit(m_panel, "RE_sfcard", 30);
-    RE_mobile = lineEdit(m_panel, "RE_mobile", 50);
+    RE_sfcard = masterdata::AddLineEdit(m_panel, "RE_sfcard", 30);
+    RE_mobile = masterdata::AddLineEdit(m_panel, "RE_mobile", 50);
     RCB_bankname = new BankNameCombo(m_panel);
     RCB_bankname->setObjectName(QStringLiteral("RCB_bankname"));
     RCB_bankname->setEditable(true);
     RCB_bankname->setInsertPolicy(QComboBox::NoInsert);
     RCB_bankname->lineEdit()->setMaxLength(50);
-    RE_bankacc = lineEdit(m_panel, "RE_bankacc", 50);
-    RE_content = lineEdit(m_panel, "RE_content", 50);
+    RE_bankacc = masterdata::AddLineEdit(m_panel, "RE_bankacc", 50);
+    RE_content = masterdata::AddLineEdit(m_panel, "RE_content", 50);
     RzCheckBox1 = new QCheckBox(QStringLiteral("发送短信息"), m_panel);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzCheckBox2 = new QCheckBox(QStringLiteral("始终索要回单"), m_panel);
@@ -75,68 +57,37 @@ TFrm_vipinfo::TFrm_vipinfo(QWidget *parent) : ui::Dialog(parent)
     RzCheckBox4->setObjectName(QStringLiteral("RzCheckBox4"));
     RzCheckBox4->setVisible(false);
 
-    auto *grid = new QGridLayout(m_panel);
-    grid->setContentsMargins(16, 16, 16, 12);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    auto addRow = [&](const QString &caption, QWidget *field, bool required) {
-        auto *label = new QLabel(caption, m_panel);
-        label->setBuddy(field);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1);
-        if (required)
-            grid->addWidget(requiredMark(m_panel), row, 2);
-        ++row;
-    };
-    addRow(QStringLiteral("会员名称"), RE_vipname, true);
-    addRow(QStringLiteral("会员编号"), RNE_vipno, true);
-    addRow(QStringLiteral("身份证号"), RE_sfcard, false);
-    addRow(QStringLiteral("手机号码"), RE_mobile, true);
+    masterdata::FieldGrid grid(m_panel);
+    grid.addRow(QStringLiteral("会员名称"), RE_vipname, true);
+    grid.addRow(QStringLiteral("会员编号"), RNE_vipno, true);
+    grid.addRow(QStringLiteral("身份证号"), RE_sfcard, false);
+    grid.addRow(QStringLiteral("手机号码"), RE_mobile, true);
     auto *hint = new QLabel(QStringLiteral("多手机号可直接使用分号（;）隔开"), m_panel);
     hint->setObjectName(QStringLiteral("RzLabel9"));
     hint->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    grid->addWidget(hint, row++, 1, 1, 2);
-    addRow(QStringLiteral("银行名称"), RCB_bankname, false);
-    addRow(QStringLiteral("银行账号"), RE_bankacc, false);
-    addRow(QStringLiteral("备        注"), RE_content, false);
+    grid.layout()->addWidget(hint, grid.row++, 1, 1, 2);
+    grid.addRow(QStringLiteral("银行名称"), RCB_bankname, false);
+    grid.addRow(QStringLiteral("银行账号"), RE_bankacc, false);
+    grid.addRow(QStringLiteral("备        注"), RE_content, false);
     auto *flags = new QHBoxLayout;
     flags->addWidget(RzCheckBox1);
     flags->addWidget(RzCheckBox2);
     flags->addWidget(RzCheckBox3);
     flags->addWidget(RzCheckBox4);
     flags->addStretch();
-    grid->addLayout(flags, row++, 1, 1, 2);
-    grid->setColumnMinimumWidth(1, 260);
+    grid.layout()->addLayout(flags, grid.row++, 1, 1, 2);
+    grid.layout()->setColumnMinimumWidth(1, 260);
 
-    m_buttons = new QWidget(this);
-    m_buttons->setObjectName(QStringLiteral("RzPanel2"));
-    RBB_ok = new QPushButton(QStringLiteral("确认"), m_buttons);
-    RBB_ok->setObjectName(QStringLiteral("RBB_ok"));
-    RBB_ok->setAutoDefault(false);
-    RzBitBtn1 = new QPushButton(QStringLiteral("取消"), m_buttons);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setAutoDefault(false);
-    auto *bl = new QHBoxLayout(m_buttons);
-    bl->setContentsMargins(12, 8, 12, 8);
-    bl->addStretch();
-    bl->addWidget(RBB_ok);
-    bl->addWidget(RzBitBtn1);
-
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(m_panel);
-    vl->addWidget(m_buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    const masterdata::DialogButtons buttons = masterdata::AddDialogButtons(this, "RzBitBtn1", QStringLiteral("取消"));
+    m_buttons = buttons.panel;
+    RBB_ok = buttons.ok;
+    RzBitBtn1 = buttons.cancel;
+    masterdata::StackDialogPanels(this, m_panel, m_buttons);
 
     // Enter moves through the fields in this order; from "始终索要回单" (the
     // spare boxes are hidden) and from "备用2" it goes to "确认".
-    QWidget *order[] = {RE_vipname, RNE_vipno, RE_sfcard, RE_mobile, RCB_bankname, RE_bankacc,
-                        RE_content, RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4, RBB_ok, RzBitBtn1};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    masterdata::SetTabChain({RE_vipname, RNE_vipno, RE_sfcard, RE_mobile, RCB_bankname, RE_bankacc, RE_content,
+                             RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4, RBB_ok, RzBitBtn1});
     setEnterHandler(RzCheckBox1, [this] { focusNext(); });
     setEnterHandler(RzCheckBox2, [this] { RzCheckBox3->isVisible() ? focusNext() : RBB_ok->setFocus(); });
     setEnterHandler(RzCheckBox3, [this] { focusNext(); });

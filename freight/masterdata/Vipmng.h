@@ -2,11 +2,10 @@
 // The member list: live search, add, edit, delete, export; also the member
 // picker of waybill entry, the freight settlement list and the waybill search.
 //
-// Pick protocol: the original kept it in the Tag of the close button
-// "RBBtn_close"; here it is the form's `pickTag`. The opener sets 2 for
-// picking (0 for maintenance); a double-click on the list sets 1 and closes;
-// Esc sets 0; "关闭" leaves it. The opener reads the current row
-// (currentPick) only when pickTag is 1. PickMember does all of this.
+// Pick protocol (MasterList.h): the original kept it in the Tag of the close
+// button "RBBtn_close". Esc sets pickTag 0; "关闭" leaves it. PickMember
+// does all of this.
+#include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/VipmngOps.h"
 #include "platform/ui/Dialog.h"
 
@@ -18,44 +17,36 @@ class QMenu;
 class QPushButton;
 namespace ui { class ListGrid; }
 
-class TFrm_vipmng : public ui::Dialog {
+class TFrm_vipmng : public masterdata::MasterList {
     Q_OBJECT
 public:
     explicit TFrm_vipmng(QWidget *parent = nullptr);
 
-    int pickTag = 0;
-
     // The current row of the list; empty values and id 0 when there is none.
     VipPick currentPick() const;
 
-    QLineEdit *RzEdit1 = nullptr;          // 搜索条件
-    ui::ListGrid *DBGridEh1 = nullptr;
     QPushButton *BitBtn3 = nullptr;        // 添加
     QPushButton *BitBtn2 = nullptr;        // 修改
     QPushButton *RBBtn_close = nullptr;    // 关闭
-    QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr, *N2 = nullptr, *N9 = nullptr, *N11 = nullptr, *N12 = nullptr;   // 添加, 修改, 导出..., 删除, 全部删除
 
-    // Reopens the list with the current search text, from its first row.
-    void refresh();
+    void refresh() override;
 
-    void BitBtn3Click();   // 添加
-    void BitBtn2Click();   // 修改
-    void N11Click();       // 删除
-    void N12Click();       // 全部删除
-    void N9Click();        // 导出...
+    void BitBtn3Click() { addClick(); }         // 添加
+    void BitBtn2Click() { editClick(); }        // 修改
+    void N11Click() { deleteClick(); }          // 删除
+    void N12Click() { deleteAllClick(); }       // 全部删除
+    void N9Click() { exportClick(); }           // 导出...
 
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *obj, QEvent *ev) override;
-
-private:
-    void DBGridEh1DblClick();
-    void RzEdit1Enter();
-    QWidget *m_top = nullptr;
-    QWidget *m_bottom = nullptr;
+    void addRecord() override;
+    void editRecord() override;
+    QString deleteQuestion() override;
+    void deleteCurrent() override;
+    QString deleteAllQuestion() override;
+    void deleteListed() override;
 };
 
 // Runs the member list as a picker; the picked member, or nothing when the

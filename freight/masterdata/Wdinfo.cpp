@@ -1,5 +1,6 @@
 #include "freight/masterdata/Wdinfo.h"
 
+#include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/WdinfoOps.h"
 #include "freight/shell/Codes.h"
 #include "freight/shell/Dm.h"
@@ -20,19 +21,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-} // namespace
-
 TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("Frm_wdinfo"));
@@ -40,42 +28,25 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RzPanel1"));
-    RE_netname = lineEdit(m_panel, "RE_netname", 0);
-    RE_netno = lineEdit(m_panel, "RE_netno", 0);
-    RE_netshotname = lineEdit(m_panel, "RE_netshotname", 0);
-    RE_Mnemoniccode = lineEdit(m_panel, "RE_Mnemoniccode", 20);
-    RE_netcompanyname = lineEdit(m_panel, "RE_netcompanyname", 50);
+    RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", 0);
+    RE_netno = masterdata::AddLineEdit(m_panel, "RE_netno", 0);
+    RE_netshotname = masterdata::AddLineEdit(m_panel, "RE_netshotname", 0);
+    RE_Mnemoniccode = masterdata::AddLineEdit(m_panel, "RE_Mnemoniccode", 20);
+    RE_netcompanyname = masterdata::AddLineEdit(m_panel, "RE_netcompanyname", 50);
 
-    auto *grid = new QGridLayout(m_panel);
-    grid->setContentsMargins(16, 16, 16, 12);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    auto addRow = [&](const QString &caption, QWidget *field, bool required) {
-        auto *label = new QLabel(caption, m_panel);
-        label->setBuddy(field);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1);
-        if (required) {
-            auto *mark = new QLabel(QStringLiteral("*"), m_panel);
-            mark->setStyleSheet(QStringLiteral("color: red;"));
-            grid->addWidget(mark, row, 2);
-        }
-        ++row;
-    };
-    addRow(QStringLiteral("网点名称"), RE_netname, true);
-    addRow(QStringLiteral("网点代码"), RE_netno, true);
-    addRow(QStringLiteral("网点简称"), RE_netshotname, false);
-    addRow(QStringLiteral("助  记  码"), RE_Mnemoniccode, false);
-    addRow(QStringLiteral("公司名称"), RE_netcompanyname, false);
+    masterdata::FieldGrid grid(m_panel);
+    grid.addRow(QStringLiteral("网点名称"), RE_netname, true);
+    grid.addRow(QStringLiteral("网点代码"), RE_netno, true);
+    grid.addRow(QStringLiteral("网点简称"), RE_netshotname, false);
+    grid.addRow(QStringLiteral("助  记  码"), RE_Mnemoniccode, false);
+    grid.addRow(QStringLiteral("公司名称"), RE_netcompanyname, false);
     auto *hint = new QLabel(QStringLiteral("网点代码不足位数时前面自动补0；助记码由网点名称的拼音首字母"
                                            "自动生成，可以修改；网点简称用作货号的开头"),
                             m_panel);
     hint->setObjectName(QStringLiteral("RzLabel7"));
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    grid->addWidget(hint, row++, 0, 1, 3);
+    grid.layout()->addWidget(hint, grid.row++, 0, 1, 3);
 
     const QStringList captions = RefundItems::Captions();
     RzGroupBox1 = new QGroupBox(QStringLiteral("始发货（需返款项目）"), m_panel);
@@ -95,30 +66,15 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
     auto *groups = new QHBoxLayout;
     groups->addWidget(RzGroupBox1);
     groups->addWidget(RzGroupBox2);
-    grid->addLayout(groups, row++, 0, 1, 3);
-    grid->setColumnMinimumWidth(1, 280);
+    grid.layout()->addLayout(groups, grid.row++, 0, 1, 3);
+    grid.layout()->setColumnMinimumWidth(1, 280);
 
-    m_buttons = new QWidget(this);
-    m_buttons->setObjectName(QStringLiteral("RzPanel2"));
-    RBB_ok = new QPushButton(QStringLiteral("确认"), m_buttons);
-    RBB_ok->setObjectName(QStringLiteral("RBB_ok"));
-    RBB_ok->setAutoDefault(false);
-    RzBitBtn2 = new QPushButton(QStringLiteral("关闭"), m_buttons);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn2->setAutoDefault(false);
-    auto *bl = new QHBoxLayout(m_buttons);
-    bl->setContentsMargins(12, 8, 12, 8);
-    bl->addStretch();
-    bl->addWidget(RBB_ok);
-    bl->addWidget(RzBitBtn2);
-
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(m_panel);
-    vl->addWidget(m_buttons);
+    const masterdata::DialogButtons buttons = masterdata::AddDialogButtons(this, "RzBitBtn2", QStringLiteral("关闭"));
+    m_buttons = buttons.panel;
+    RBB_ok = buttons.ok;
+    RzBitBtn2 = buttons.cancel;
     setMinimumSize(442, 300);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    masterdata::StackDialogPanels(this, m_panel, m_buttons);
 
     QList<QWidget *> order{RE_netname, RE_netno, RE_netshotname, RE_Mnemoniccode, RE_netcompanyname};
     for (QCheckBox *b : outgoing)
@@ -126,8 +82,7 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
     for (QCheckBox *b : returned)
         order << b;
     order << RBB_ok << RzBitBtn2;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    masterdata::SetTabChain(order);
     // Enter: from the short name to the mnemonic, from the company name and
     // the last box to "确认", from every other box to the next control.
     setEnterTarget(RE_netshotname, RE_Mnemoniccode);

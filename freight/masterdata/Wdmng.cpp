@@ -5,127 +5,54 @@
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
 #include "freight/shell/Writers.h"
 #include "platform/ui/ListGrid.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
-const QString Right = QStringLiteral("网点管理");
-}
 
-TFrm_wdmng::TFrm_wdmng(QWidget *parent) : ui::Dialog(parent)
+masterdata::MasterListSetup setup()
 {
-    setObjectName(QStringLiteral("Frm_wdmng"));
-    setWindowTitle(QStringLiteral("网点管理"));
-    setSizeGripEnabled(true);
-    setMinimumSize(551, 120);
-    resize(720, 460);
-
-    m_top = new QWidget(this);
-    m_top->setObjectName(QStringLiteral("RzPanel1"));
-    auto *label = new QLabel(QStringLiteral("搜索条件"), m_top);
-    RzEdit1 = new QLineEdit(m_top);
-    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
-    RzEdit1->setMinimumWidth(200);
-    label->setBuddy(RzEdit1);
-    auto *hint = new QLabel(QStringLiteral("可查找网点代码、网点名称、助记码，直接输入即可过滤"), m_top);
-    hint->setObjectName(QStringLiteral("RzLabel2"));
-    hint->setStyleSheet(QStringLiteral("color: red;"));
-    auto *tl = new QHBoxLayout(m_top);
-    tl->setContentsMargins(10, 8, 10, 8);
-    tl->addWidget(label);
-    tl->addWidget(RzEdit1);
-    tl->addSpacing(12);
-    tl->addWidget(hint);
-    tl->addStretch();
-
-    DBGridEh1 = new ui::ListGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns({
+    masterdata::MasterListSetup s;
+    s.objectName = "Frm_wdmng";
+    s.title = QStringLiteral("网点管理");
+    s.minimumSize = QSize(551, 120);
+    s.size = QSize(720, 460);
+    s.searchWidth = 200;
+    s.hint = QStringLiteral("可查找网点代码、网点名称、助记码，直接输入即可过滤");
+    s.hintStyle = QStringLiteral("color: red;");
+    s.warning = QStringLiteral("为防止错误，一般请勿设置此页面相关信息");
+    s.addName = "RzBitBtn2";
+    s.editName = "RzBitBtn3";
+    s.closeName = "RzBitBtn1";
+    s.exportName = "N10";
+    s.deleteName = "N6";
+    s.deleteAllName = "N7";
+    s.columns = {
         ui::GridColumn(QStringLiteral("netno"), QStringLiteral("网点代码"), 80).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("netname"), QStringLiteral("网点名称"), 130).countFooter(),
         ui::GridColumn(QStringLiteral("netshotname"), QStringLiteral("网点简称"), 70),
         ui::GridColumn(QStringLiteral("Mnemoniccode"), QStringLiteral("助记码"), 90),
         ui::GridColumn(QStringLiteral("netcompanyname"), QStringLiteral("公司名称"), 220),
-    });
-
-    m_bottom = new QWidget(this);
-    m_bottom->setObjectName(QStringLiteral("RzPanel2"));
-    auto *warning = new QLabel(QStringLiteral("为防止错误，一般请勿设置此页面相关信息"), m_bottom);
-    warning->setObjectName(QStringLiteral("RzLabel3"));
-    warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("添加"), m_bottom);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    RzBitBtn3 = new QPushButton(QStringLiteral("修改"), m_bottom);
-    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
-    RzBitBtn1 = new QPushButton(QStringLiteral("关闭"), m_bottom);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    for (QPushButton *b : {RzBitBtn2, RzBitBtn3, RzBitBtn1})
-        b->setAutoDefault(false);
-    auto *bl = new QHBoxLayout(m_bottom);
-    bl->setContentsMargins(10, 8, 10, 8);
-    bl->addWidget(warning);
-    bl->addStretch();
-    bl->addWidget(RzBitBtn2);
-    bl->addWidget(RzBitBtn3);
-    bl->addWidget(RzBitBtn1);
-
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(m_top);
-    vl->addWidget(DBGridEh1, 1);
-    vl->addWidget(m_bottom);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto action = [this](const char *name, const QString &text, void (TFrm_wdmng::*slot)()) {
-        QAction *a = PopupMenu1->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
     };
-    N1 = action("N1", QStringLiteral("添加"), &TFrm_wdmng::RzBitBtn2Click);
-    N2 = action("N2", QStringLiteral("修改"), &TFrm_wdmng::RzBitBtn3Click);
-    PopupMenu1->addSeparator();
-    N10 = action("N10", QStringLiteral("导出..."), &TFrm_wdmng::N10Click);
-    PopupMenu1->addSeparator();
-    N6 = action("N6", QStringLiteral("删除"), &TFrm_wdmng::N6Click);
-    N7 = action("N7", QStringLiteral("全部删除"), &TFrm_wdmng::N7Click);
-    DBGridEh1->setPopupMenu(PopupMenu1);
-
-    // Enter in the search box does nothing.
-    setEnterHandler(RzEdit1, [] {});
-    connect(RzEdit1, &QLineEdit::textChanged, this, &TFrm_wdmng::refresh);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_wdmng::RzBitBtn2Click);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TFrm_wdmng::RzBitBtn3Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    DBGridEh1->view()->viewport()->installEventFilter(this);
+    s.right = QStringLiteral("网点管理");
+    s.exportTitle = QStringLiteral("网点列表");
+    return s;
 }
 
-void TFrm_wdmng::showEvent(QShowEvent *e)
+} // namespace
+
+TFrm_wdmng::TFrm_wdmng(QWidget *parent) : masterdata::MasterList(parent, setup())
 {
-    colourPanel(m_top, CurrentStyleColor());
-    colourPanel(m_bottom, CurrentStyleColor());
-    ui::Dialog::showEvent(e);
-    const bool may = UserHasRight(Right);
-    RzBitBtn2->setEnabled(may);
-    RzBitBtn3->setEnabled(may);
-    const QSignalBlocker block(RzEdit1);
-    RzEdit1->clear();
-    refresh();
-    RzEdit1->setFocus();
+    RzBitBtn2 = m_addButton;
+    RzBitBtn3 = m_editButton;
+    RzBitBtn1 = m_closeButton;
+    N1 = m_add;
+    N2 = m_edit;
+    N10 = m_export;
+    N6 = m_delete;
+    N7 = m_deleteAll;
 }
 
 void TFrm_wdmng::done(int r)
@@ -133,15 +60,6 @@ void TFrm_wdmng::done(int r)
     // The list grid keeps its rows, so a picker's opener still reads the pick.
     LoadRemoteBranches();
     ui::Dialog::done(r);
-}
-
-bool TFrm_wdmng::eventFilter(QObject *obj, QEvent *ev)
-{
-    if (DBGridEh1 && obj == DBGridEh1->view()->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-        DBGridEh1DblClick();
-        return true;
-    }
-    return ui::Dialog::eventFilter(obj, ev);
 }
 
 void TFrm_wdmng::refresh()
@@ -169,25 +87,8 @@ NetPick TFrm_wdmng::currentPick() const
     return p;
 }
 
-void TFrm_wdmng::DBGridEh1DblClick()
+void TFrm_wdmng::addRecord()
 {
-    if (pickTag == 2) {
-        pickTag = 1;
-        accept();
-        return;
-    }
-    if (!UserHasRight(Right))
-        return;
-    if (DBGridEh1->isEmpty())
-        RzBitBtn2Click();
-    else
-        RzBitBtn3Click();
-}
-
-void TFrm_wdmng::RzBitBtn2Click()
-{
-    if (!UserHasRight(Right))
-        return;
     TFrm_wdinfo f(this);
     f.editId = 0;
     f.RE_netno->setText(ProposeBranchNumber(frm_dm->ADOC));
@@ -197,13 +98,10 @@ void TFrm_wdmng::RzBitBtn2Click()
     f.RE_netcompanyname->clear();
     f.setRefundItems(0, 0);
     f.exec();
-    refresh();
 }
 
-void TFrm_wdmng::RzBitBtn3Click()
+void TFrm_wdmng::editRecord()
 {
-    if (!UserHasRight(Right))
-        return;
     TFrm_wdinfo f(this);
     if (DBGridEh1->currentRow() >= 0) {
         auto value = [this](const char *field) { return DBGridEh1->currentValue(QString::fromLatin1(field)).toString(); };
@@ -218,56 +116,46 @@ void TFrm_wdmng::RzBitBtn3Click()
                          DBGridEh1->currentValue(QStringLiteral("fcpra1")).toInt());
     }
     f.exec();
-    refresh();
 }
 
-void TFrm_wdmng::N6Click()
+QString TFrm_wdmng::deleteBlocked()
 {
-    if (!UserHasRight(Right) || DBGridEh1->currentRow() < 0)
-        return;
     const QString name = DBGridEh1->currentValue(QStringLiteral("netname")).toString();
-    if (BranchUsedByWaybill(frm_dm->ADOC, name)) {
-        ErrorBox(QStringLiteral("本网点已经使用，不能删除！"));
-        return;
-    }
-    if (ConfirmBox(QStringLiteral("确认要删除网点") + name + QStringLiteral("吗？")) != 6)
-        return;
+    return BranchUsedByWaybill(frm_dm->ADOC, name) ? QStringLiteral("本网点已经使用，不能删除！") : QString();
+}
+
+QString TFrm_wdmng::deleteQuestion()
+{
+    const QString name = DBGridEh1->currentValue(QStringLiteral("netname")).toString();
+    return QStringLiteral("确认要删除网点") + name + QStringLiteral("吗？");
+}
+
+void TFrm_wdmng::deleteCurrent()
+{
     DeleteBranch(frm_dm->ADOC, int(DBGridEh1->currentId()));
-    refresh();
 }
 
-void TFrm_wdmng::N7Click()
+QString TFrm_wdmng::deleteAllBlocked()
 {
-    if (!UserHasRight(Right))
-        return;
-    if (AnyWaybill(frm_dm->ADOC)) {
-        ErrorBox(QStringLiteral("已有网点被使用，不能全部删除！"));
-        return;
-    }
-    if (ConfirmBox(QStringLiteral("确认要删除全部网点吗？")) != 6)
-        return;
+    return AnyWaybill(frm_dm->ADOC) ? QStringLiteral("已有网点被使用，不能全部删除！") : QString();
+}
+
+QString TFrm_wdmng::deleteAllQuestion()
+{
+    return QStringLiteral("确认要删除全部网点吗？");
+}
+
+void TFrm_wdmng::deleteListed()
+{
     DeleteListedBranches(frm_dm->ADOC, RzEdit1->text());
-    refresh();
-}
-
-void TFrm_wdmng::N10Click()
-{
-    ExportGrid(DBGridEh1, QStringLiteral("网点列表"));
 }
 
 std::optional<NetPick> PickBranch(QWidget *parent)
 {
-    TFrm_wdmng f(parent);
-    f.pickTag = 2;
-    f.exec();
-    if (f.pickTag != 1)
-        return std::nullopt;
-    return f.currentPick();
+    return masterdata::RunPicker<TFrm_wdmng>(parent);
 }
 
 void OpenBranchList(QWidget *parent)
 {
-    TFrm_wdmng f(parent);
-    f.pickTag = 0;
-    f.exec();
+    masterdata::RunMaintenance<TFrm_wdmng>(parent);
 }
