@@ -1,6 +1,7 @@
 #include "freight/settlement/Carjsover.h"
 
 #include "freight/settlement/CarjsOps.h"
+#include "freight/settlement/SettlementPosting.h"
 #include "freight/settlement/VipjsOps.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
@@ -193,44 +194,19 @@ void TFrm_carjsover::LoadSettlementList()
 
 void TFrm_carjsover::RzBitBtn2Click()
 {
-    if (OperatorId == 0) {
-        ErrorBox(QStringLiteral("您没有操作权限！"));
-        return;
-    }
-    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty())
-        return;
-    if (ConfirmBox(QStringLiteral("确认要结算吗？")) != 6)
-        return;
-    RzBitBtn2->setEnabled(false);
-    VehicleSettlementInput in;
-    in.custype = int(RzNumericEdit3->intValue());
-    in.cusid = RzNumericEdit4->intValue();
-    in.lines = m_lines;
-    const QDateTime now = QDateTime::currentDateTime();
-    in.time = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    bool posted = false;
-    try {
-        PostVehicleSettlement(frm_dm->ADOC, in);
-        posted = true;
-    } catch (const VehicleSettlementRefused &refused) {
-        ErrorBox(refused.message());
-    } catch (const std::exception &) {
-        ErrorBox(QStringLiteral("操作失败！"));
-    }
-    if (posted) {
-        InfoBox(QStringLiteral("结算完毕！"));
-        // The slip is printed only once the settlement is stored; a failing
-        // print leaves the settlement as it is.
-        if (AutoPrintLoadingListSettlement) {
-            try {
-                PrintVehicleSettlementSlip(ReportAction::Print);
-            } catch (const std::exception &) {
-                ErrorBox(QStringLiteral("结算已保存，车辆结算单打印失败！"));
-            }
-        }
-    }
-    RzBitBtn2->setEnabled(true);
-    accept();
+    settlement::RunSettlementPosting<VehicleSettlementRefused>(
+        this, RzBitBtn2, DBGridEh1,
+        {QStringLiteral("结算完毕！"), QStringLiteral("结算已保存，车辆结算单打印失败！")},
+        AutoPrintLoadingListSettlement,
+        [this](const QDateTime &time) {
+            VehicleSettlementInput in;
+            in.custype = int(RzNumericEdit3->intValue());
+            in.cusid = RzNumericEdit4->intValue();
+            in.lines = m_lines;
+            in.time = time;
+            PostVehicleSettlement(frm_dm->ADOC, in);
+        },
+        [this] { PrintVehicleSettlementSlip(ReportAction::Print); });
 }
 
 void TFrm_carjsover::PrintVehicleSettlementSlip(int action)

@@ -1,5 +1,6 @@
 #include "freight/settlement/Vipjsover.h"
 
+#include "freight/settlement/SettlementPosting.h"
 #include "freight/settlement/VipjsOps.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
@@ -223,44 +224,19 @@ void TFrm_vipjsover::RemoveCurrent()
 
 void TFrm_vipjsover::RzBitBtn2Click()
 {
-    if (OperatorId == 0) {
-        ErrorBox(QStringLiteral("您没有操作权限！"));
-        return;
-    }
-    if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty())
-        return;
-    if (ConfirmBox(QStringLiteral("确认要结算吗？")) != 6)
-        return;
-    RzBitBtn2->setEnabled(false);
-    FreightSettlementInput in;
-    in.custype = int(RzNumericEdit3->intValue());
-    in.cusid = RzNumericEdit4->intValue();
-    in.lines = m_lines;
-    const QDateTime now = QDateTime::currentDateTime();
-    in.time = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    bool posted = false;
-    try {
-        PostFreightSettlement(frm_dm->ADOC, in);
-        posted = true;
-    } catch (const FreightSettlementRefused &refused) {
-        ErrorBox(refused.message());
-    } catch (const std::exception &) {
-        ErrorBox(QStringLiteral("操作失败！"));
-    }
-    if (posted) {
-        InfoBox(QStringLiteral("操作成功！"));
-        // The slip is printed only once the settlement is stored; a failing
-        // print leaves the settlement as it is.
-        if (AutoPrintWaybillSettlement) {
-            try {
-                PrintSettlementSlip(ReportAction::Print);
-            } catch (const std::exception &) {
-                ErrorBox(QStringLiteral("结算已保存，结算单打印失败！"));
-            }
-        }
-    }
-    RzBitBtn2->setEnabled(true);
-    accept();
+    settlement::RunSettlementPosting<FreightSettlementRefused>(
+        this, RzBitBtn2, DBGridEh1,
+        {QStringLiteral("操作成功！"), QStringLiteral("结算已保存，结算单打印失败！")},
+        AutoPrintWaybillSettlement,
+        [this](const QDateTime &time) {
+            FreightSettlementInput in;
+            in.custype = int(RzNumericEdit3->intValue());
+            in.cusid = RzNumericEdit4->intValue();
+            in.lines = m_lines;
+            in.time = time;
+            PostFreightSettlement(frm_dm->ADOC, in);
+        },
+        [this] { PrintSettlementSlip(ReportAction::Print); });
 }
 
 void TFrm_vipjsover::PrintSettlementSlip(int action)
