@@ -57,23 +57,12 @@ TFrm_carjsover::TFrm_carjsover(QWidget *parent) : ui::Dialog(parent)
     setSizeGripEnabled(true);
     resize(960, 540);
 
-    RzPanel1 = new QWidget(this);
-    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    DBGridEh1 = new ui::ListGrid(RzPanel1);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns(PostingColumns());
-    RzNumericEdit3 = new ui::NumericEdit(RzPanel1, 0);
-    RzNumericEdit3->setObjectName(QStringLiteral("RzNumericEdit3"));
-    RzNumericEdit3->hide();
-    RzNumericEdit4 = new ui::NumericEdit(RzPanel1, 0);
-    RzNumericEdit4->setObjectName(QStringLiteral("RzNumericEdit4"));
-    RzNumericEdit4->hide();
-    RE_list = new QLineEdit(RzPanel1);
-    RE_list->setObjectName(QStringLiteral("RE_list"));
-    RE_list->hide();
-    auto *l1 = new QVBoxLayout(RzPanel1);
-    l1->setContentsMargins(2, 2, 2, 2);
-    l1->addWidget(DBGridEh1);
+    const settlement::PostingListPanel top = settlement::AddPostingListPanel(this, PostingColumns());
+    RzPanel1 = top.panel;
+    DBGridEh1 = top.grid;
+    RzNumericEdit3 = top.custype;
+    RzNumericEdit4 = top.cusid;
+    RE_list = top.list;
 
     // The vehicle, the count, the amount and the settlement date, read-only.
     RzPanel2 = new QWidget(this);
@@ -115,18 +104,10 @@ TFrm_carjsover::TFrm_carjsover(QWidget *parent) : ui::Dialog(parent)
     RzBitBtn2 = buttons[1];
     RzBitBtn1 = buttons[2];
 
-    auto *vl = new QVBoxLayout(this);
-    vl->setContentsMargins(0, 0, 0, 0);
-    vl->setSpacing(0);
-    vl->addWidget(RzPanel1, 1);
-    vl->addWidget(RzPanel2);
-    vl->addWidget(RzPanel3);
+    settlement::StackPostingPanels(this, RzPanel1, RzPanel2, RzPanel3);
 
     auto action = [this](QMenu *menu, const char *name, const QString &text, std::function<void()> fn) {
-        QAction *a = menu->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, std::move(fn));
-        return a;
+        return settlement::AddMenuAction(this, menu, name, text, std::move(fn));
     };
     // The grid's menu: a list can be left out of this settlement.
     PopupMenu1 = new QMenu(this);
