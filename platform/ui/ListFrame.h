@@ -26,8 +26,8 @@ struct ListFrame {
 // made before the list (FinishListFrame), so that the focus goes from the
 // filters to the list and then to the buttons.
 QWidget *AddFilterPanel(QWidget *dialog, int height);
-// Makes the list and the button panel and lays the three parts out in the
-// dialog, without margins between them.
+// Makes the list and the button panel and stacks filter panel, list and
+// button panel in the dialog, without margins between them.
 ListFrame FinishListFrame(QWidget *dialog, QWidget *filterPanel);
 
 // Buttons of the bottom panel, 75 x 25 and never the default button, named
