@@ -36,10 +36,14 @@ Currency LoadingListPayable(const QString &zcwd, Currency zcfff, Currency recff)
     return zcwd == LocalNetName ? zcfff : recff;
 }
 
-VehicleSettlementLine VehicleSettlementLine::fromRow(const db::Query &row)
+namespace {
+
+// The line of a stored row or of a list row, given its id.
+template <class Row>
+VehicleSettlementLine LineOf(const Row &row, qint64 id)
 {
     VehicleSettlementLine l;
-    l.id = row.toInt64(QStringLiteral("id"));
+    l.id = id;
     l.zcdh = row.str(QStringLiteral("zcdh"));
     l.zcwd = row.str(QStringLiteral("zcwd"));
     l.zcfff = row.money(QStringLiteral("zcfff"));
@@ -48,16 +52,16 @@ VehicleSettlementLine VehicleSettlementLine::fromRow(const db::Query &row)
     return l;
 }
 
+} // namespace
+
+VehicleSettlementLine VehicleSettlementLine::fromRow(const db::Query &row)
+{
+    return LineOf(row, row.toInt64(QStringLiteral("id")));
+}
+
 VehicleSettlementLine VehicleSettlementLine::fromRow(const ui::GridRow &row)
 {
-    VehicleSettlementLine l;
-    l.id = row.toInt(QStringLiteral("id"));
-    l.zcdh = row.str(QStringLiteral("zcdh"));
-    l.zcwd = row.str(QStringLiteral("zcwd"));
-    l.zcfff = row.money(QStringLiteral("zcfff"));
-    l.recff = row.money(QStringLiteral("recff"));
-    l.ysje = LoadingListPayable(l.zcwd, l.zcfff, l.recff);
-    return l;
+    return LineOf(row, row.toInt(QStringLiteral("id")));
 }
 
 QString VehicleSettlementLinesCondition(const QList<qint64> &ids)

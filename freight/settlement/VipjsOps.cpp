@@ -128,20 +128,7 @@ QString RemoveFromIdList(const QString &list, qint64 id)
 
 WaybillAmounts AmountsOfRow(const ui::GridRow &r)
 {
-    WaybillAmounts w;
-    w.sendnet = r.str(QStringLiteral("sendnet"));
-    w.recnet = r.str(QStringLiteral("recnet"));
-    w.fyffs = r.str(QStringLiteral("fyffs"));
-    w.ifjs = r.toBool(QStringLiteral("ifjs"));
-    w.hwclass = int(r.toInt(QStringLiteral("hwclass")));
-    w.sendyf = r.money(QStringLiteral("sendyf"));
-    w.recyf = r.money(QStringLiteral("recyf"));
-    w.dshk = r.money(QStringLiteral("dshk"));
-    w.bzf = r.money(QStringLiteral("bzf"));
-    w.zzfy = r.money(QStringLiteral("zzfy"));
-    w.sendfy = r.money(QStringLiteral("sendfy"));
-    w.sxf = r.money(QStringLiteral("sxf"));
-    return w;
+    return WaybillAmounts::fromRow(r);
 }
 
 QString WaybillStatusText(const ui::GridRow &r)

@@ -47,20 +47,8 @@ FreightLine FreightLine::fromRow(const ui::GridRow &row)
     FreightLine l;
     l.id = row.toInt(QStringLiteral("id"));
     l.tydh = row.str(QStringLiteral("tydh"));
-    WaybillAmounts &w = l.amounts;
-    w.sendnet = row.str(QStringLiteral("sendnet"));
-    w.recnet = row.str(QStringLiteral("recnet"));
-    w.fyffs = row.str(QStringLiteral("fyffs"));
-    w.ifjs = row.toBool(QStringLiteral("ifjs"));
-    w.hwclass = int(row.toInt(QStringLiteral("hwclass")));
-    w.sendyf = row.money(QStringLiteral("sendyf"));
-    w.recyf = row.money(QStringLiteral("recyf"));
-    w.dshk = row.money(QStringLiteral("dshk"));
-    w.bzf = row.money(QStringLiteral("bzf"));
-    w.zzfy = row.money(QStringLiteral("zzfy"));
-    w.sendfy = row.money(QStringLiteral("sendfy"));
-    w.sxf = row.money(QStringLiteral("sxf"));
-    l.settlement = SenderSettlementAmount(w);
+    l.amounts = WaybillAmounts::fromRow(row);
+    l.settlement = SenderSettlementAmount(l.amounts);
     return l;
 }
 

@@ -8,24 +8,6 @@
 
 #include <algorithm>
 
-WaybillAmounts WaybillAmounts::fromRow(const db::Query &row)
-{
-    WaybillAmounts w;
-    w.sendnet = row.str(QStringLiteral("sendnet"));
-    w.recnet = row.str(QStringLiteral("recnet"));
-    w.fyffs = row.str(QStringLiteral("fyffs"));
-    w.ifjs = row.toBool(QStringLiteral("ifjs"));
-    w.hwclass = row.toInt(QStringLiteral("hwclass"));
-    w.sendyf = row.money(QStringLiteral("sendyf"));
-    w.recyf = row.money(QStringLiteral("recyf"));
-    w.dshk = row.money(QStringLiteral("dshk"));
-    w.bzf = row.money(QStringLiteral("bzf"));
-    w.zzfy = row.money(QStringLiteral("zzfy"));
-    w.sendfy = row.money(QStringLiteral("sendfy"));
-    w.sxf = row.money(QStringLiteral("sxf"));
-    return w;
-}
-
 namespace {
 
 // The common steps of both fees once the zero cases are out: whole yuan m

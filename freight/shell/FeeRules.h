@@ -13,7 +13,26 @@ struct WaybillAmounts {
     bool ifjs = false;
     int hwclass = 0;
     Currency sendyf, recyf, dshk, bzf, zzfy, sendfy, sxf;
-    static WaybillAmounts fromRow(const db::Query &row);
+    // From a stored row or a list row: anything with str/toBool/toInt/money
+    // by field name (db::Query, ui::GridRow).
+    template <class Row>
+    static WaybillAmounts fromRow(const Row &row)
+    {
+        WaybillAmounts w;
+        w.sendnet = row.str(QStringLiteral("sendnet"));
+        w.recnet = row.str(QStringLiteral("recnet"));
+        w.fyffs = row.str(QStringLiteral("fyffs"));
+        w.ifjs = row.toBool(QStringLiteral("ifjs"));
+        w.hwclass = int(row.toInt(QStringLiteral("hwclass")));
+        w.sendyf = row.money(QStringLiteral("sendyf"));
+        w.recyf = row.money(QStringLiteral("recyf"));
+        w.dshk = row.money(QStringLiteral("dshk"));
+        w.bzf = row.money(QStringLiteral("bzf"));
+        w.zzfy = row.money(QStringLiteral("zzfy"));
+        w.sendfy = row.money(QStringLiteral("sendfy"));
+        w.sxf = row.money(QStringLiteral("sxf"));
+        return w;
+    }
 };
 
 // Handling fee on cash on delivery; -1 for a mode other than 0 and 1.
