@@ -11,6 +11,7 @@
 #include "freight/shell/Print.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QApplication>
@@ -256,12 +257,7 @@ void TFrm_tydinput::buildPanel(QWidget *p)
         return c;
     };
     auto button = [&](const char *name, int x, int y) {
-        auto *b = new QToolButton(p);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QStringLiteral("…"));
-        b->setGeometry(x, y, 22, H);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+        return ui::AddFindButton(p, name, QRect(x, y, 22, H));
     };
 
     auto *caption = new QLabel(QStringLiteral("托运单信息"), p);

@@ -9,6 +9,7 @@
 #include "freight/shell/Operview.h"
 #include "freight/shell/Print.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
@@ -226,12 +227,8 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
     RzButtonEdit1->setGeometry(64, 4, 100, RowH);
     label(side, QStringLiteral("客户"), 0, 4, 58, RzButtonEdit1);
-    RzButtonEdit1Btn = new QToolButton(side);
-    RzButtonEdit1Btn->setObjectName(QStringLiteral("RzButtonEdit1Btn"));
-    RzButtonEdit1Btn->setText(QStringLiteral("…"));
-    RzButtonEdit1Btn->setToolTip(QStringLiteral("从会员列表中选择客户"));
-    RzButtonEdit1Btn->setGeometry(165, 4, 22, RowH);
-    RzButtonEdit1Btn->setFocusPolicy(Qt::NoFocus);
+    RzButtonEdit1Btn = ui::AddFindButton(side, "RzButtonEdit1Btn", QRect(165, 4, 22, RowH),
+                                         QStringLiteral("从会员列表中选择客户"));
     RzLabel17 = new QLabel(side);
     RzLabel17->setObjectName(QStringLiteral("RzLabel17"));
     RzLabel17->setGeometry(192, 4, 136, RowH);

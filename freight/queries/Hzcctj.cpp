@@ -67,9 +67,7 @@ TFrm_hzcctj::TFrm_hzcctj(QWidget *parent) : ui::Dialog(parent)
     // The three boxes in one row.
     const int H = 22, Y = 12;
     auto box = [&](const char *name, const QString &caption, int x) {
-        auto *c = new QComboBox(RzPanel1);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setGeometry(x + 68, Y, 130, H);
+        auto *c = ui::AddControl<QComboBox>(RzPanel1, name, QRect(x + 68, Y, 130, H));
         c->setMaxVisibleItems(15);
         ui::AddCaption(RzPanel1, caption, QRect(x, Y, 62, H), c);
         return c;

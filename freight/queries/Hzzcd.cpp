@@ -72,17 +72,11 @@ TFrm_hzzcd::TFrm_hzzcd(QWidget *parent) : ui::Dialog(parent)
     auto label = [&](const QString &text, int x, int y, QWidget *buddy) {
         return ui::AddCaption(RzPanel1, text, QRect(x, y, 66, H), buddy);
     };
-    RzComboBox1 = new QComboBox(RzPanel1);
-    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
-    RzComboBox1->setGeometry(78, Y1, 130, H);
+    RzComboBox1 = ui::AddControl<QComboBox>(RzPanel1, "RzComboBox1", QRect(78, Y1, 130, H));
     label(QStringLiteral("装车网点"), 6, Y1, RzComboBox1);
-    RzComboBox2 = new QComboBox(RzPanel1);
-    RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
-    RzComboBox2->setGeometry(296, Y1, 130, H);
+    RzComboBox2 = ui::AddControl<QComboBox>(RzPanel1, "RzComboBox2", QRect(296, Y1, 130, H));
     label(QStringLiteral("到货网点"), 224, Y1, RzComboBox2);
-    RzEdit1 = new QLineEdit(RzPanel1);
-    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
-    RzEdit1->setGeometry(514, Y1, 150, H);
+    RzEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzEdit1", QRect(514, Y1, 150, H));
     label(QStringLiteral("装车单号"), 442, Y1, RzEdit1);
     DateTimePicker1 = ui::AddLongDateEdit(RzPanel1, "DateTimePicker1", QRect(78, Y2, 130, H));
     label(QStringLiteral("装车时间"), 6, Y2, DateTimePicker1);

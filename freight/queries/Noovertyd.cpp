@@ -41,16 +41,9 @@ void TFrm_noovertyd::build()
 
     // The filters.
     const int H = 22, Y1 = 12, Y2 = 42;
-    RzButtonEdit1 = new QLineEdit(RzPanel1);
-    RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
-    RzButtonEdit1->setGeometry(78, Y1, 256, H);
+    RzButtonEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzButtonEdit1", QRect(78, Y1, 256, H));
     ui::AddCaption(RzPanel1, QStringLiteral("查找条件"), QRect(6, Y1, 66, H), RzButtonEdit1);
-    RzButtonEdit1Btn = new QToolButton(RzPanel1);
-    RzButtonEdit1Btn->setObjectName(QStringLiteral("RzButtonEdit1Btn"));
-    RzButtonEdit1Btn->setText(QStringLiteral("…"));
-    RzButtonEdit1Btn->setToolTip(QStringLiteral("查找托运单"));
-    RzButtonEdit1Btn->setGeometry(335, Y1, 22, H);
-    RzButtonEdit1Btn->setFocusPolicy(Qt::NoFocus);
+    RzButtonEdit1Btn = ui::AddFindButton(RzPanel1, "RzButtonEdit1Btn", QRect(335, Y1, 22, H), QStringLiteral("查找托运单"));
     auto *hint = new QLabel(QStringLiteral("输入托运单号、货号、收货人、收货电话、发货人、发货电话等可查找"), RzPanel1);
     hint->setObjectName(QStringLiteral("RzLabel3"));
     hint->setGeometry(366, Y1, 520, H);
@@ -61,9 +54,7 @@ void TFrm_noovertyd::build()
     ui::AddCaption(RzPanel1, QStringLiteral("到"), QRect(208, Y2, 22, H), DateTimePicker2);
 
     auto combo = [&](const char *name, int x) {
-        auto *c = new QComboBox(RzPanel1);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setGeometry(x, Y2, 130, H);
+        auto *c = ui::AddControl<QComboBox>(RzPanel1, name, QRect(x, Y2, 130, H));
         if (stock) {
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);

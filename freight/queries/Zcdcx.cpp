@@ -62,27 +62,15 @@ TFrm_zcdcx::TFrm_zcdcx(QWidget *parent) : ui::Dialog(parent)
     auto label = [&](const QString &text, int x, int y, QWidget *buddy) {
         return ui::AddCaption(RzPanel1, text, QRect(x, y, 66, H), buddy);
     };
-    RzEdit1 = new QLineEdit(RzPanel1);
-    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
-    RzEdit1->setGeometry(78, Y1, 150, H);
+    RzEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzEdit1", QRect(78, Y1, 150, H));
     label(QStringLiteral("装车单号"), 6, Y1, RzEdit1);
-    RzButtonEdit1 = new QLineEdit(RzPanel1);
-    RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
-    RzButtonEdit1->setGeometry(316, Y1, 128, H);
+    RzButtonEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzButtonEdit1", QRect(316, Y1, 128, H));
     label(QStringLiteral("使用车辆"), 244, Y1, RzButtonEdit1);
-    RzButtonEdit1Btn = new QToolButton(RzPanel1);
-    RzButtonEdit1Btn->setObjectName(QStringLiteral("RzButtonEdit1Btn"));
-    RzButtonEdit1Btn->setText(QStringLiteral("…"));
-    RzButtonEdit1Btn->setToolTip(QStringLiteral("从车辆列表中选择车辆"));
-    RzButtonEdit1Btn->setGeometry(445, Y1, 22, H);
-    RzButtonEdit1Btn->setFocusPolicy(Qt::NoFocus);
-    RzComboBox1 = new QComboBox(RzPanel1);
-    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
-    RzComboBox1->setGeometry(554, Y1, 130, H);
+    RzButtonEdit1Btn = ui::AddFindButton(RzPanel1, "RzButtonEdit1Btn", QRect(445, Y1, 22, H),
+                                         QStringLiteral("从车辆列表中选择车辆"));
+    RzComboBox1 = ui::AddControl<QComboBox>(RzPanel1, "RzComboBox1", QRect(554, Y1, 130, H));
     label(QStringLiteral("装车网点"), 482, Y1, RzComboBox1);
-    RzComboBox2 = new QComboBox(RzPanel1);
-    RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
-    RzComboBox2->setGeometry(772, Y1, 130, H);
+    RzComboBox2 = ui::AddControl<QComboBox>(RzPanel1, "RzComboBox2", QRect(772, Y1, 130, H));
     label(QStringLiteral("到货网点"), 700, Y1, RzComboBox2);
 
     RzDateTimePicker1 = ui::AddLongDateEdit(RzPanel1, "RzDateTimePicker1", QRect(78, Y2, 150, H));

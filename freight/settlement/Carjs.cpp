@@ -83,12 +83,8 @@ TFrm_carjs::TFrm_carjs(QWidget *parent) : ui::Dialog(parent)
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
     RzButtonEdit1->setGeometry(78, Y1, 150, H);
     label(QStringLiteral("车    辆"), 4, Y1, 70, RzButtonEdit1);
-    RzButtonEdit1Btn = new QToolButton(RzPanel2);
-    RzButtonEdit1Btn->setObjectName(QStringLiteral("RzButtonEdit1Btn"));
-    RzButtonEdit1Btn->setText(QStringLiteral("…"));
-    RzButtonEdit1Btn->setToolTip(QStringLiteral("从车辆列表中选择车辆"));
-    RzButtonEdit1Btn->setGeometry(229, Y1, 22, H);
-    RzButtonEdit1Btn->setFocusPolicy(Qt::NoFocus);
+    RzButtonEdit1Btn = ui::AddFindButton(RzPanel2, "RzButtonEdit1Btn", QRect(229, Y1, 22, H),
+                                         QStringLiteral("从车辆列表中选择车辆"));
     auto *hint = new QLabel(QStringLiteral("输入车牌照、车辆代码可以查找车辆"), RzPanel2);
     hint->setObjectName(QStringLiteral("RzLabel2"));
     hint->setGeometry(260, Y1, 240, H);

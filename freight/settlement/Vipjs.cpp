@@ -11,6 +11,7 @@
 #include "freight/shell/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
@@ -105,12 +106,7 @@ TFrm_vipjs::TFrm_vipjs(QWidget *parent) : ui::Dialog(parent)
         return l;
     };
     auto findButton = [&](const char *name, int x) {
-        auto *b = new QToolButton(RzPanel1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QStringLiteral("…"));
-        b->setGeometry(x, Y1, 22, H);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+        return ui::AddFindButton(RzPanel1, name, QRect(x, Y1, 22, H));
     };
     auto hint = [&](const QString &text, int x, int w) {
         auto *l = new QLabel(text, RzPanel1);

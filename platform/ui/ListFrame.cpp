@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -71,6 +72,16 @@ QDateEdit *AddLongDateEdit(QWidget *parent, const char *name, const QRect &r)
     d->setCalendarPopup(true);
     d->setGeometry(r);
     return d;
+}
+
+QToolButton *AddFindButton(QWidget *parent, const char *name, const QRect &r, const QString &tip)
+{
+    auto *b = AddControl<QToolButton>(parent, name, r);
+    b->setText(QStringLiteral("…"));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 } // namespace ui

@@ -5,12 +5,13 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 #include <utility>
 
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QWidget;
+class QToolButton;
 
 namespace ui {
 
@@ -41,5 +42,19 @@ QLabel *AddCaption(QWidget *parent, const QString &text, const QRect &r, QWidget
 
 // A date box showing the long date, with a calendar to pick from.
 QDateEdit *AddLongDateEdit(QWidget *parent, const char *name, const QRect &r);
+
+// The find button "…" beside an edit: it opens a picker and never takes the
+// focus from the edit.
+QToolButton *AddFindButton(QWidget *parent, const char *name, const QRect &r, const QString &tip = {});
+
+// A control of the given kind, named and placed.
+template <class W>
+W *AddControl(QWidget *parent, const char *name, const QRect &r)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(r);
+    return w;
+}
 
 } // namespace ui
