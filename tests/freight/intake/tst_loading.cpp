@@ -14,6 +14,7 @@
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/freight/shell/tst_print_fixture.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,26 +29,16 @@
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
-
-void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
+using tsql::conn;
+using tsql::exec;
+// The first field of the first row.
+QString one(const QString &sql) { return tsql::value(sql); }
 
 qint64 count(const QString &sql)
 {
     db::Query q(conn(), sql);
     q.open();
     return q.toInt64(q.fieldNames().value(0));
-}
-
-QString one(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.open();
-    return q.isEmpty() ? QStringLiteral("<none>") : q.value(0).toString();
 }
 
 qint64 idOf(const char *tydh)

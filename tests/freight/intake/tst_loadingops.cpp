@@ -11,6 +11,7 @@
 #include "platform/text/Dates.h"
 #include "platform/ui/ListGrid.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QTest>
 
@@ -18,13 +19,10 @@ using namespace loading;
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
-
-void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
+using tsql::conn;
+using tsql::exec;
+// The first field of the first row.
+QString one(const QString &sql) { return tsql::value(sql); }
 
 qint64 count(const QString &sql)
 {
@@ -41,12 +39,6 @@ QStringList column(const QString &sql)
     for (q.first(); !q.eof(); q.next())
         l << q.value(0).toString();
     return l;
-}
-
-QString one(const QString &sql)
-{
-    const QStringList l = column(sql);
-    return l.isEmpty() ? QStringLiteral("<none>") : l.join(u'|');
 }
 
 QDateTime at(const char *text)

@@ -9,25 +9,16 @@
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QTest>
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
-
-void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
-
-QString one(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.open();
-    return q.isEmpty() ? QStringLiteral("<none>") : q.value(0).toString();
-}
+using tsql::conn;
+using tsql::exec;
+// The first field of the first row.
+QString one(const QString &sql) { return tsql::value(sql); }
 
 int count(const QString &table)
 {

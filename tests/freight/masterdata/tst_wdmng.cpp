@@ -6,6 +6,7 @@
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,20 +15,10 @@
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
-
-QString one(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.open();
-    return q.isEmpty() ? QStringLiteral("<none>") : q.value(0).toString();
-}
-
-void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
+using tsql::conn;
+using tsql::exec;
+// The first field of the first row.
+QString one(const QString &sql) { return tsql::value(sql); }
 
 QStringList remoteNames()
 {

@@ -3,13 +3,14 @@
 // test database, and small readers of the rows a settlement writes.
 #include "freight/shell/Dm.h"
 #include "platform/db/Db.h"
+#include "tests/support/Sql.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace fjs {
 
-inline db::Connection &conn() { return frm_dm->ADOC; }
+using tsql::conn;
 
 // One waybill; the defaults are a later-paid ("回付") waybill of this branch
 // to 北京, loaded and waiting to be closed (status 36), not settled.
@@ -74,28 +75,9 @@ inline qint64 add(const Waybill &w)
     return q.insert();
 }
 
-inline void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
-
 // Every row of a query, its fields joined by "|", rows in order.
-inline QStringList rows(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList f;
-        for (int i = 0; i < q.fieldNames().size(); ++i) {
-            const QVariant v = q.value(i);
-            f << (v.typeId() == QMetaType::Double ? Currency::fromDouble(v.toDouble()).toPlainString() : v.toString());
-        }
-        out << f.join(u'|');
-    }
-    return out;
-}
+using tsql::exec;
+using tsql::rows;
 
 inline int count(const QString &table)
 {

@@ -11,6 +11,7 @@
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,33 +26,10 @@
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
-
-QStringList rows(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.fieldNames().size(); ++i)
-            cells << q.value(i).toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QString one(const QString &sql)
-{
-    const QStringList r = rows(sql);
-    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
-}
-
-void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
+using tsql::conn;
+using tsql::exec;
+using tsql::rows;
+using tsql::one;
 
 void cashRow(int paymentid, int operid, const QString &optime, const QString &payje, int outgoings,
              const QString &memo, const QString &xgtype = QStringLiteral("托运单"))

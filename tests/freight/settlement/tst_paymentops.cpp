@@ -5,6 +5,7 @@
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QTest>
 
@@ -12,33 +13,10 @@ using namespace payment;
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
-
-QStringList rows(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.fieldNames().size(); ++i)
-            cells << q.value(i).toString();
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QString one(const QString &sql)
-{
-    const QStringList r = rows(sql);
-    return r.isEmpty() ? QStringLiteral("<none>") : r.first();
-}
-
-void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
+using tsql::conn;
+using tsql::exec;
+using tsql::rows;
+using tsql::one;
 
 // A cash-book row as the writers leave it.
 void cashRow(int paymentid, int operid, const QString &optime, double payje, int outgoings,
