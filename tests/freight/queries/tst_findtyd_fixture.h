@@ -4,12 +4,13 @@
 #include "freight/shell/Dm.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
+#include "tests/support/Sql.h"
 
 #include <QString>
 
 namespace qfx {
 
-inline db::Connection &conn() { return frm_dm->ADOC; }
+using tsql::conn;
 
 // One waybill; the defaults are a "现付" waybill of this branch to 北京,
 // received and entered on 2024-03-05 10:00, waiting to be loaded, settled.
@@ -110,11 +111,7 @@ inline qint64 addCash(qint64 xgid, const QString &xgtype, const QString &optime,
     return q.insert();
 }
 
-inline void exec(const QString &sql)
-{
-    db::Query q(conn(), sql);
-    q.exec();
-}
+using tsql::exec;
 
 } // namespace qfx
 

@@ -6,6 +6,7 @@
 #include "freight/shell/Codes.h"
 #include "freight/shell/Dm.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QTest>
 
@@ -13,7 +14,7 @@ using namespace reports;
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
+using tsql::conn;
 
 struct Row {
     const char *optime;

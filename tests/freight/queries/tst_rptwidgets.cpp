@@ -9,6 +9,7 @@
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/Sql.h"
 
 #include <QAbstractSeries>
 #include <QApplication>
@@ -32,7 +33,7 @@ using namespace reports;
 
 namespace {
 
-db::Connection &conn() { return frm_dm->ADOC; }
+using tsql::conn;
 
 void add(const QString &optime, const QString &fyname, const QString &payje, int outgoings, int paymentid = 0)
 {
