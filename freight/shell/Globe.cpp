@@ -53,6 +53,11 @@ void LoadLocalBranch()
 {
     db::Query q(frm_dm->ADOC, QStringLiteral("select * from t_netinfo where localnet=1"));
     q.open();
+    LoadLocalBranch(q);
+}
+
+void LoadLocalBranch(const db::Query &q)
+{
     LocalNetNo = q.eof() ? QString() : q.str(QStringLiteral("netno"));
     LocalNetName = q.eof() ? QString() : q.str(QStringLiteral("netname"));
     LocalNetShortName = q.eof() ? QString() : q.str(QStringLiteral("netshotname"));
@@ -123,6 +128,11 @@ void DecodeSettings()
 {
     db::Query q(frm_dm->ADOC, QStringLiteral("select * from t_setting"));
     q.open();
+    DecodeSettings(q);
+}
+
+void DecodeSettings(const db::Query &q)
+{
     SettingsRow r;
     if (!q.eof()) {
         r.gsshortname = q.str(QStringLiteral("gsshortname"));

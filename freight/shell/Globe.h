@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace db { class Query; }
+
 // One branch other than the local one.
 struct Tnetfk {
     QString netname;
@@ -78,6 +80,10 @@ QString CurrentStyleColor();       // "#" + StyleColors[StyleIndex]
 void LoadLocalBranch();            // the single row where localnet is true
 void LoadRemoteBranches();         // shows "系统至少有一个网点，请设置！" when none
 void DecodeSettings();             // the row of t_setting
+// The same from a query already open on that row (the start-up check reads
+// the rows to count them and decodes them from there).
+void LoadLocalBranch(const db::Query &row);
+void DecodeSettings(const db::Query &row);
 // Sets the settings globals from decoded values (start and the settings dialog).
 void ApplySettings(const DecodedSettings &d);
 // The globals' current settings, packed into the bits they came from.

@@ -25,13 +25,13 @@ StartCheck CheckStartData()
     local.open();
     if (local.recordCount() != 1)
         return StartCheck::NeedSetup;
-    LoadLocalBranch();
+    LoadLocalBranch(local);
     LoadRemoteBranches();
     db::Query setting(frm_dm->ADOC, QStringLiteral("select * from t_setting"));
     setting.open();
     if (setting.recordCount() != 1)
         return StartCheck::NeedSetup;
-    DecodeSettings();
+    DecodeSettings(setting);
     // Without login settings nobody could log in: the setup program asks for them.
     if (!ReadLoginSettings(AppDir + QStringLiteral("rarezi.ini")).isComplete())
         return StartCheck::NeedSetup;
