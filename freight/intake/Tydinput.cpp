@@ -219,11 +219,7 @@ void TFrm_tydinput::buildPanel(QWidget *p)
     const int LW1 = 82, LW2 = 75, LW3 = 74, W1 = 140, W2 = 130, W3 = 116, H = 22;
     auto row = [](int r) { return 30 + r * 28; };
     auto label = [&](const QString &text, int x, int y, int w, QWidget *buddy, bool star = false) {
-        auto *l = new QLabel(text, p);
-        l->setGeometry(x, y, w - (star ? 8 : 2), H);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (buddy)
-            l->setBuddy(buddy);
+        auto *l = ui::AddCaption(p, text, QRect(x, y, w - (star ? 8 : 2), H), buddy);
         if (star) {
             auto *s = new QLabel(QStringLiteral("*"), p);
             s->setGeometry(x + w - 8, y, 8, H);

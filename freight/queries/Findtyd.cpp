@@ -60,12 +60,7 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     RzPanel2->setFixedHeight(CollapsedHeight);
 
     auto label = [](QWidget *parent, const QString &text, int x, int y, int w, QWidget *buddy) {
-        auto *l = new QLabel(text, parent);
-        l->setGeometry(x, y, w, RowH);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (buddy)
-            l->setBuddy(buddy);
-        return l;
+        return ui::AddCaption(parent, text, QRect(x, y, w, RowH), buddy);
     };
     auto combo = [](QWidget *parent, const char *name, int x, int y, int w, bool editable) {
         auto *c = new QComboBox(parent);

@@ -73,11 +73,7 @@ TFrm_carjs::TFrm_carjs(QWidget *parent) : ui::Dialog(parent)
     RzPanel2->setFixedHeight(72);
     const int H = 22, Y1 = 12, Y2 = 42;
     auto label = [&](const QString &text, int x, int y, int w, QWidget *buddy) {
-        auto *l = new QLabel(text, RzPanel2);
-        l->setGeometry(x, y, w, H);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
+        return ui::AddCaption(RzPanel2, text, QRect(x, y, w, H), buddy);
     };
     RzButtonEdit1 = new QLineEdit(RzPanel2);
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));

@@ -99,11 +99,7 @@ TFrm_vipjs::TFrm_vipjs(QWidget *parent) : ui::Dialog(parent)
     RzPanel1->setFixedHeight(66);
     const int H = 22, Y1 = 12, Y2 = 38;
     auto label = [&](const QString &text, int x, int w, QWidget *buddy) {
-        auto *l = new QLabel(text, RzPanel1);
-        l->setGeometry(x, Y1, w, H);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        return l;
+        return ui::AddCaption(RzPanel1, text, QRect(x, Y1, w, H), buddy);
     };
     auto findButton = [&](const char *name, int x) {
         return ui::AddFindButton(RzPanel1, name, QRect(x, Y1, 22, H));
