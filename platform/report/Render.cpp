@@ -66,6 +66,22 @@ const QImage &cachedImage(const QByteArray &data)
     return *it;
 }
 
+// The padding between a memo's frame and its text, mm.
+constexpr double kPadX = 0.5, kPadY = 0.25;
+
+QRectF memoInnerRect(const QRectF &r, double s)
+{
+    return r.adjusted(kPadX * s, kPadY * s, -kPadX * s, -kPadY * s);
+}
+
+int memoTextFlags(const ReportObject &o)
+{
+    int flags = int(o.hAlign | o.vAlign);
+    if (o.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
 void paintMemo(QPainter &p, const ReportObject &o, const QRectF &r, double s)
 {
     if (o.fill.isValid())
@@ -75,11 +91,7 @@ void paintMemo(QPainter &p, const ReportObject &o, const QRectF &r, double s)
         p.setClipRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
         p.setFont(deviceFont(o.font, s, p.device()));
         p.setPen(o.font.color);
-        const QRectF inner = r.adjusted(0.5 * s, 0.25 * s, -0.5 * s, -0.25 * s);
-        int flags = int(o.hAlign | o.vAlign);
-        if (o.wordWrap)
-            flags |= Qt::TextWordWrap;
-        p.drawText(inner, flags, o.text);
+        p.drawText(memoInnerRect(r, s), memoTextFlags(o), o.text);
         p.restore();
     }
     if (o.frame && o.frameWidth > 0) {
@@ -258,6 +270,86 @@ void paintPage(QPainter &p, const PreparedPage &page, double s, QPointF origin, 
     for (const ReportObject &o : page.objects)
         paintObject(p, o, s, origin);
     p.restore();
+}
+
+namespace {
+
+// The resolution texts are measured at: that of the PDF export.
+constexpr int kMeasureDpi = 1200;
+
+const QPaintDevice *measureDevice()
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        const int dpm = int(std::lround(kMeasureDpi / 0.0254));
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        return img;
+    }();
+    return &device;
+}
+
+// Slack for rounding between devices, mm.
+constexpr double kFitSlack = 0.02;
+
+} // namespace
+
+QSizeF memoTextSize(const ReportObject &o)
+{
+    if (o.text.isEmpty())
+        return {};
+    const double s = kMeasureDpi / 25.4;
+    // Long lists measure the same few fonts on every row.
+    static QHash<QString, QFontMetricsF> metrics;
+    const QString key = o.font.family + u'|' + QString::number(o.font.size) + u'|' + QChar(u'0' + o.font.bold)
+                        + QChar(u'0' + o.font.italic) + QChar(u'0' + o.font.underline);
+    auto it = metrics.find(key);
+    if (it == metrics.end()) {
+        if (metrics.size() > 256)
+            metrics.clear();
+        it = metrics.insert(key, QFontMetricsF(deviceFont(o.font, s, measureDevice()), measureDevice()));
+    }
+    const QFontMetricsF &fm = *it;
+    const QRectF inner = memoInnerRect(QRectF(QPointF(0, 0), o.rect.size() * s), s);
+    const QRectF box(0, 0, std::max(inner.width(), 1.0), std::max(inner.height(), 1.0));
+    const QRectF used = fm.boundingRect(box, memoTextFlags(o), o.text);
+    return QSizeF(used.width() / s + 2 * kPadX, used.height() / s + 2 * kPadY);
+}
+
+bool memoTextFits(const ReportObject &o)
+{
+    if (o.kind != ObjectKind::Memo || o.text.isEmpty())
+        return true;
+    const QSizeF need = memoTextSize(o);
+    return need.width() <= o.rect.width() + kFitSlack && need.height() <= o.rect.height() + kFitSlack;
+}
+
+void shrinkMemoToFit(ReportObject &o)
+{
+    if (!o.shrinkToFit || o.kind != ObjectKind::Memo)
+        return;
+    // Screens and printers round glyph advances differently from the PDF
+    // resolution: a shrunk text keeps 2 % of its box's width spare.
+    ReportObject probe = o;
+    probe.rect.setWidth(o.rect.width() * 0.98);
+    if (memoTextFits(o))
+        return;
+    while (probe.font.size - 0.25 >= kMinShrinkFontSize - 1e-9) {
+        probe.font.size -= 0.25;
+        if (memoTextFits(probe))
+            break;
+    }
+    o.font.size = probe.font.size;
+}
+
+std::vector<Overflow> overflowingMemos(const PreparedReport &r)
+{
+    std::vector<Overflow> out;
+    for (size_t i = 0; i < r.pages.size(); ++i)
+        for (const ReportObject &o : r.pages[i].objects)
+            if (!memoTextFits(o))
+                out.push_back({int(i) + 1, o.name, o.text, o.rect, memoTextSize(o)});
+    return out;
 }
 
 namespace {

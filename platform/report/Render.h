@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -30,6 +31,31 @@ bool paintBarcode(QPainter &p, const QRectF &rect, const QString &type, const QS
                   bool showText, const QFont &font, const QColor &color);
 // Encodes text; false with zint's reason when it cannot.
 bool barcodeEncodable(const QString &type, const QString &text, QString *error = nullptr);
+
+// Measuring memo texts as paintObject lays them out, with the font metrics
+// of the PDF resolution. Sizes are millimetres.
+//
+// The size the text of a memo takes inside its box's width (wrapping as
+// the memo does); the box's own padding is included.
+QSizeF memoTextSize(const ReportObject &o);
+// Whether the whole text of a memo shows inside its box.
+bool memoTextFits(const ReportObject &o);
+// The smallest font size a shrinking memo goes down to, in points.
+constexpr double kMinShrinkFontSize = 4.0;
+// Makes a shrinking memo's font smaller, in quarter points, until its text
+// fits or the size reaches kMinShrinkFontSize.
+void shrinkMemoToFit(ReportObject &o);
+
+// A memo of a prepared report whose text does not fit its box.
+struct Overflow {
+    int page = 0;                   // 1-based
+    QString name;
+    QString text;
+    QRectF rect;                    // mm, on the paper
+    QSizeF needed;                  // mm, what the text takes
+};
+// Every memo of the prepared pages whose text is cut by its box.
+std::vector<Overflow> overflowingMemos(const PreparedReport &r);
 
 // Writes every page into a PDF file; false with the reason.
 bool exportPdf(const PreparedReport &r, const QString &path, QString *error);

@@ -241,7 +241,14 @@ private:
         return d ? int(scopeRows(d).size()) : 0;
     }
 
-    void emitBand(const Band &b, const Page &pg, double y)
+    // A band's objects with their texts filled in and shrinking memos
+    // shrunk, placed relative to the band's top at the page's left margin.
+    struct Filled {
+        std::vector<ReportObject> objects;
+        double height = 0;
+    };
+
+    Filled fillBand(const Band &b, const Page &pg)
     {
         EvalContext ctx;
         ctx.field = [this](const QString &d, const QString &a) { return fieldValue(d, a); };
@@ -250,16 +257,79 @@ private:
         ctx.page = int(m_pages.size()) + 1;
         ctx.line = b.kind == BandKind::MasterData ? m_curLine : 0;
         m_pageScope = b.kind == BandKind::PageFooter;
+        Filled f;
+        f.height = b.height;
         for (const ReportObject &o : b.objects) {
             ReportObject po = o;
-            po.rect.translate(pg.margins.left(), y);
+            po.rect.translate(pg.margins.left(), 0);
             if (o.kind == ObjectKind::Memo || o.kind == ObjectKind::Barcode) {
                 const Compiled &c = m_compiled.at(&o);
                 po.text = c.plain ? m_memoTexts.value(o.name.toLower()) : evaluate(c.segs, ctx, o.format);
+                if (o.kind == ObjectKind::Memo)
+                    shrinkMemoToFit(po);
             }
-            m_cur.objects.push_back(std::move(po));
+            f.objects.push_back(std::move(po));
         }
         m_pageScope = false;
+        if (b.stretch)
+            stretch(f, b.height);
+        return f;
+    }
+
+    // Grows a stretching band to hold the wrapped text of its memos; what
+    // reached the band's bottom edge reaches the new bottom.
+    static void stretch(Filled &f, double designHeight)
+    {
+        double bottom = designHeight;
+        for (const ReportObject &o : f.objects)
+            if (o.kind == ObjectKind::Memo && o.wordWrap && !o.text.isEmpty())
+                bottom = std::max(bottom, o.rect.top() + memoTextSize(o).height());
+        const double grow = bottom - designHeight;
+        if (grow <= 1e-6)
+            return;
+        for (ReportObject &o : f.objects) {
+            const double end = std::max(o.rect.top(), o.rect.bottom());
+            if (std::abs(end - designHeight) > 0.01)
+                continue;
+            if (o.kind == ObjectKind::Line && o.rect.height() < 0)
+                o.rect.setTop(o.rect.top() + grow);   // a line drawn upwards from the bottom
+            else if (o.kind != ObjectKind::Line || o.rect.height() != 0)
+                o.rect.setHeight(o.rect.height() + grow);
+            else
+                o.rect.translate(0, grow);            // a horizontal rule on the bottom edge
+        }
+        f.height = bottom;
+    }
+
+    void place(Filled &&f, double y)
+    {
+        for (ReportObject &o : f.objects) {
+            o.rect.translate(0, y);
+            m_cur.objects.push_back(std::move(o));
+        }
+    }
+
+    // Fills a band and places it at y; returns its height.
+    double emitBand(const Band &b, const Page &pg, double y)
+    {
+        Filled f = fillBand(b, pg);
+        const double h = f.height;
+        place(std::move(f), y);
+        return h;
+    }
+
+    // Fills a band of the body, makes room for it and places it at the
+    // current position.
+    void flowBand(const Band &b, const Page &pg)
+    {
+        Filled f = fillBand(b, pg);
+        const int page = int(m_pages.size());
+        ensureRoom(pg, f.height);
+        if (int(m_pages.size()) != page)
+            f = fillBand(b, pg);   // on a new page: its page number
+        const double h = f.height;
+        place(std::move(f), m_y);
+        m_y += h;
     }
 
     void startPage(const Page &pg, bool first)
@@ -271,15 +341,11 @@ private:
         m_y = pg.margins.top();
         if (first)
             for (const Band &b : pg.bands)
-                if (b.kind == BandKind::ReportTitle) {
-                    emitBand(b, pg, m_y);
-                    m_y += b.height;
-                }
+                if (b.kind == BandKind::ReportTitle)
+                    m_y += emitBand(b, pg, m_y);
         for (const Band &b : pg.bands)
-            if (b.kind == BandKind::PageHeader) {
-                emitBand(b, pg, m_y);
-                m_y += b.height;
-            }
+            if (b.kind == BandKind::PageHeader)
+                m_y += emitBand(b, pg, m_y);
         m_bodyTop = m_y;
         m_open = true;
     }
@@ -331,14 +397,12 @@ private:
                         finishPage(pg);
                         startPage(pg, false);
                     }
-                    ensureRoom(pg, b.height);
                     m_curDs = d;
                     m_curRow = d ? r : -1;
                     m_curLine = r + 1;
+                    flowBand(b, pg);
                     if (d)
                         m_pageRows[d].push_back(r);
-                    emitBand(b, pg, m_y);
-                    m_y += b.height;
                     if (d)
                         m_lastRow[d] = r;
                     m_curDs = nullptr;
@@ -346,9 +410,7 @@ private:
                     m_curLine = 0;
                 }
             } else if (b.kind == BandKind::Footer) {
-                ensureRoom(pg, b.height);
-                emitBand(b, pg, m_y);
-                m_y += b.height;
+                flowBand(b, pg);
             }
         }
         finishPage(pg);

@@ -280,6 +280,7 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
         if (o.frame && o.frameColor != d.frameColor) w.writeAttribute(QStringLiteral("frameColor"), colorText(o.frameColor));
         if (o.fill.isValid()) w.writeAttribute(QStringLiteral("fill"), colorText(o.fill));
         if (!o.format.isEmpty()) w.writeAttribute(QStringLiteral("format"), o.format);
+        if (o.shrinkToFit) w.writeAttribute(QStringLiteral("shrink"), QStringLiteral("1"));
         w.writeCharacters(o.text);
         break;
     case ObjectKind::Line:
@@ -318,7 +319,7 @@ bool readObject(QXmlStreamReader &r, ReportObject *o, QString *error)
         d.kind = ObjectKind::Memo;
         allowed << fontNames << QStringLiteral("align") << QStringLiteral("valign") << QStringLiteral("wrap")
                 << QStringLiteral("frame") << QStringLiteral("frameWidth") << QStringLiteral("frameColor")
-                << QStringLiteral("fill") << QStringLiteral("format");
+                << QStringLiteral("fill") << QStringLiteral("format") << QStringLiteral("shrink");
     } else if (el == u"line") {
         d.kind = ObjectKind::Line;
         allowed << QStringLiteral("lineWidth") << QStringLiteral("color") << QStringLiteral("style");
@@ -360,6 +361,7 @@ bool readObject(QXmlStreamReader &r, ReportObject *o, QString *error)
         const QString v = a.choice(QStringLiteral("valign"), {QStringLiteral("top"), QStringLiteral("center"), QStringLiteral("bottom")}, QStringLiteral("top"));
         d.vAlign = v == u"center" ? Qt::AlignVCenter : v == u"bottom" ? Qt::AlignBottom : Qt::AlignTop;
         d.wordWrap = a.flag(QStringLiteral("wrap"), true);
+        d.shrinkToFit = a.flag(QStringLiteral("shrink"), false);
         const QString f = a.str(QStringLiteral("frame"));
         for (QChar c : f) {
             if (c == u'l') d.frame |= FrameSide::Left;
@@ -492,7 +494,7 @@ bool Template::parse(const QByteArray &xml, Template *out, QString *error)
             Band b;
             {
                 Attrs a(r, {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("height"),
-                            QStringLiteral("dataset"), QStringLiteral("newPage")});
+                            QStringLiteral("dataset"), QStringLiteral("newPage"), QStringLiteral("stretch")});
                 if (!a.has(QStringLiteral("type")))
                     a.fail(QStringLiteral("<band> 缺少属性 type"));
                 const QString type = a.choice(QStringLiteral("type"),
@@ -507,6 +509,9 @@ bool Template::parse(const QByteArray &xml, Template *out, QString *error)
                 b.startNewPage = a.flag(QStringLiteral("newPage"), false);
                 if (b.kind != BandKind::MasterData && (a.has(QStringLiteral("dataset")) || a.has(QStringLiteral("newPage"))))
                     a.fail(QStringLiteral("只有主数据区域（masterData）才能有 dataset 和 newPage"));
+                b.stretch = a.flag(QStringLiteral("stretch"), false);
+                if ((b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter) && a.has(QStringLiteral("stretch")))
+                    a.fail(QStringLiteral("页眉和页脚区域不能有 stretch"));
                 if (!a.error().isEmpty())
                     return fail(a.error());
             }
@@ -586,6 +591,8 @@ QByteArray Template::toXml() const
                 if (b.startNewPage)
                     w.writeAttribute(QStringLiteral("newPage"), QStringLiteral("1"));
             }
+            if (b.stretch)
+                w.writeAttribute(QStringLiteral("stretch"), QStringLiteral("1"));
             for (const ReportObject &o : b.objects)
                 writeObject(w, o);
             w.writeEndElement();

@@ -7,10 +7,10 @@
 //     <page name="Page1" paper="A4|A5|B5|A3|Letter|custom" width=".." height=".."
 //           orientation="portrait|landscape" left=".." top=".." right=".." bottom="..">
 //       <band type="title|pageHeader|masterData|footer|pageFooter" name=".." height=".."
-//             dataset=".." newPage="1">
+//             dataset=".." newPage="1" stretch="1">
 //         <memo name=".." left top width height font size bold italic underline color
 //               align="left|center|right" valign="top|center|bottom" wrap="1"
-//               frame="ltrb" frameWidth frameColor fill format>text</memo>
+//               frame="ltrb" frameWidth frameColor fill format shrink="1">text</memo>
 //         <line .. lineWidth color style="solid|dash"/>
 //         <rect .. frameWidth frameColor fill/>
 //         <picture .. keepAspect="1">base64 PNG or JPEG</picture>
@@ -21,6 +21,12 @@
 //
 // Objects are placed relative to their band; a band starts at the page's
 // left margin. Templates hold no script.
+//
+// A memo with shrink="1" prints its text in a smaller font when the filled
+// text does not fit its box at the design size. A title, master-data or
+// footer band with stretch="1" grows as high as its wrapping memos need;
+// the objects that reach its bottom edge grow with it, so the cells of a
+// row keep their frames lined up.
 #include <QByteArray>
 #include <QColor>
 #include <QMarginsF>
@@ -65,6 +71,7 @@ struct ReportObject {
     Qt::Alignment vAlign = Qt::AlignTop;
     bool wordWrap = true;
     QString format;                 // "0.00", "#,##0.00" for numbers; "yyyy-MM-dd" for dates
+    bool shrinkToFit = false;       // memo: smaller font when the text does not fit
     int frame = 0;                  // FrameSide bits (memo); rect: any bit draws the outline
     double frameWidth = 0.2;        // mm; also the pen of a line
     QColor frameColor = Qt::black;  // also the colour of a line
@@ -86,6 +93,7 @@ struct Band {
     double height = 10;             // mm
     QString dataset;                // master data: the dataset's user name (empty: one pass)
     bool startNewPage = false;      // master data: every row after the first on a new page
+    bool stretch = false;           // title, master data, footer: grows to hold wrapped text
     std::vector<ReportObject> objects;
     bool operator==(const Band &) const = default;
 };

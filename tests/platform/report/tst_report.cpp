@@ -104,6 +104,7 @@ private slots:
         b.height = 12.25;
         b.dataset = QStringLiteral("ds");
         b.startNewPage = true;
+        b.stretch = true;
         ReportObject m;
         m.name = QStringLiteral("M1");
         m.rect = QRectF(1.5, 2, 30, 6);
@@ -118,6 +119,7 @@ private slots:
         m.frameWidth = 0.5;
         m.fill = QColor(0xf0, 0xf0, 0xf0);
         m.format = QStringLiteral("#,##0.00");
+        m.shrinkToFit = true;
         ReportObject line;
         line.kind = ObjectKind::Line;
         line.name = QStringLiteral("L1");
@@ -183,6 +185,8 @@ private slots:
         QTest::newRow("坏图片") << QByteArray("<report><page><band type=\"title\" height=\"5\"><picture name=\"P\" left=\"0\" top=\"0\" width=\"1\" height=\"1\">aGVsbG8=</picture></band></page></report>")
                              << QStringLiteral("不是 PNG 或 JPEG");
         QTest::newRow("文字在元素间") << QByteArray("<report>杂文<page/></report>") << QStringLiteral("元素之间不能有文字");
+        QTest::newRow("页眉伸展") << QByteArray("<report><page><band type=\"pageHeader\" height=\"5\" stretch=\"1\"/></page></report>")
+                              << QStringLiteral("页眉和页脚区域不能有 stretch");
         QTest::newRow("结尾多余") << QByteArray("<report/><report/>") << QStringLiteral("第 1 行");
     }
 
@@ -372,6 +376,141 @@ private slots:
         QCOMPARE(r.memoText(QStringLiteral("Title")), QStringLiteral("装车单 [不是表达式]"));
         r.Clear();
         QCOMPARE(r.memoText(QStringLiteral("Title")), QString());
+    }
+
+    // The fit check measures a memo's text as the renderer lays it out.
+    void fitCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("fits");
+        const QString number = QStringLiteral("200112261216000001");   // 18 digits
+        QTest::newRow("empty") << QString() << 1.0 << 1.0 << false << true;
+        QTest::newRow("number in a wide box") << number << 45.0 << 6.0 << false << true;
+        QTest::newRow("number cut by a narrow box") << number << 28.0 << 6.0 << false << false;
+        QTest::newRow("number wraps nowhere") << number << 28.0 << 30.0 << true << false;
+        QTest::newRow("a line too low for its font") << QStringLiteral("备注") << 20.0 << 2.0 << false << false;
+        QTest::newRow("two lines in a one-line box") << QStringLiteral("第一行\n第二行") << 30.0 << 6.0 << false << false;
+        QTest::newRow("two lines in a two-line box") << QStringLiteral("第一行\n第二行") << 30.0 << 12.0 << false << true;
+        QTest::newRow("remark wraps into its box") << QStringLiteral("托运费200.00+保值费15.00+中转费30.00") << 30.0 << 16.0 << true << true;
+        QTest::newRow("remark wraps beyond its box") << QStringLiteral("托运费200.00+保值费15.00+中转费30.00") << 30.0 << 6.0 << true << false;
+    }
+
+    void fitCheck()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(bool, wrap);
+        QFETCH(bool, fits);
+        ReportObject o;
+        o.name = QStringLiteral("M");
+        o.rect = QRectF(10, 20, width, height);
+        o.text = text;
+        o.font.size = 9;
+        o.wordWrap = wrap;
+        QCOMPARE(memoTextFits(o), fits);
+        PreparedReport r;
+        r.pages.resize(2);
+        r.pages[1].objects = {o};
+        const std::vector<Overflow> over = overflowingMemos(r);
+        QCOMPARE(over.size(), size_t(fits ? 0 : 1));
+        if (!fits) {
+            QCOMPARE(over[0].page, 2);
+            QCOMPARE(over[0].name, QStringLiteral("M"));
+            QCOMPARE(over[0].text, text);
+            QVERIFY(over[0].needed.width() > width + 0.01 || over[0].needed.height() > height + 0.01);
+        }
+    }
+
+    // A shrinking memo keeps its size for a text that fits and goes down
+    // for one that does not; a stretching row grows for a long remark and
+    // its cells grow with it, while rows that fit keep the design height.
+    void shrinkAndStretch()
+    {
+        ui::MessageRecorder rec;
+        const QByteArray xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="伸缩">
+  <page paper="custom" width="100" height="%1" left="5" top="5" right="5" bottom="5">
+    <band type="masterData" name="D" height="6" dataset="ds" stretch="1">
+      <memo name="No" left="0" top="0" width="30" height="6" size="9" wrap="0" shrink="1" frame="ltrb">[ds."单号"]</memo>
+      <memo name="Remark" left="30" top="0" width="55" height="6" size="9" frame="ltrb">[ds."备注"]</memo>
+      <memo name="Mark" left="85" top="0.5" width="5" height="5" size="9" wrap="0">√</memo>
+      <line name="Rule" left="0" top="6" width="90" height="0"/>
+    </band>
+    <band type="pageFooter" name="PF" height="6"><memo name="PageNo" left="0" top="0" width="90" height="6">第[Page]页</memo></band>
+  </page>
+</report>)").arg(120).toUtf8();
+        const QString longRemark = QStringLiteral("原单据已经交费，补差值。托运费-9999999999999.00+中转费9999999999999.00"
+                                                  "+保值费9999999999999.00+现付送货费9999999999999.00+综合差值-9999999999999.00");
+        TableDataSet ds(QStringLiteral("ds"), {QStringLiteral("单号"), QStringLiteral("备注")});
+        ds.addRow({QStringLiteral("12345"), QStringLiteral("轻放")});
+        ds.addRow({QStringLiteral("200112261216000001"), longRemark});
+        for (int i = 0; i < 6; ++i)
+            ds.addRow({QStringLiteral("1"), longRemark});
+        Report r;
+        QVERIFY(r.LoadFromFile(write(QStringLiteral("stretch.fr3"), xml)));
+        r.DataSets().Add(&ds);
+        QVERIFY(r.PrepareReport());
+        const auto &pages = r.prepared().pages;
+        QVERIFY(pages.size() > 1);
+        auto named = [](const PreparedPage &p, const QString &n) {
+            std::vector<ReportObject> v;
+            for (const ReportObject &o : p.objects)
+                if (o.name == n)
+                    v.push_back(o);
+            return v;
+        };
+        const auto nos = named(pages[0], QStringLiteral("No"));
+        const auto remarks = named(pages[0], QStringLiteral("Remark"));
+        const auto marks = named(pages[0], QStringLiteral("Mark"));
+        const auto rules = named(pages[0], QStringLiteral("Rule"));
+        QVERIFY(nos.size() >= 2);
+        // The short row as designed.
+        QCOMPARE(nos[0].rect, QRectF(5, 5, 30, 6));
+        QCOMPARE(nos[0].font.size, 9.0);
+        QCOMPARE(remarks[0].rect.height(), 6.0);
+        QCOMPARE(rules[0].rect.top(), 11.0);
+        // The long row: the number smaller but whole, the remark wrapped in a
+        // taller row, the number's cell as tall, the rule at the new bottom,
+        // the mark that does not reach the bottom unchanged.
+        QVERIFY(nos[1].font.size < 9.0 && nos[1].font.size >= kMinShrinkFontSize);
+        QVERIFY(remarks[1].rect.height() > 12);
+        QCOMPARE(nos[1].rect.top(), 11.0);
+        QCOMPARE(nos[1].rect.height(), remarks[1].rect.height());
+        QCOMPARE(rules[1].rect.top(), remarks[1].rect.bottom());
+        QCOMPARE(marks[1].rect.height(), 5.0);
+        if (nos.size() > 2)
+            QCOMPARE(nos[2].rect.top(), nos[1].rect.bottom());
+        // No row runs into the page footer; nothing is cut.
+        for (const PreparedPage &p : pages)
+            for (const ReportObject &o : named(p, QStringLiteral("Remark")))
+                QVERIFY2(o.rect.bottom() <= 120 - 5 - 6 + 1e-6, qPrintable(QString::number(o.rect.bottom())));
+        const std::vector<Overflow> over = overflowingMemos(r.prepared());
+        QVERIFY2(over.empty(), qPrintable(over.empty() ? QString() : over[0].name + u' ' + over[0].text));
+        QVERIFY(rec.boxes.empty());
+    }
+
+    // A shrinking memo stops at the smallest size; the fit check then
+    // reports it.
+    void shrinkStopsAtTheSmallestSize()
+    {
+        ReportObject o;
+        o.name = QStringLiteral("M");
+        o.rect = QRectF(0, 0, 5, 6);
+        o.font.size = 9;
+        o.wordWrap = false;
+        o.shrinkToFit = true;
+        o.text = QStringLiteral("200112261216000001");
+        shrinkMemoToFit(o);
+        QCOMPARE(o.font.size, kMinShrinkFontSize);
+        QVERIFY(!memoTextFits(o));
+        o.shrinkToFit = false;
+        o.font.size = 9;
+        shrinkMemoToFit(o);
+        QCOMPARE(o.font.size, 9.0);
     }
 
     void preparedFileRoundTrip()
