@@ -1,0 +1,103 @@
+"""The hand-in list printed as the operator does it, with the longest texts
+the cash book makes: "交款清单" opened from the navigation, its 打印 button
+previews the list, the preview exports a PDF. Every word the PDF draws in
+the table stays inside its column (a cut text would run past the cell edge,
+even though the PDF's text layer still holds it whole), and the long remark
+is printed whole, wrapped in its cell."""
+import datetime
+import os
+import re
+import subprocess
+import tempfile
+
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, type_text, key,
+                     screenshot, find_all, showing, windows, all_texts, OUT)
+
+REMARK = ("原单据已经交费，补差值。托运费-9999999999999.99+中转费-9999999999999.99+保值费-9999999999999.99"
+          "+现付送货费-9999999999999.99+综合差值-9999999999999.99")
+AMOUNT = "9999999999999.99"
+# Right edges of the table's columns in the template, mm from the left margin (12 mm).
+COLUMNS = [9, 39, 55, 77, 87, 114, 132, 186]
+MM = 72 / 25.4
+
+
+def login(prog, password):
+    app = prog.app()
+    set_text(by_id(app, "RE_userpass"), password)
+    key("Return", "Return")
+    by_id(app, "Frm_main")
+    return app
+
+
+def open_entry(app, group, caption):
+    main = by_id(app, "Frm_main")
+    if not find_all(main, lambda n: n.name == caption and n.getRoleName() == "push button" and showing(n)):
+        press(by_id(app, group))
+    click(by_name(main, caption, role="push button"))
+
+
+def window_with_id(app, name, timeout=20):
+    return wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
+                                  and w.description == "id=" + name), None), timeout, "window " + name)
+
+
+def words(pdf):
+    out = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True).stdout
+    return [(float(a), float(b), float(c), float(d), w) for a, b, c, d, w in re.findall(
+        r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', out)]
+
+
+def test_print_fit():
+    now = datetime.datetime.now() - datetime.timedelta(minutes=10)
+    pdir = ProgramDir()
+    pdir.set_up(password="123456")
+    pdir.sql("insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername)"
+             " values(0,11,'托运单',1,1,?,?,?,'收取货物','岱禾公司')",
+             (now.strftime("%Y-%m-%d %H:%M:%S"), REMARK, float(AMOUNT)))
+    pdir.sql("insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername)"
+             " values(0,3,'装车单',-1,1,?,'运输费300',300,'货物装车','岱禾公司')", (now.strftime("%Y-%m-%d %H:%M:%S"),))
+    prog = Program(pdir)
+    app = login(prog, "123456")
+
+    open_entry(app, "RzGroup4", "交款清单")
+    dlg = by_id(app, "Frm_jkqd")
+    wait_for(lambda: "货物装车" in all_texts(by_id(dlg, "DBGridEh1")), 10, "the open rows")
+    press(by_id(dlg, "RzBitBtn3"))
+    preview = window_with_id(app, "PreviewWindow", 30)
+    screenshot("print-fit-preview")
+    pdf = os.path.join(tempfile.mkdtemp(prefix="print-fit-"), "list.pdf")
+    press(by_id(preview, "PV_export"))
+    wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
+                           and w.getRoleName() in ("dialog", "file chooser") and "PDF" in w.name), None),
+             20, "the save dialog")
+    key("ctrl+a")
+    type_text(pdf)
+    key("Return")
+    wait_for(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, 20, "the PDF")
+    key("Escape")
+    key("Escape")
+    prog.kill()
+
+    # A look at the page, kept beside the screenshots.
+    subprocess.run(["pdftoppm", "-r", "150", "-png", "-singlefile", pdf, os.path.join(OUT, "print-fit-page")],
+                   check=True)
+
+    got = words(pdf)
+    head = next(w for w in got if w[4] == "备注")
+    foot = next(w for w in got if w[4].startswith("合计"))
+    table = [w for w in got if head[3] < w[1] < foot[1]]
+    edges = [(12 + c) * MM for c in COLUMNS]
+    left = 12 * MM
+    for x0, y0, x1, y1, text in table:
+        col = next(i for i, e in enumerate(edges) if x0 < e)
+        start = left if col == 0 else edges[col - 1]
+        assert x0 >= start - 0.5 and x1 <= edges[col] + 0.5, ("cut by its cell", text, x0, x1, start, edges[col])
+    # The remark whole, over several lines of its cell; the amount whole in its own.
+    remark = [w for w in table if w[0] >= edges[6] - 0.5]
+    assert len({round(w[1]) for w in remark}) >= 2, remark
+    assert "".join(w[4] for w in sorted(remark, key=lambda w: (round(w[1]), w[0]))).count("综合差值-9999999999999.99") == 1
+    assert any(w[4] == AMOUNT for w in table), [w[4] for w in table]
+
+
+if __name__ == "__main__":
+    run(test_print_fit)
