@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -310,6 +311,8 @@ QSizeF memoTextSize(const ReportObject &o)
         it = metrics.insert(key, QFontMetricsF(deviceFont(o.font, s, measureDevice()), measureDevice()));
     }
     const QFontMetricsF &fm = *it;
+    if (!o.wordWrap && !o.text.contains(u'\n'))   // one line: its advance, without a text layout
+        return QSizeF(fm.horizontalAdvance(o.text) / s + 2 * kPadX, fm.height() / s + 2 * kPadY);
     const QRectF inner = memoInnerRect(QRectF(QPointF(0, 0), o.rect.size() * s), s);
     const QRectF box(0, 0, std::max(inner.width(), 1.0), std::max(inner.height(), 1.0));
     const QRectF used = fm.boundingRect(box, memoTextFlags(o), o.text);
@@ -334,6 +337,19 @@ void shrinkMemoToFit(ReportObject &o)
     probe.rect.setWidth(o.rect.width() * 0.98);
     if (memoTextFits(o))
         return;
+    if (!o.wordWrap) {
+        // One line grows with its font: start at the size that should just fit.
+        const double need = memoTextSize(o).width() - 2 * kPadX;
+        const double room = probe.rect.width() - 2 * kPadX;
+        if (need > 0 && room > 0) {
+            const double guess = std::floor(o.font.size * room / need * 4) / 4 + 0.25;
+            probe.font.size = std::clamp(guess, kMinShrinkFontSize, o.font.size);
+            if (memoTextFits(probe)) {
+                o.font.size = probe.font.size;
+                return;
+            }
+        }
+    }
     while (probe.font.size - 0.25 >= kMinShrinkFontSize - 1e-9) {
         probe.font.size -= 0.25;
         if (memoTextFits(probe))
