@@ -220,6 +220,8 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     branches->setHorizontalHeaderLabels({QStringLiteral("网点代码"), QStringLiteral("网点名称")});
     DBGrid2 = dropDownList(this, "DBGrid2", branches);
     DBGrid2->setColumnWidth(0, 70);
+    ui::WidenColumnsToTitles(DBGrid1);
+    ui::WidenColumnsToTitles(DBGrid2);
     m_vehicle = Picker{RzButtonEdit1, DBGrid1, vehicles, &RzButtonEdit1Tag, true, {}, {}};
     m_branch = Picker{RzButtonEdit2, DBGrid2, branches, &RzButtonEdit2Tag, false, {}, {}};
 

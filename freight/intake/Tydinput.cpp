@@ -412,6 +412,7 @@ void TFrm_tydinput::buildPanel(QWidget *p)
     DBGridEh2->verticalHeader()->setDefaultSectionSize(20);
     DBGridEh2->setColumnWidth(0, 50);
     DBGridEh2->setColumnWidth(1, 80);
+    ui::WidenColumnsToTitles(DBGridEh2);
     DBGridEh2->horizontalHeader()->setStretchLastSection(true);
     DBGridEh2->setGeometry(310, 80, 180, 150);
     DBGridEh2->hide();
@@ -933,7 +934,9 @@ void TFrm_tydinput::FillQuickCodeMemos()
 void TFrm_tydinput::showLegend(bool goods, bool show)
 {
     QPlainTextEdit *m = goods ? RzMemo1 : RzMemo2;
-    if (show) {
+    // With all ten slots empty (no "dezu.ini" yet) there is nothing to show;
+    // an empty box would only cover the check boxes beneath it.
+    if (show && !m->toPlainText().trimmed().isEmpty()) {
         m->move(goods ? 88 : 309, 253);
         m->show();
         m->raise();

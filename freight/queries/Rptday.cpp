@@ -63,6 +63,8 @@ TFrm_rptday::TFrm_rptday(QWidget *parent) : TRptForm(parent)
     DBChart1->setShowInLegend(Series1, false);
     DBChart1->setShowInLegend(Series2, false);
     DBChart1->setShowInLegend(Series3, true);
+    // The legend names what the bars or the line show, not the series.
+    DBChart1->setLegendText(Series3, FieldAbs);
     DBChart1->setActive(Series1, true);
     finishGridAndChart(0, {240, 640});
 

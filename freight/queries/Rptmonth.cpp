@@ -64,6 +64,8 @@ TFrm_rptmonth::TFrm_rptmonth(Period period, QWidget *parent) : TRptForm(parent),
     DBChart1->setShowInLegend(Series1, false);
     DBChart1->setShowInLegend(Series2, false);
     DBChart1->setShowInLegend(Series4, true);
+    // The legend names what the bars or the line show, not the series.
+    DBChart1->setLegendText(Series4, FieldTotal);
     DBChart1->setBottomAxisFixed(0, 31, 1);
     DBChart1->setActive(Series1, true);
     finishGridAndChart(1, {480, 520});

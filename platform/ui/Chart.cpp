@@ -92,6 +92,10 @@ QColor sliceColor(int i)
     return colours[((i % n) + n) % n];
 }
 
+// The pie's diameter as a share of the plot area's shorter side.
+constexpr qreal MaxPieSize = 0.62;
+constexpr qreal MinPieSize = 0.2;
+
 } // namespace
 
 Chart::Chart(QWidget *parent) : QWidget(parent)
@@ -180,6 +184,14 @@ void Chart::setShowInLegend(int series, bool on)
 }
 
 bool Chart::showsInLegend(int series) const { return at(series).inLegend; }
+
+void Chart::setLegendText(int series, const QString &text)
+{
+    at(series).legendText = text;
+    rebuild();
+}
+
+QString Chart::legendText(int series) const { return at(series).legendName(); }
 
 void Chart::setMarksVisible(int series, bool on)
 {
@@ -307,7 +319,10 @@ void Chart::rebuild()
     }
     m_chart->removeAllSeries();
     m_fixedAxes.clear();
+    // Qt Charts leaves a removed axis's labels and grid lines drawn unless
+    // the axis is hidden first.
     for (QAbstractAxis *a : m_chart->axes()) {
+        a->hide();
         m_chart->removeAxis(a);
         delete a;
     }
@@ -339,8 +354,8 @@ void Chart::rebuild()
         switch (s.kind) {
         case ChartSeriesKind::Pie: {
             auto *pie = new QPieSeries;
-            pie->setName(s.title);
-            pie->setPieSize(0.62);
+            pie->setName(s.legendName());
+            pie->setPieSize(MaxPieSize);
             int n = 0;
             for (const ChartPoint &p : pts) {
                 QPieSlice *slice = pie->append(p.label + QStringLiteral(": ") + p.valueText, std::fabs(p.value));
@@ -355,10 +370,10 @@ void Chart::rebuild()
         case ChartSeriesKind::Bar:
         case ChartSeriesKind::HorizontalBar: {
             const bool horizontal = s.kind == ChartSeriesKind::HorizontalBar;
-            auto *set = new QBarSet(s.title);
+            auto *set = new QBarSet(s.legendName());
             QAbstractBarSeries *bars = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                                   : static_cast<QAbstractBarSeries *>(new QBarSeries);
-            bars->setName(s.title);
+            bars->setName(s.legendName());
             // On a fixed bottom axis the vertical bars stand at their x position:
             // one slot per whole step, empty slots of height 0.
             const bool placed = !horizontal && m_fixedBottom;
@@ -430,7 +445,7 @@ void Chart::rebuild()
         }
         case ChartSeriesKind::Line: {
             auto *line = new QLineSeries;
-            line->setName(s.title);
+            line->setName(s.legendName());
             line->setPointsVisible(s.pointSymbols);
             for (const ChartPoint &p : pts)
                 line->append(p.x, p.value);
@@ -499,6 +514,35 @@ void Chart::setLabelStep(QValueAxis *a, int every)
     m_labelStep = every;
 }
 
+void Chart::fitPie(QPieSeries *pie, const QRectF &plot)
+{
+    // The labels stand outside the pie at the end of their arms; Qt cuts a
+    // label short ("装车单结算: 800....") where it would leave the chart. So
+    // the pie is made smaller until the widest label fits beside it.
+    qreal widest = 0, tallest = 0;
+    qreal arm = 0.15;
+    for (const QPieSlice *slice : pie->slices()) {
+        if (!slice->isLabelVisible())
+            continue;
+        const QFontMetricsF fm(slice->labelFont());
+        widest = std::max(widest, fm.horizontalAdvance(slice->label()));
+        tallest = std::max(tallest, fm.height());
+        arm = slice->labelArmLengthFactor();
+    }
+    const qreal side = std::min(plot.width(), plot.height());
+    if (side <= 0)
+        return;
+    qreal r = MaxPieSize * side / 2;
+    if (widest > 0) {
+        const qreal gap = 12;
+        r = std::min(r, (plot.width() / 2 - widest - gap) / (1 + arm));
+        r = std::min(r, (plot.height() / 2 - tallest - gap) / (1 + arm));
+    }
+    const qreal size = std::clamp(2 * r / side, MinPieSize, MaxPieSize);
+    if (std::fabs(pie->pieSize() - size) > 1e-3)
+        pie->setPieSize(size);
+}
+
 void Chart::placeMarks()
 {
     const QRectF plot = m_chart->plotArea();
@@ -522,6 +566,10 @@ void Chart::placeMarks()
                 break;
             }
         setLabelStep(a, every);
+    }
+    for (Series &s : m_series) {
+        if (s.drawn && s.kind == ChartSeriesKind::Pie && plot.isValid())
+            fitPie(static_cast<QPieSeries *>(s.drawn), plot);
     }
     for (Series &s : m_series) {
         if (!s.drawn)

@@ -21,6 +21,8 @@ class QAbstractSeries;
 class QGraphicsSimpleTextItem;
 class QGraphicsRectItem;
 class QValueAxis;
+class QPieSeries;
+class QRectF;
 
 namespace ui {
 
@@ -67,6 +69,9 @@ public:
     bool isActive(int series) const;
     void setShowInLegend(int series, bool on);
     bool showsInLegend(int series) const;
+    // The name the legend shows for the series (default: its title).
+    void setLegendText(int series, const QString &text);
+    QString legendText(int series) const;
     void setMarksVisible(int series, bool on);
     bool marksVisible(int series) const;
     void setPointSymbols(int series, bool on);   // line series: a dot on each point
@@ -109,6 +114,8 @@ private:
         bool inLegend = true;
         bool marks = false;
         bool pointSymbols = false;
+        QString legendText;
+        QString legendName() const { return legendText.isEmpty() ? title : legendText; }
         QAbstractSeries *drawn = nullptr;
         std::vector<QGraphicsSimpleTextItem *> markItems;
         std::vector<QGraphicsRectItem *> markBoxes;
@@ -120,6 +127,7 @@ private:
     QString valueText(const QVariant &v) const;
     void rebuild();
     void placeMarks();
+    void fitPie(QPieSeries *pie, const QRectF &plot);
     void setLabelStep(QValueAxis *a, int every);
 
     QChart *m_chart;

@@ -6,10 +6,17 @@
 #include <QCheckBox>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QWindow>
 #include <QTextEdit>
 
 namespace ui {
@@ -63,7 +70,58 @@ void Dialog::showEvent(QShowEvent *e)
 {
     // Children created after the constructor (the usual case) are watched here.
     watch(this);
+    if (!m_fitted && !e->spontaneous()) {
+        m_fitted = true;
+        fitToScreen();
+    }
     QDialog::showEvent(e);
+}
+
+void Dialog::fitToScreen()
+{
+    // The screen the form opens on: its owner's (Qt centres the form over
+    // the owner), else the one under the place Qt chose for it.
+    QScreen *s = nullptr;
+    if (QWidget *owner = parentWidget())
+        s = owner->window()->screen();
+    if (!s)
+        s = QGuiApplication::screenAt(geometry().center());
+    if (!s)
+        s = screen();
+    if (!s)
+        return;
+    const QRect avail = s->availableGeometry();
+    // The window manager's frame is known only once it has decorated the
+    // window; until then room is left for a title bar and a thin border.
+    QMargins frame;
+    if (const QWindow *w = windowHandle())
+        frame = w->frameMargins();
+    if (frame.isNull() && !(windowFlags() & Qt::FramelessWindowHint)) {
+        const int border = 4;
+        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border);
+    }
+    const QSize room = avail.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+
+    // A minimum the form set itself gives way too; one its layout demands
+    // stays (the controls would overlap below it).
+    if (minimumWidth() > room.width() || minimumHeight() > room.height())
+        setMinimumSize(minimumSize().boundedTo(room));
+    const QSize want = size();
+    const QSize fitted = want.boundedTo(room).expandedTo(minimumSize());
+    if (fitted != want) {
+        resize(fitted);
+        if (!testAttribute(Qt::WA_Moved))
+            adjustPosition(parentWidget());
+    }
+
+    // Keep the whole frame inside the area, the top-left corner first
+    // (a window's position is that of its frame).
+    const QSize outer = size().grownBy(frame);
+    const QPoint p = pos();
+    const int maxX = avail.right() - outer.width() + 1, maxY = avail.bottom() - outer.height() + 1;
+    const QPoint at(std::max(avail.left(), std::min(p.x(), maxX)), std::max(avail.top(), std::min(p.y(), maxY)));
+    if (at != p)
+        move(at);
 }
 
 bool Dialog::handleEnter(QWidget *w)
@@ -157,6 +215,23 @@ void LayoutButtonsFromRight(QWidget *container, const QList<QAbstractButton *> &
         x -= b->width();
         b->move(x, b->y());
         x -= gap;
+    }
+}
+
+void WidenColumnsToTitles(QTableView *view)
+{
+    QHeaderView *hh = view->horizontalHeader();
+    const QFontMetrics fm(hh->font());
+    QStyleOptionHeader opt;
+    opt.initFrom(hh);
+    const int pad = 2 * hh->style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, hh) + 8;
+    QAbstractItemModel *m = view->model();
+    if (!m)
+        return;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const int need = fm.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + pad;
+        if (hh->sectionSize(c) < need)
+            hh->resizeSection(c, need);
     }
 }
 

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QPushButton;
+class QTableView;
 
 namespace ui {
 
@@ -36,6 +37,11 @@ public:
     // Moves the focus as the Tab key would.
     void focusNext() { focusNextPrevChild(true); }
 
+    // Makes the form fit the available area of its screen: its own size where
+    // that fits, otherwise as large as the area allows, and moved inside it.
+    // Runs when the form is first shown.
+    void fitToScreen();
+
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -48,6 +54,7 @@ private:
     QHash<QWidget *, QWidget *> m_enterTargets;
     QHash<QWidget *, std::function<void()>> m_enterHandlers;
     bool m_escCloses = true;
+    bool m_fitted = false;
 };
 
 // True for the two characters no text field accepts.
@@ -56,6 +63,10 @@ bool IsRefusedChar(QChar c);
 // Lays out buttons in a row from the right edge of `container`, `gap` pixels
 // apart and `margin` from the edge, in the order given (the first rightmost).
 void LayoutButtonsFromRight(QWidget *container, const QList<QAbstractButton *> &buttons, int gap = 8, int margin = 8);
+
+// Widens every column of a table view whose header title would be cut
+// (drop-down lists such as "网点代码"); a column already wide enough stays.
+void WidenColumnsToTitles(QTableView *view);
 
 // A numeric edit with the display format ",0.00;(,0.00)" (decimals 2) or
 // ",0;(,0)" (decimals 0): grouped thousands, negatives in parentheses. While

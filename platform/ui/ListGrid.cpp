@@ -1,4 +1,5 @@
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/GridAccessible.h"
 
 #include "platform/db/Db.h"
 #include "platform/text/Dates.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/MessageSink.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -536,7 +538,14 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return index.isValid() ? (Qt::ItemIsEnabled | Qt::ItemIsSelectable) : Qt::NoItemFlags;
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        // A mark column says it is checkable so that its checked state reaches
+        // accessibility; the grid stays read-only (setData refuses and the
+        // delegate does not toggle).
+        if (index.column() < int(columns.size()) && columns[size_t(index.column())].format == u"check")
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
 
     void setFields(const QStringList &names)
@@ -808,6 +817,13 @@ public:
             const Row *r = rowValues(index.row());
             return (r && truthy(cell(*r, index.column()))) ? Qt::Checked : Qt::Unchecked;
         }
+        case Qt::AccessibleTextRole: {
+            // A mark cell reads as the mark it shows.
+            if (c.format != u"check")
+                return {};
+            const Row *r = rowValues(index.row());
+            return (r && truthy(cell(*r, index.column()))) ? QStringLiteral("✓") : QString();
+        }
         case Qt::TextAlignmentRole: {
             const Row *r = rowValues(index.row());
             return QVariant::fromValue(alignment(index.column(), r ? cell(*r, index.column()) : QVariant()));
@@ -886,6 +902,11 @@ namespace {
 class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // Marks change only through the form (a click reported by cellClicked).
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QVariant check = index.data(Qt::CheckStateRole);
@@ -1150,6 +1171,7 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     hh->setDefaultAlignment(Qt::AlignCenter);
     m_model->baseFont = font();
 
+    InstallGridAccessibility();
     m_footer = new GridFooter(this);
     m_footer->setObjectName(QStringLiteral("GridFooter"));
     m_footer->hide();
@@ -1176,6 +1198,11 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     connect(m_hbar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
     connect(inner, &QScrollBar::valueChanged, m_footer, [this] { m_footer->update(); });
     connect(hh, &QHeaderView::sectionResized, m_footer, [this] { m_footer->update(); });
+    connect(hh, &QHeaderView::sectionResized, this, [this](int section) {
+        if (!m_fitting && m_view->isVisible() && section >= 0 && section < int(m_userSized.size())
+            && QApplication::mouseButtons() != Qt::NoButton)
+            m_userSized[size_t(section)] = true;
+    });
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) { onCurrentChanged(current.isValid() ? current.row() : -1); });
@@ -1220,15 +1247,68 @@ void ListGrid::setColumns(std::vector<GridColumn> columns)
     bool anyFooter = false;
     for (int c = 0; c < int(m_model->columns.size()); ++c) {
         const GridColumn &col = m_model->columns[size_t(c)];
-        int w = col.width;
-        if (w <= 0)
-            w = std::max(64, hh->fontMetrics().horizontalAdvance(col.title) + 16);
-        hh->resizeSection(c, w);
+        hh->resizeSection(c, declaredWidth(c));
         if (col.footer != FooterKind::None)
             anyFooter = true;
     }
     m_footer->setVisible(anyFooter);
     m_footer->update();
+    m_userSized.assign(m_model->columns.size(), false);
+}
+
+// The rows a column's width is measured over: a screenful and more.
+constexpr int FitRows = 100;
+
+int ListGrid::declaredWidth(int column) const
+{
+    // The column's width is a lower bound: its title always fits.
+    const GridColumn &col = m_model->columns[size_t(column)];
+    const int title = m_view->horizontalHeader()->fontMetrics().horizontalAdvance(col.title) + 16;
+    return col.width > 0 ? std::max(col.width, title) : std::max(64, title);
+}
+
+void ListGrid::fitColumns()
+{
+    // Widens each column (never narrows it below its declared width) to the
+    // widest text it shows: the rows read so far (the first page of a long
+    // list, every row of a short one), its footer, and for a date column its
+    // format's longest date. A column the operator has sized by hand stays.
+    QHeaderView *hh = m_view->horizontalHeader();
+    const QFontMetrics fm(m_view->font());
+    QFont boldFont = m_view->font();
+    boldFont.setBold(true);
+    const QFontMetrics bfm(boldFont);
+    QFont footerFont = m_footer->font();
+    const QFontMetrics ffm(footerFont);
+    footerFont.setBold(true);
+    const QFontMetrics fbm(footerFont);
+    const int pad = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 8;
+    const int rows = std::min(rowCount(), FitRows);
+    const GridModel *m = m_model;
+    m_fitting = true;
+    for (int c = 0; c < int(m->columns.size()); ++c) {
+        if (c < int(m_userSized.size()) && m_userSized[size_t(c)])
+            continue;
+        const GridColumn &col = m->columns[size_t(c)];
+        if (col.format == u"check")
+            continue;
+        const QFontMetrics &cellFm = col.bold ? bfm : fm;
+        int need = declaredWidth(c);
+        if (isDateFormat(col.format))
+            need = std::max(need, cellFm.horizontalAdvance(formatGridValue(
+                                      QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)), col.format)) + pad);
+        for (int r = 0; r < rows; ++r) {
+            const GridModel::Row *values = m->rowValues(r);
+            if (values)
+                need = std::max(need, cellFm.horizontalAdvance(m->text(*values, c)) + pad);
+        }
+        const QString footer = m->footerText(c);
+        if (!footer.isEmpty())
+            need = std::max(need, ((col.footerBold || m_footer->bold) ? fbm : ffm).horizontalAdvance(footer) + pad);
+        if (hh->sectionSize(c) < need)
+            hh->resizeSection(c, need);
+    }
+    m_fitting = false;
 }
 
 int ListGrid::columnCount() const
@@ -1442,7 +1522,12 @@ int ListGrid::rowCount() const
 
 void ListGrid::afterReset(int row)
 {
+    fitColumns();
     m_footer->update();
+    if (QAccessible::isActive() && m_footer->isVisible()) {
+        QAccessibleEvent ev(m_footer, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&ev);
+    }
     emit reloaded();
     if (row >= 0 && row < rowCount()) {
         m_lastCurrent = -2;   // always report the row after a reset: its values may have changed

@@ -215,6 +215,8 @@ private:
     void openQuery(db::Connection &conn, const GridQuery &query);
     void afterReset(int row);
     void onCurrentChanged(int row);
+    int declaredWidth(int column) const;
+    void fitColumns();
 
     GridModel *m_model;
     GridView *m_view;
@@ -224,6 +226,8 @@ private:
     QString m_lastFind;
     FindOptions m_lastFindOptions;
     int m_lastCurrent = -1;
+    std::vector<bool> m_userSized;   // columns the operator has sized by hand
+    bool m_fitting = false;
 };
 
 // Formats a value with a grid format (see GridColumn::format).

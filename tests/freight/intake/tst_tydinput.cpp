@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,7 +90,7 @@ struct Env {
     fixture::Database d;
     ui::MessageRecorder msgs;
     std::unique_ptr<TFrm_tydinput> f;
-    Env()
+    explicit Env(bool quickCodes = true)
     {
         fixture::Database::login(1, QStringLiteral("岱禾公司"), QStringLiteral("01"));
         CodFeeMode = 0;
@@ -106,7 +107,8 @@ struct Env {
         ValuationOnAccount = TransferOnAccount = DeliveryOnAccount = false;
         AutoPrintWaybillOnSave = false;
         TransitBranches = {QStringLiteral("广州"), QStringLiteral("深圳")};
-        writeQuickCodes(d.dir);
+        if (quickCodes)
+            writeQuickCodes(d.dir);
         db::Query(frm_dm->ADOC, QStringLiteral("insert into t_vip(vipno,vipname,vipmobile,vippra) "
                                                "values('101','王五','0571-8888888;13812345678',3)")).exec();
         fixture::execSql(d.dir.dbPath(), QStringLiteral(
@@ -347,6 +349,25 @@ private slots:
         QCOMPARE(title, QStringLiteral("货物包装管理"));
         QCOMPARE(slot9, QStringLiteral("托盘"));
         QCOMPARE(f->RzEdit17->text(), QStringLiteral("托盘"));
+    }
+
+    // A fresh install has no "dezu.ini": both legends stay closed while the
+    // operator types in the goods and packing fields and moves on with Enter.
+    void quickCodesWithoutNames()
+    {
+        Env e(false);
+        TFrm_tydinput *f = e.open();
+        QVERIFY(!QFile::exists(e.d.dir.file(QStringLiteral("dezu.ini"))));
+        clickInto(f->RzEdit16);
+        type(f->RzEdit16, QStringLiteral("7"));
+        QVERIFY(!f->RzMemo1->isVisible());
+        enter(f->RzEdit16);
+        QCOMPARE(focused(), f->RzEdit17);
+        QVERIFY(!f->RzMemo2->isVisible());
+        type(f->RzEdit17, QStringLiteral("3"));
+        QVERIFY(!f->RzMemo2->isVisible());
+        enter(f->RzEdit17);
+        QVERIFY(!f->RzMemo1->isVisible() && !f->RzMemo2->isVisible());
     }
 
     void paymentMethods()

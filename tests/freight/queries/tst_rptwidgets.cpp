@@ -168,6 +168,45 @@ bool gridEveryStep(const QValueAxis *a)
     return a->tickAnchor() == 0.0 && a->tickInterval() == double(a->minorTickCount() + 1);
 }
 
+
+// The three reports for the redraw test: 0 daily, 1 monthly, 2 yearly.
+std::unique_ptr<TRptForm> makeReport(int kind)
+{
+    std::unique_ptr<TRptForm> f;
+    if (kind == 0)
+        f = std::make_unique<TFrm_rptday>();
+    else if (kind == 1)
+        f = std::make_unique<TFrm_rptmonth>();
+    else
+        f = std::make_unique<TFrm_rptyear>();
+    f->resize(1000, 640);
+    f->show();
+    return f;
+}
+
+// Period 0 or 1 of a report: 6 or 20 May 2012 (daily), May or February 2012
+// (monthly), 2012 or 2010 (yearly).
+void setPeriod(TRptForm *f, int kind, int period)
+{
+    if (kind == 0) {
+        static_cast<TFrm_rptday *>(f)->DateTimePicker1->setDate(period == 0 ? QDate(2012, 5, 6) : QDate(2012, 5, 20));
+        return;
+    }
+    auto *m = static_cast<TFrm_rptmonth *>(f);
+    if (kind == 1) {
+        m->RzComboBox2->setCurrentText(QStringLiteral("2012"));
+        m->RzComboBox3->setCurrentText(period == 0 ? QStringLiteral("5月") : QStringLiteral("2月"));
+    } else {
+        m->RzComboBox2->setCurrentText(period == 0 ? QStringLiteral("2012") : QStringLiteral("2010"));
+    }
+}
+
+QImage chartImage(TRptForm *f)
+{
+    QTest::qWait(40);   // the chart lays itself out on the next events
+    return f->DBChart1->grab().toImage();
+}
+
 } // namespace
 
 class TestRptWidgets : public QObject {
@@ -192,6 +231,8 @@ private slots:
     void monthlyEnterKeys();
     void yearlyReport();
     void emptyCashBook();
+    void chartsRedrawCleanly_data();
+    void chartsRedrawCleanly();
 
 private:
     std::unique_ptr<fixture::Database> m_db;
@@ -539,6 +580,54 @@ void TestRptWidgets::emptyCashBook()
     QCOMPARE(d.DBGridEh1->rowCount(), 0);
     QCOMPARE(d.DBGridEh1->footerCellText(1), QStringLiteral("0.00"));
     shoot(&d, QStringLiteral("rptday-empty.png"));
+}
+
+// Every change of style and every change of period from a bar or line chart
+// draws the same picture as a report opened fresh on the same period and
+// style: nothing of the previous chart (axis labels, grid lines) stays behind.
+void TestRptWidgets::chartsRedrawCleanly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<int>>("styles");   // the styles chosen in turn
+    QTest::addColumn<bool>("periodChange");   // then the period changes
+    const char *names[] = {"daily", "monthly", "yearly"};
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int from = 0; from < 3; ++from)
+            for (int to = 0; to < 3; ++to)
+                if (from != to)
+                    QTest::addRow("%s %d->%d", names[kind], from, to) << kind << QList<int>{from, to} << false;
+        for (int style = 1; style < 3; ++style)
+            QTest::addRow("%s %d then period", names[kind], style) << kind << QList<int>{style} << true;
+        QTest::addRow("%s 1->2->1->2 then period", names[kind]) << kind << QList<int>{1, 2, 1, 2} << true;
+    }
+}
+
+void TestRptWidgets::chartsRedrawCleanly()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<int>, styles);
+    QFETCH(bool, periodChange);
+    auto used = makeReport(kind);
+    setPeriod(used.get(), kind, 0);
+    for (int style : styles) {
+        used->RzComboBox1->setCurrentIndex(style);
+        chartImage(used.get());
+    }
+    if (periodChange)
+        setPeriod(used.get(), kind, 1);
+    const QImage after = chartImage(used.get());
+
+    auto fresh = makeReport(kind);
+    setPeriod(fresh.get(), kind, periodChange ? 1 : 0);
+    fresh->RzComboBox1->setCurrentIndex(styles.last());
+    const QImage expected = chartImage(fresh.get());
+    QCOMPARE(after.size(), expected.size());
+    if (after != expected) {
+        const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_').replace(u'>', u'_');
+        after.save(shotDir() + QStringLiteral("redraw-") + tag + QStringLiteral("-after.png"));
+        expected.save(shotDir() + QStringLiteral("redraw-") + tag + QStringLiteral("-fresh.png"));
+        QFAIL("the redrawn chart differs from one drawn fresh");
+    }
 }
 
 QTEST_MAIN(TestRptWidgets)

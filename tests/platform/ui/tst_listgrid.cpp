@@ -6,6 +6,7 @@
 #include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -286,6 +287,125 @@ private slots:
         g.reload();
         QCOMPARE(g.currentRow(), g.rowCount() - 1);
         QCOMPARE(g.footerCellText(1), QString::number(g.rowCount()));
+    }
+
+    // A screen reader reads the footer row (合计, the sum, the count) and each
+    // mark cell's checked state; a click on a mark cell still changes nothing
+    // by itself (the forms toggle marks through cellClicked).
+    void footerAndMarksAccessible()
+    {
+        ui::ListGrid g;
+        g.setColumns({ui::GridColumn(QStringLiteral("name"), QStringLiteral("名称")).textFooter(QStringLiteral("合计")),
+                      ui::GridColumn(QStringLiteral("je"), QStringLiteral("金额")).withFormat(QStringLiteral(",0.00")).sumFooter(),
+                      ui::GridColumn(QStringLiteral("sel"), QStringLiteral("选择")).withFormat(QStringLiteral("check")).countFooter()});
+        g.setRows({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("je"), QStringLiteral("sel")},
+                  {{qlonglong(1), QStringLiteral("甲"), 1234.5, QStringLiteral("1")},
+                   {qlonglong(2), QStringLiteral("乙"), 0.25, QStringLiteral("0")}});
+        g.resize(400, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+        auto *footerWidget = g.findChild<QWidget *>(QStringLiteral("GridFooter"));
+        QVERIFY(footerWidget);
+        QAccessibleInterface *footer = QAccessible::queryAccessibleInterface(footerWidget);
+        QVERIFY(footer);
+        QCOMPARE(footer->role(), QAccessible::Footer);
+        QCOMPARE(footer->text(QAccessible::Name), QStringLiteral("名称 合计, 金额 1,234.75, 选择 2"));
+        QCOMPARE(footer->childCount(), 3);
+        const QStringList expected{QStringLiteral("合计"), QStringLiteral("1,234.75"), QStringLiteral("2")};
+        for (int c = 0; c < 3; ++c) {
+            QAccessibleInterface *cell = footer->child(c);
+            QVERIFY(cell);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->text(QAccessible::Name), expected.at(c));
+            QCOMPARE(cell->text(QAccessible::Description), g.column(c).title);
+            QCOMPARE(footer->indexOfChild(cell), c);
+            QVERIFY(footerWidget->rect().translated(footerWidget->mapToGlobal(QPoint(0, 0))).intersects(cell->rect()));
+        }
+        // The footer follows new rows.
+        g.setRows({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("je"), QStringLiteral("sel")},
+                  {{qlonglong(3), QStringLiteral("丙"), -5.0, QStringLiteral("0")}});
+        QCOMPARE(footer->child(1)->text(QAccessible::Name), QStringLiteral("-5.00"));
+        QCOMPARE(footer->child(2)->text(QAccessible::Name), QStringLiteral("1"));
+
+        g.setRows({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("je"), QStringLiteral("sel")},
+                  {{qlonglong(1), QStringLiteral("甲"), 1.0, QStringLiteral("1")},
+                   {qlonglong(2), QStringLiteral("乙"), 2.0, QStringLiteral("0")}});
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(g.view());
+        QVERIFY(table && table->tableInterface());
+        QAccessibleInterface *marked = table->tableInterface()->cellAt(0, 2);
+        QAccessibleInterface *unmarked = table->tableInterface()->cellAt(1, 2);
+        QVERIFY(marked && unmarked);
+        QVERIFY(marked->state().checkable);
+        QVERIFY(marked->state().checked);
+        QCOMPARE(marked->text(QAccessible::Name), QStringLiteral("✓"));
+        QVERIFY(unmarked->state().checkable);
+        QVERIFY(!unmarked->state().checked);
+        QCOMPARE(unmarked->text(QAccessible::Name), QString());
+        // A plain cell is no check box.
+        QVERIFY(!table->tableInterface()->cellAt(0, 1)->state().checkable);
+
+        // Clicking or pressing space on a mark cell does not change the row.
+        QSignalSpy clicks(&g, &ui::ListGrid::cellClicked);
+        const QRect r = g.view()->visualRect(g.view()->model()->index(1, 2));
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(clicks.size(), 1);
+        QTest::keyClick(g.view(), Qt::Key_Space);
+        QCOMPARE(g.view()->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(g.cellText(1, 2), QString());
+    }
+
+    // A column is at least as wide as its declared width and its title, and
+    // widens to the longest text it shows (rows, footer, its date format).
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("sumFooter");
+        QTest::newRow("waybill number") << QString() << 80 << QVariant(QStringLiteral("200110010000000001")) << false;
+        QTest::newRow("status text") << QString() << 60 << QVariant(QStringLiteral("已结束，保值费挂账，要回单")) << false;
+        QTest::newRow("short value") << QString() << 80 << QVariant(QStringLiteral("1")) << false;
+        QTest::newRow("title wider than declared") << QString() << 10 << QVariant(QStringLiteral("1")) << false;
+        QTest::newRow("zero width") << QString() << 0 << QVariant(QStringLiteral("1")) << false;
+        QTest::newRow("date-time format") << QStringLiteral("yyyy年mm月dd日hh时nn分ss秒") << 60
+                                          << QVariant(QStringLiteral("2001-10-01 08:00:00")) << false;
+        QTest::newRow("sum in the footer") << QStringLiteral(",0.00") << 40 << QVariant(99999999.99) << true;
+        QTest::newRow("negative") << QStringLiteral(",0.00") << 40 << QVariant(-1234567.5) << false;
+    }
+    void columnsFitTheirTexts()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, declared);
+        QFETCH(QVariant, value);
+        QFETCH(bool, sumFooter);
+        ui::GridColumn col(QStringLiteral("v"), QStringLiteral("网点代码"), declared);
+        col.withFormat(format);
+        if (sumFooter)
+            col.sumFooter();
+        ui::ListGrid g;
+        g.setColumns({col});
+        QHeaderView *hh = g.view()->horizontalHeader();
+        const int title = hh->fontMetrics().horizontalAdvance(QStringLiteral("网点代码"));
+        QVERIFY(hh->sectionSize(0) >= std::max(declared, title));
+        std::vector<std::vector<QVariant>> rows;
+        for (int i = 0; i < 3; ++i)
+            rows.push_back({qlonglong(i + 1), value});
+        g.setRows({QStringLiteral("id"), QStringLiteral("v")}, rows);
+        g.resize(600, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const int width = hh->sectionSize(0);
+        QVERIFY(width >= declared);
+        for (const QString &text : {g.cellText(0, 0), g.footerCellText(0)})
+            QVERIFY2(g.view()->fontMetrics().horizontalAdvance(text) + 8 <= width,
+                     qPrintable(QStringLiteral("%1 in %2 px").arg(text).arg(width)));
+        // Shown in full: the drawn cell holds no elision mark.
+        const QRect r = g.view()->visualRect(g.view()->model()->index(0, 0));
+        QVERIFY(g.view()->fontMetrics().elidedText(g.cellText(0, 0), Qt::ElideRight, r.width() - 8) == g.cellText(0, 0));
+        // Reloading the same rows keeps the width.
+        g.setRows({QStringLiteral("id"), QStringLiteral("v")}, rows);
+        QCOMPARE(hh->sectionSize(0), width);
     }
 
     void inMemoryRows()
