@@ -285,4 +285,31 @@ SELECT id, tydh, huono, sendnet, recnet, vipno, vipname, vipmobile, recname, rec
        ifdel, zzwd, zzfy, ifjs, opername, send2, ifsel, jsdate, overtime, sxf
 FROM t_tyd;
 
+-- Indexes and other additions for large databases. A fresh database runs
+-- them here; an existing office's database runs those it lacks at the first
+-- start of the main program (freight/shell/SchemaUpgrade), in this order, and
+-- PRAGMA user_version counts how many a database has. Each step begins with
+-- a line "-- step: <what it does>", may hold several statements, must be
+-- safe to run again, and keeps its place once released: new steps go at the
+-- end, just above COMMIT.
+--
+-- Partial indexes serve the lists whose condition names the same literal
+-- values (ifdel=0, ifjs=0, hwstatus=4): they hold only the rows those lists
+-- can show. No index begins with ifdel: without statistics SQLite would take
+-- it for every ifdel=0 query, which matches nearly every row.
+
+-- step: waybills by receiving date
+CREATE INDEX IF NOT EXISTS ix_tyd_getdatetime ON t_tyd(getdatetime);
+
+-- step: waybills in stock at a branch
+CREATE INDEX IF NOT EXISTS ix_tyd_stock ON t_tyd(sendnet, id) WHERE hwstatus = 4 AND ifdel = 0;
+
+-- step: waybills with freight still to settle
+CREATE INDEX IF NOT EXISTS ix_tyd_unsettled ON t_tyd(sendnet, optime) WHERE ifdel = 0 AND ifjs = 0;
+
+-- step: loading lists by branches and unsettled loading lists
+CREATE INDEX IF NOT EXISTS ix_zcd_zcwd ON t_zcd(zcwd);
+CREATE INDEX IF NOT EXISTS ix_zcd_dhwd ON t_zcd(dhwd);
+CREATE INDEX IF NOT EXISTS ix_zcd_unsettled ON t_zcd(optime) WHERE ifjs = 0;
+
 COMMIT;
