@@ -4,6 +4,7 @@
 #include "freight/shell/Print.h"
 #include "freight/shell/SchemaUpgrade.h"
 #include "platform/shell/Application.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QScreen>
 #include <exception>
@@ -11,6 +12,8 @@
 int main(int argc, char **argv)
 {
     pshell::Application app(argc, argv, QStringLiteral("物流专线管理系统"));
+    // Search boxes run their list once typing pauses this long.
+    ui::TypingSearch::setPauseMs(150);
     try {
         Tfrm_dm dm;
         frm_dm = &dm;

@@ -7,6 +7,7 @@
 #include "freight/shell/Print.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -174,11 +175,15 @@ TFrm_hwzc::TFrm_hwzc(QWidget *parent) : ui::Dialog(parent)
     connect(PopupMenu2, &QMenu::aboutToShow, this, &TFrm_hwzc::PopupMenu2Popup);
 
     // ---- handlers
-    connect(RzEdit1, &QLineEdit::textChanged, this, &TFrm_hwzc::RzEdit1Change);
+    auto *typing = new ui::TypingSearch(this, [this] { RzEdit1Change(); });
+    typing->watch(RzEdit1);
     connect(RzComboBox1, &QComboBox::currentIndexChanged, this, &TFrm_hwzc::RzEdit1Change);
     connect(RzComboBox2, &QComboBox::currentIndexChanged, this, &TFrm_hwzc::RzComboBox2Change);
     for (QWidget *w : std::initializer_list<QWidget *>{RzEdit1, RzComboBox1, RzComboBox2})
-        setEnterHandler(w, [this] { RzEdit1KeyPress(); });
+        setEnterHandler(w, [this, typing] {
+            typing->flush();
+            RzEdit1KeyPress();
+        });
     connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) { N3Click(); });
     connect(DBGridEh2, &ui::ListGrid::rowDoubleClicked, this, [this](int) { N8Click(); });
     connect(RzBitBtn4, &QPushButton::clicked, this, &TFrm_hwzc::RzBitBtn4Click);

@@ -13,6 +13,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -206,8 +207,10 @@ void TFrm_tydinput::buildList(QWidget *left)
     DBGridEh1->setFooterForeground(Fuchsia, true);
     lay->addWidget(DBGridEh1, 1);
 
-    connect(RzEdit25, &QLineEdit::textChanged, this, [this] { RzEdit26Change(); });
-    connect(RzEdit26, &QLineEdit::textChanged, this, [this] { RzEdit26Change(); });
+    // The stock list follows the typed numbers once typing pauses.
+    auto *typing = new ui::TypingSearch(this, [this] { RzEdit26Change(); });
+    typing->watch(RzEdit25);
+    typing->watch(RzEdit26);
     connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) { LoadWaybillIntoForm(); });
 }
 

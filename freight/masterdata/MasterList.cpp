@@ -4,6 +4,7 @@
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
 #include "freight/shell/Writers.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QAction>
 #include <QEvent>
@@ -102,8 +103,13 @@ MasterList::MasterList(QWidget *parent, const MasterListSetup &s)
 
     // Enter in the search box edits a single listed row where the list asks
     // for it, and does nothing otherwise.
-    setEnterHandler(RzEdit1, [this] { RzEdit1Enter(); });
-    connect(RzEdit1, &QLineEdit::textChanged, this, [this] { refresh(); });
+    // The list follows the typed text once typing pauses.
+    auto *typing = new ui::TypingSearch(this, [this] { refresh(); });
+    typing->watch(RzEdit1);
+    setEnterHandler(RzEdit1, [this, typing] {
+        typing->flush();
+        RzEdit1Enter();
+    });
     connect(m_addButton, &QPushButton::clicked, this, &MasterList::addClick);
     connect(m_editButton, &QPushButton::clicked, this, &MasterList::editClick);
     // "关闭" closes without touching the pick state (a list's own done() still runs).

@@ -328,10 +328,11 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
         setTabOrder(chain[k - 1], chain[k]);
 
     // --------------------------------------------------------------- signals
-    auto search = [this] { RzEdit1Change(); };
-    connect(RzEdit1, &QLineEdit::textChanged, this, search);
+    typing = new ui::TypingSearch(this, [this] { RzEdit1Change(); });
+    auto search = [this] { typing->runNow(); };
+    typing->watch(RzEdit1);
     for (QComboBox *c : {RzComboBox1, RzComboBox2, RzComboBox3})
-        connect(c, &QComboBox::editTextChanged, this, search);
+        typing->watch(c);
     for (QComboBox *c : {RzComboBox4, RzComboBox5})
         connect(c, &QComboBox::currentIndexChanged, this, search);
     for (QCheckBox *b : {RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4, RzCheckBox5, RzCheckBox6, RzCheckBox10,
@@ -344,7 +345,7 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
         connect(d, &QDateEdit::dateChanged, this, search);
     for (ui::NumericEdit *n : {RzNumericEdit1, RzNumericEdit4, RzNumericEdit2, RzNumericEdit3})
         connect(n, &ui::NumericEdit::valueChanged, this, search);
-    connect(RzButtonEdit1, &QLineEdit::textChanged, this, search);
+    typing->watch(RzButtonEdit1);
     connect(RzButtonEdit1Btn, &QToolButton::clicked, this, &TFrm_findtyd::PickCustomer);
     setEnterHandler(RzButtonEdit1, [this] { CustomerEnter(); });
     setEnterHandler(RzCheckBox6, [this] { lastMethodEnter(); });
@@ -537,6 +538,7 @@ WaybillPick TFrm_findtyd::currentPick() const
 
 void TFrm_findtyd::RzBitBtn2Click()
 {
+    typing->flush();
     if (pickTag == 2) {
         pickTag = 1;
         QDialog::done(QDialog::Accepted);
@@ -560,6 +562,7 @@ void TFrm_findtyd::reject()
 void TFrm_findtyd::lastMethodEnter()
 {
     // Enter on the last payment method ends the entry.
+    typing->flush();
     if (DBGridEh1->isOpen() && DBGridEh1->rowCount() == 1)
         RzBitBtn2->setFocus(Qt::TabFocusReason);
     else

@@ -13,6 +13,7 @@
 // row (currentPick) only when pickTag is 1. PickWaybill does all of this.
 #include "freight/queries/FindtydOps.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QList>
 #include <optional>
@@ -41,6 +42,7 @@ public:
     explicit TFrm_findtyd(QWidget *parent = nullptr);
 
     int pickTag = 0;     // the Tag of RzBitBtn1: 0 standalone, 2 picking; 1 picked
+    ui::TypingSearch *typing = nullptr;   // runs the search when typing pauses
 
     // The current row of the list; id 0 and an empty number when there is none.
     WaybillPick currentPick() const;

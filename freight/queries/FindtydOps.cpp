@@ -3,6 +3,7 @@
 #include "freight/shell/Codes.h"
 #include "freight/shell/Globe.h"
 #include "platform/db/Db.h"
+#include "platform/db/Distinct.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
@@ -129,13 +130,10 @@ QString WaybillListOrderTail(bool orderByEndTime, bool descending)
 
 QStringList TransferDestinations(db::Connection &c)
 {
-    db::Query q(c, QStringLiteral("select ifnull(zzwd,'') as zzwd from t_tyd where ifdel=0 "
-                                  "group by ifnull(zzwd,'') collate nocase order by ifnull(zzwd,'') collate nocase"));
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next())
-        out << q.str(QStringLiteral("zzwd"));
-    return out;
+    db::DistinctOptions o;
+    o.condition = QStringLiteral("ifdel=0");
+    o.nullAsEmpty = true;
+    return db::DistinctValues(c, QStringLiteral("t_tyd"), QStringLiteral("zzwd"), o);
 }
 
 QStringList BranchChoices()

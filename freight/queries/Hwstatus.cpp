@@ -258,7 +258,8 @@ TFrm_hwstatus::TFrm_hwstatus(QWidget *parent) : ui::Dialog(parent)
     DBGridEh1->setPopupMenu(PopupMenu2);
 
     // ------------------------------------------------------------ signals
-    connect(RzEdit1, &QLineEdit::textChanged, this, &TFrm_hwstatus::RzEdit1Change);
+    typing = new ui::TypingSearch(this, [this] { RzEdit1Change(); });
+    typing->watch(RzEdit1);
     connect(RzEdit1Btn, &QToolButton::clicked, this, &TFrm_hwstatus::PickWaybillNumber);
     setEnterHandler(RzEdit1, [this] { searchEnter(); });
     connect(DBGrid1, &ui::ListGrid::cellClicked, this, [this](int, const QString &) { ShowDetails(); });
@@ -408,6 +409,7 @@ void TFrm_hwstatus::ShowDetails()
 
 void TFrm_hwstatus::searchEnter()
 {
+    typing->flush();
     if (DBGrid1->isOpen() && DBGrid1->rowCount() == 1 && RzBitBtn2->isVisible())
         RzBitBtn2->click();
 }

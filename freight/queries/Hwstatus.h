@@ -6,6 +6,7 @@
 // cash-book rows open the document they refer to. It writes nothing.
 #include "freight/queries/HwstatusOps.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QHash>
 
@@ -26,6 +27,7 @@ public:
     // The Tag of RzBitBtn1: the waybill to show on opening (0 = an empty
     // search); the first change of the search text resets it to 0.
     qint64 waybillTag = 0;
+    ui::TypingSearch *typing = nullptr;   // runs the search when typing pauses
     // The Tag of RzBitBtn2 "处理": the button shows only while it is not 0.
     int processTag = 0;
 

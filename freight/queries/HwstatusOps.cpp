@@ -315,12 +315,42 @@ bool LongEnoughToSearch(const QString &text)
     return TrimBlank(text).toUcs4().size() >= 4;
 }
 
+QString SubstringIndexPhrase(const QString &text)
+{
+    // The longest run of the text without a LIKE wildcard: every row the
+    // pattern matches holds it in one of the columns.
+    const QList<uint> chars = text.toUcs4();
+    qsizetype best = 0, bestLen = 0, start = 0;
+    for (qsizetype i = 0; i <= chars.size(); ++i) {
+        if (i == chars.size() || chars.at(i) == u'%' || chars.at(i) == u'_') {
+            if (i - start > bestLen) {
+                best = start;
+                bestLen = i - start;
+            }
+            start = i + 1;
+        }
+    }
+    if (bestLen < 3)
+        return {};
+    QString run = QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + best), bestLen);
+    run.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + run + u'"';
+}
+
 ui::GridQuery GoodsStatusSearchQuery(const QString &text)
 {
     ui::GridQuery q;
+    const QString t = TrimBlank(text);
     q.select = QStringLiteral("select * from t_tyd");
     q.where = QStringLiteral("(tydh like :p or huono like :p or vipmobile like :p or recmobile like :p)");
-    q.params.bind(QStringLiteral("p"), QStringLiteral("%") + TrimBlank(text) + QStringLiteral("%"));
+    q.params.bind(QStringLiteral("p"), QStringLiteral("%") + t + QStringLiteral("%"));
+    // The substring index names the candidates; the LIKE condition above
+    // still decides which of them are listed.
+    const QString phrase = SubstringIndexPhrase(t);
+    if (!phrase.isEmpty()) {
+        q.where = QStringLiteral("id in (select rowid from t_tyd_find where t_tyd_find match :m) and ") + q.where;
+        q.params.bind(QStringLiteral("m"), phrase);
+    }
     return q;
 }
 

@@ -62,6 +62,10 @@ QString OnAccountItems(const StatusWaybill &w);
 // The search text is long enough to search: at least 4 characters after
 // trimming (a Chinese character counts as one).
 bool LongEnoughToSearch(const QString &text);
+// The phrase of the substring index that every row matching "%text%" holds:
+// the longest run of the text without "%" or "_", in double quotes; empty
+// when that run is shorter than three characters (the index then cannot help).
+QString SubstringIndexPhrase(const QString &text);
 // The waybills whose tydh, huono, vipmobile or recmobile contains the
 // trimmed text; deleted waybills included.
 ui::GridQuery GoodsStatusSearchQuery(const QString &text);

@@ -8,6 +8,7 @@
 #include "freight/shell/Operview.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -105,7 +106,9 @@ TFrm_hzzcd::TFrm_hzzcd(QWidget *parent) : ui::Dialog(parent)
 
     connect(RzComboBox1, &QComboBox::currentIndexChanged, this, &TFrm_hzzcd::RzBitBtn3Click);
     connect(RzComboBox2, &QComboBox::currentIndexChanged, this, &TFrm_hzzcd::RzBitBtn3Click);
-    connect(RzEdit1, &QLineEdit::textChanged, this, &TFrm_hzzcd::RzBitBtn3Click);
+    // A typed number waits for a pause in the typing.
+    auto *typing = new ui::TypingSearch(this, [this] { RzBitBtn3Click(); });
+    typing->watch(RzEdit1);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TFrm_hzzcd::RzBitBtn3Click);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TFrm_hzzcd::RzBitBtn3Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFrm_hzzcd::RzBitBtn3Click);

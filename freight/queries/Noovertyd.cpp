@@ -101,12 +101,14 @@ void TFrm_noovertyd::build()
     setTabOrder(RzComboBox1, RzComboBox2);
 
     // Every filter requeries as it changes, each typed character included.
-    connect(RzButtonEdit1, &QLineEdit::textChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
+    // Typed text waits for a pause in the typing.
+    m_typing = new ui::TypingSearch(this, [this] { RzButtonEdit1Change(); });
+    m_typing->watch(RzButtonEdit1);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
     for (QComboBox *c : {RzComboBox1, RzComboBox2}) {
         if (stock)
-            connect(c, &QComboBox::editTextChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
+            m_typing->watch(c);
         else
             connect(c, &QComboBox::currentIndexChanged, this, &TFrm_noovertyd::RzButtonEdit1Change);
     }
@@ -173,6 +175,7 @@ void TFrm_noovertyd::RzButtonEdit1Change()
 void TFrm_noovertyd::enterIn(QWidget *next)
 {
     // Exactly one waybill found: Enter shows it; otherwise the focus moves on.
+    m_typing->flush();
     if (DBGridEh1->isOpen() && DBGridEh1->rowCount() == 1)
         RzBitBtn2Click();
     else

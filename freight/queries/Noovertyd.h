@@ -7,6 +7,7 @@
 // nothing.
 #include "freight/queries/NoovertydOps.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/TypingSearch.h"
 
 class QAction;
 class QCheckBox;
@@ -57,6 +58,7 @@ private:
     void FormShow();
     void enterIn(QWidget *next);
     Kind m_kind;
+    ui::TypingSearch *m_typing = nullptr;   // runs the refresh when typing pauses
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr;
     bool m_showing = false;
 };

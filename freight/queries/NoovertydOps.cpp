@@ -4,6 +4,7 @@
 #include "freight/shell/FeeRules.h"
 #include "freight/settlement/VipjsOps.h"
 #include "platform/db/Db.h"
+#include "platform/db/Distinct.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
@@ -52,12 +53,7 @@ ui::GridQuery WaybillQuery(QStringList first, const WaybillQueryFilter &f, ui::G
 QStringList DistinctNames(db::Connection &c, const QString &field)
 {
     // The field is one of two fixed names, never a typed text.
-    db::Query q(c, QStringLiteral("select %1 from t_tyd group by %1").arg(field));
-    q.open();
-    QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names << q.str(field);
-    return names;
+    return db::DistinctValues(c, QStringLiteral("t_tyd"), field);
 }
 
 ui::GridColumn Text(const char *field, const QString &title, int w)

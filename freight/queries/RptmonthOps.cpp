@@ -2,6 +2,7 @@
 
 #include "freight/shell/Codes.h"
 #include "platform/db/Db.h"
+#include "platform/db/Distinct.h"
 #include "platform/text/Dates.h"
 
 #include <QRegularExpression>
@@ -29,14 +30,13 @@ PeriodTotals SumOfRows(const std::vector<PeriodRow> &rows)
 
 QStringList ReportYears(db::Connection &c)
 {
-    // Stored date-times begin with the four-digit year.
-    db::Query q(c, QStringLiteral("select substr(optime,1,4) as a from t_paymentdetail "
-                                  "where optime is not null and optime<>'' group by substr(optime,1,4) "
-                                  "order by substr(optime,1,4)"));
-    q.open();
+    // The years of the cash book from its daily summary (kept with every
+    // cash-book row), stepping through the years' index: stored date-times
+    // begin with the four-digit year.
+    db::DistinctOptions o;
+    o.condition = QStringLiteral("nall>0");
     QStringList years;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString y = q.str(QStringLiteral("a"));
+    for (const QString &y : db::DistinctValues(c, QStringLiteral("t_paymentsum"), QStringLiteral("yr"), o)) {
         if (ParseYear(y))
             years << y;
     }
@@ -100,20 +100,13 @@ Window YearWindow(int year)
 
 namespace {
 
-std::vector<PeriodRow> periodRows(db::Connection &c, Period p, const Window &w, const ReportFilter &f)
+std::vector<PeriodRow> readPeriodRows(db::Connection &c, const QString &sql,
+                                      const std::vector<std::pair<QString, QString>> &window, const ReportFilter &f)
 {
-    // The day or the month of the stored "yyyy-MM-dd HH:mm:ss".
-    const QString key = p == Period::Month ? QStringLiteral("cast(substr(optime,9,2) as integer)")
-                                           : QStringLiteral("cast(substr(optime,6,2) as integer)");
     const QStringList items = CashBookItem::All();
-    QString sql = QStringLiteral("select ") + key + QStringLiteral(" as period");
-    for (int i = 0; i < items.size(); ++i)
-        sql += QStringLiteral(", sum(case when fyname=:col%1 then %2 else 0 end) as c%1").arg(i).arg(SignedRawAmountSql());
-    sql += QStringLiteral(" from t_paymentdetail where optime>=:from and optime<=:to") + FilterCondition(f)
-           + QStringLiteral(" group by ") + key + QStringLiteral(" order by ") + key;
     db::Query q(c, sql);
-    q.bind(QStringLiteral("from"), w.from);
-    q.bind(QStringLiteral("to"), w.to);
+    for (const auto &b : window)
+        q.bind(b.first, b.second);
     for (int i = 0; i < items.size(); ++i)
         q.bind(QStringLiteral("col%1").arg(i), items.at(i));
     for (int i = 0; i < f.items.size(); ++i)
@@ -130,6 +123,61 @@ std::vector<PeriodRow> periodRows(db::Connection &c, Period p, const Window &w, 
     return rows;
 }
 
+// The report from the cash book itself: the Part's query.
+std::vector<PeriodRow> cashBookRows(db::Connection &c, Period p, const Window &w, const ReportFilter &f)
+{
+    // The day or the month of the stored "yyyy-MM-dd HH:mm:ss".
+    const QString key = p == Period::Month ? QStringLiteral("cast(substr(optime,9,2) as integer)")
+                                           : QStringLiteral("cast(substr(optime,6,2) as integer)");
+    const QStringList items = CashBookItem::All();
+    QString sql = QStringLiteral("select ") + key + QStringLiteral(" as period");
+    for (int i = 0; i < items.size(); ++i)
+        sql += QStringLiteral(", sum(case when fyname=:col%1 then %2 else 0 end) as c%1").arg(i).arg(SignedRawAmountSql());
+    sql += QStringLiteral(" from t_paymentdetail where optime>=:from and optime<=:to") + FilterCondition(f)
+           + QStringLiteral(" group by ") + key + QStringLiteral(" order by ") + key;
+    return readPeriodRows(c, sql, {{QStringLiteral("from"), w.from}, {QStringLiteral("to"), w.to}}, f);
+}
+
+// The same rows from the daily summary t_paymentsum: its rows of the days
+// of the window hold the same cash-book rows' totals, item by item.
+std::vector<PeriodRow> summaryRows(db::Connection &c, Period p, const Window &w, const ReportFilter &f)
+{
+    const QString key = p == Period::Month ? QStringLiteral("cast(substr(day,9,2) as integer)")
+                                           : QStringLiteral("cast(substr(day,6,2) as integer)");
+    const QStringList items = CashBookItem::All();
+    QString sql = QStringLiteral("select ") + key + QStringLiteral(" as period");
+    for (int i = 0; i < items.size(); ++i)
+        sql += QStringLiteral(", sum(case when fyname=:col%1 then total else 0 end) as c%1").arg(i);
+    sql += QStringLiteral(" from t_paymentsum where day>=:from and day<=:to");
+    if (f.handedInOnly)
+        sql += QStringLiteral(" and handed=1");
+    if (!f.items.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < f.items.size(); ++i)
+            names << QStringLiteral(":item%1").arg(i);
+        sql += QStringLiteral(" and fyname in (") + names.join(u',') + u')';
+    }
+    sql += QStringLiteral(" group by ") + key + QStringLiteral(" having sum(n)>0 order by ") + key;
+    return readPeriodRows(c, sql, {{QStringLiteral("from"), w.from.left(10)}, {QStringLiteral("to"), w.to.left(10)}}, f);
+}
+
+// The summary serves a window of whole days, unless some cash-book row that
+// could count has a time stamp outside the stored form (kept under day '').
+bool summaryServes(db::Connection &c, const Window &w)
+{
+    if (!w.from.endsWith(QStringLiteral(" 00:00:00")) || !w.to.endsWith(QStringLiteral(" 23:59:59")) || w.from.size() != 19
+        || w.to.size() != 19)
+        return false;
+    db::Query q(c, QStringLiteral("select exists(select 1 from t_paymentsum where day='' and n>0) as a"));
+    q.open();
+    return !q.toBool(QStringLiteral("a"));
+}
+
+std::vector<PeriodRow> periodRows(db::Connection &c, Period p, const Window &w, const ReportFilter &f)
+{
+    return summaryServes(c, w) ? summaryRows(c, p, w, f) : cashBookRows(c, p, w, f);
+}
+
 } // namespace
 
 std::vector<PeriodRow> MonthlyRows(db::Connection &c, int year, int month, const ReportFilter &f)
@@ -140,6 +188,16 @@ std::vector<PeriodRow> MonthlyRows(db::Connection &c, int year, int month, const
 std::vector<PeriodRow> YearlyRows(db::Connection &c, int year, const ReportFilter &f)
 {
     return periodRows(c, Period::Year, YearWindow(year), f);
+}
+
+std::vector<PeriodRow> MonthlyRowsFromCashBook(db::Connection &c, int year, int month, const ReportFilter &f)
+{
+    return cashBookRows(c, Period::Month, MonthWindow(year, month), f);
+}
+
+std::vector<PeriodRow> YearlyRowsFromCashBook(db::Connection &c, int year, const ReportFilter &f)
+{
+    return cashBookRows(c, Period::Year, YearWindow(year), f);
 }
 
 QString MonthlyExportName(const QString &yearText, const QString &monthText)

@@ -51,6 +51,10 @@ enum class Period { Month, Year };
 std::vector<PeriodRow> MonthlyRows(db::Connection &c, int year, int month, const ReportFilter &f);
 // The yearly report: one row per month of the year with selected rows, by month.
 std::vector<PeriodRow> YearlyRows(db::Connection &c, int year, const ReportFilter &f);
+// The same rows read from the cash book itself (the reports read the
+// maintained daily summary t_paymentsum, which must give exactly these).
+std::vector<PeriodRow> MonthlyRowsFromCashBook(db::Connection &c, int year, int month, const ReportFilter &f);
+std::vector<PeriodRow> YearlyRowsFromCashBook(db::Connection &c, int year, const ReportFilter &f);
 
 // Titles and export names; yearText and monthText as the lists show them
 // ("2012", "5月"): "2012年5月营业月报" + style, "2012年营业年报" + style.

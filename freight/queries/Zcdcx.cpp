@@ -9,6 +9,7 @@
 #include "platform/text/Dates.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -98,8 +99,9 @@ TFrm_zcdcx::TFrm_zcdcx(QWidget *parent) : ui::Dialog(parent)
     DBGridEh1->setPopupMenu(PopupMenu1);
 
     // Every filter runs the query as it changes.
-    connect(RzEdit1, &QLineEdit::textChanged, this, &TFrm_zcdcx::RzEdit1Change);
-    connect(RzButtonEdit1, &QLineEdit::textChanged, this, &TFrm_zcdcx::RzEdit1Change);
+    auto *typing = new ui::TypingSearch(this, [this] { RzEdit1Change(); });
+    typing->watch(RzEdit1);
+    typing->watch(RzButtonEdit1);
     connect(RzComboBox1, &QComboBox::currentIndexChanged, this, &TFrm_zcdcx::RzEdit1Change);
     connect(RzComboBox2, &QComboBox::currentIndexChanged, this, &TFrm_zcdcx::RzEdit1Change);
     connect(RzDateTimePicker1, &QDateEdit::dateChanged, this, &TFrm_zcdcx::RzEdit1Change);

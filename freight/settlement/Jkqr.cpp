@@ -11,6 +11,7 @@
 #include "platform/text/Dates.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -78,7 +79,7 @@ SlipFilterPanel::SlipFilterPanel(QWidget *parent, bool withConfirmedBox) : QWidg
     to->setFixedWidth(20);
     label(QStringLiteral("交款人："), 8, 83, nullptr);
 
-    connect(RzEdit1, &QLineEdit::textChanged, this, &SlipFilterPanel::numberChanged);
+    (new ui::TypingSearch(this, [this] { emit numberChanged(); }))->watch(RzEdit1);
     setFixedHeight(113);
 }
 

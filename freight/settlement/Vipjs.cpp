@@ -13,6 +13,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -245,13 +246,19 @@ TFrm_vipjs::TFrm_vipjs(QWidget *parent) : ui::Dialog(parent)
     DBGridEh3->setPopupMenu(PopupMenu2);
 
     // Wiring.
-    connect(RzButtonEdit1, &QLineEdit::textChanged, this, [this] {
-        customerTag = 0;
-        requeryDropDown();
-    });
+    // The drop-down list follows the typed text once typing pauses.
+    connect(RzButtonEdit1, &QLineEdit::textChanged, this, [this] { customerTag = 0; });
+    auto *typing = new ui::TypingSearch(this, [this] { requeryDropDown(); });
+    typing->watch(RzButtonEdit1);
     connect(RzButtonEdit1Btn, &QToolButton::clicked, this, &TFrm_vipjs::PickCustomer);
-    setEnterHandler(RzButtonEdit1, [this] { ChooseFromDropDown(); });
-    setEnterHandler(DBGridEh2->view(), [this] { ChooseFromDropDown(); });
+    setEnterHandler(RzButtonEdit1, [this, typing] {
+        typing->flush();
+        ChooseFromDropDown();
+    });
+    setEnterHandler(DBGridEh2->view(), [this, typing] {
+        typing->flush();
+        ChooseFromDropDown();
+    });
     connect(DBGridEh2, &ui::ListGrid::rowDoubleClicked, this, [this](int) { ChooseFromDropDown(); });
     setEnterHandler(RzEdit1, [this] { enterInFilter(true); });
     setEnterHandler(RzComboBox2, [this] { enterInFilter(false); });

@@ -7,6 +7,7 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
+#include "platform/ui/TypingSearch.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -117,7 +118,7 @@ TFrm_log::TFrm_log(QWidget *parent) : ui::Dialog(parent)
     connect(RzBitBtn2, &QPushButton::clicked, this, [this] { RzBitBtn2Click(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(RzEdit1, &QLineEdit::textChanged, this, [this] { RzEdit1Change(); });
+    (new ui::TypingSearch(this, [this] { RzEdit1Change(); }))->watch(RzEdit1);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { RzEdit1Change(); });
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, [this] { RzEdit1Change(); });
     connect(RzComboBox1, &QComboBox::currentIndexChanged, this, [this] { RzEdit1Change(); });
