@@ -106,19 +106,7 @@ std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString
 
 std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text)
 {
-    const QString t = TrimBlank(text);
-    QString sql = QStringLiteral("select id,netno,netname from t_netinfo where localnet=0");
-    if (!t.isEmpty())
-        sql += QStringLiteral(" and (netno like :p or netname like :p or Mnemoniccode like :p)");
-    sql += QStringLiteral(" order by id");
-    db::Query q(c, sql);
-    if (!t.isEmpty())
-        q.bind(QStringLiteral("p"), contains(t));
-    q.open();
-    std::vector<BranchCandidate> out;
-    for (q.first(); !q.eof(); q.next())
-        out.push_back({q.toInt64(QStringLiteral("id")), q.str(QStringLiteral("netno")), q.str(QStringLiteral("netname"))});
-    return out;
+    return RemoteBranchChoices(c, text);
 }
 
 qint64 RemoteBranchId(const QString &netname)

@@ -3,6 +3,7 @@
 // listed waybills, the drop-down candidates of the vehicle and destination
 // boxes, the checks, the one-transaction confirm and the print of the list
 // being loaded.
+#include "freight/shell/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
 #include "platform/ui/ListGrid.h"
@@ -46,12 +47,9 @@ struct VehicleCandidate {
 // (every idle vehicle for an empty text).
 std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString &text);
 
-struct BranchCandidate {
-    qint64 id = 0;
-    QString netno, netname;
-};
-// Branches other than the local one whose netno, netname or Mnemoniccode
-// contains the trimmed text (all of them for an empty text).
+// The destination drop-down: RemoteBranchChoices (the branch whose name or
+// number equals the text first).
+using BranchCandidate = BranchChoice;
 std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text);
 
 // The id of the remote branch of that name (0 when none).

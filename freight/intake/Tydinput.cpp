@@ -786,20 +786,11 @@ void TFrm_tydinput::refilterDropDown()
 {
     if (!frm_dm || !Conn().isOpen())
         return;
-    const QString text = TrimBlank(RzEdit3->text());
-    QString sql = QStringLiteral("select netno,netname from t_netinfo where localnet=0");
-    if (!text.isEmpty())
-        sql += QStringLiteral(" and (netno like :p or netname like :p or Mnemoniccode like :p)");
-    sql += QStringLiteral(" order by id");
-    db::Query q(Conn(), sql);
-    if (!text.isEmpty())
-        q.bind(QStringLiteral("p"), u'%' + text + u'%');
-    q.open();
+    // The branch whose name or number equals the text is the first row, so
+    // Enter takes it before any other match.
     m_branches->removeRows(0, m_branches->rowCount());
-    for (q.first(); !q.eof(); q.next()) {
-        m_branches->appendRow({new QStandardItem(q.str(QStringLiteral("netno"))),
-                               new QStandardItem(q.str(QStringLiteral("netname")))});
-    }
+    for (const BranchChoice &b : RemoteBranchChoices(Conn(), RzEdit3->text()))
+        m_branches->appendRow({new QStandardItem(b.netno), new QStandardItem(b.netname)});
     if (m_branches->rowCount() > 0)
         DBGridEh2->setCurrentIndex(m_branches->index(0, 0));
 }
@@ -1018,20 +1009,11 @@ void TFrm_tydinput::RzComboBox1Exit()
 
 void TFrm_tydinput::RzNumericEdit6Exit()
 {
-    intake::FeeFields f;
-    f.F = RzNumericEdit6->value();
-    f.S = RzNumericEdit7->value();
-    f.R = RzNumericEdit8->value();
-    f.V = RzNumericEdit3->value();
-    f.D = RzNumericEdit4->value();
-    f.T = RzNumericEdit11->value();
-    f.C = RzNumericEdit1->value();
-    f.declaredValue = RzNumericEdit2->value();
-    f.rate = RzNumericEdit10->value();
-    f.waitForNotice = RzCheckBox4->isChecked();
-    f.transferredIn = RzCheckBox7->isChecked();
-    f.method = method();
-    const intake::FeeOutcome o = intake::CalculateFees(f);
+    showFees(intake::CalculateFees(intake::FeeFieldsOf(readEntry())));
+}
+
+void TFrm_tydinput::showFees(const intake::FeeOutcome &o)
+{
     for (const QString &m : o.messages)
         errorBox(m);
     RzNumericEdit3->setValue(o.fields.V);
@@ -1086,7 +1068,7 @@ intake::WaybillEntry TFrm_tydinput::readEntry() const
     w.receiptRequired = RzCheckBox5->isChecked();
     w.transferredIn = RzCheckBox7->isChecked();
     w.getdatetime = RzDateTimePicker1->dateTime();
-    return w;
+    return intake::TrimmedEntry(w);
 }
 
 intake::PreviousFees TFrm_tydinput::readPrevious() const
@@ -1112,6 +1094,15 @@ void TFrm_tydinput::focusField(intake::Field f)
     case Field::Cod: w = RzNumericEdit1; break;
     case Field::MemberNo: w = RzEdit5; break;
     case Field::WaybillNo: w = RzEdit1; break;
+    case Field::Transit: w = RzEdit4; break;
+    case Field::DeclaredValue: w = RzNumericEdit2; break;
+    case Field::ValuationFee: w = RzNumericEdit3; break;
+    case Field::DeliveryFee: w = RzNumericEdit4; break;
+    case Field::TransferFee: w = RzNumericEdit11; break;
+    case Field::Freight: w = RzNumericEdit6; break;
+    case Field::SenderFreight: w = RzNumericEdit7; break;
+    case Field::PickupFreight: w = RzNumericEdit8; break;
+    case Field::Rate: w = RzNumericEdit10; break;
     case Field::None: break;
     }
     if (w)
@@ -1122,10 +1113,21 @@ void TFrm_tydinput::focusField(intake::Field f)
 
 void TFrm_tydinput::RzBitBtn2Click()
 {
+    // The boxes are read once; the fee calculation and the save work on
+    // that record. Every number must lie in its range before the fees are
+    // worked out from it.
+    intake::WaybillEntry w = readEntry();
+    intake::Check check = intake::CheckBounds(w);
+    if (!check.ok()) {
+        errorBox(check.message);
+        focusField(check.focus);
+        return;
+    }
     // The stored fees always agree with what the sender pays now.
-    RzNumericEdit6Exit();
-    const intake::WaybillEntry w = readEntry();
-    const intake::Check check = intake::ValidateWaybill(Conn(), w);
+    const intake::FeeOutcome fees = intake::CalculateFees(intake::FeeFieldsOf(w));
+    showFees(fees);
+    intake::ApplyFees(w, fees);
+    check = intake::ValidateWaybill(Conn(), w);
     if (!check.ok()) {
         errorBox(check.message);
         focusField(check.focus);

@@ -167,6 +167,7 @@ private:
     void refilterDropDown();
     void pickFromDropDown();
 
+    void showFees(const intake::FeeOutcome &o);
     void focusField(intake::Field f);
     intake::WaybillEntry readEntry() const;
     intake::PreviousFees readPrevious() const;

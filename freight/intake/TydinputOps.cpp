@@ -13,15 +13,18 @@ namespace {
 
 Currency Trunc(Currency v) { return Currency::fromYuan(v.truncYuan()); }
 
-bool AllDigits(const QByteArray &b)
+// The number formed by the digits a text ends with; -1 when it does not end
+// in a digit or the run is longer than 18 digits (a typed number, not a
+// serial this form proposed).
+qint64 NumericTail(const QString &text)
 {
-    if (b.isEmpty())
-        return false;
-    for (char ch : b) {
-        if (ch < '0' || ch > '9')
-            return false;
-    }
-    return true;
+    qsizetype start = text.size();
+    while (start > 0 && text.at(start - 1) >= u'0' && text.at(start - 1) <= u'9')
+        --start;
+    const qsizetype n = text.size() - start;
+    if (n == 0 || n > 18)
+        return -1;
+    return QStringView(text).mid(start).toLongLong();
 }
 
 } // namespace
@@ -87,15 +90,13 @@ QString MakeGoodsNumber(db::Connection &c, const QString &destination, const QDa
         .bind(QStringLiteral("a"), dates::dayStart(entry.date()))
         .bind(QStringLiteral("b"), dates::dayEnd(entry.date()));
     q.open();
-    // The serial is the last three bytes of each goods number; goods numbers
-    // typed without a numeric end are passed over.
+    // The serial is the whole run of digits the goods number ends with, so
+    // it goes 999, 1000, 1001; goods numbers typed without a numeric end are
+    // passed over.
     qint64 maximum = 0;
     for (q.first(); !q.eof(); q.next()) {
-        const QByteArray b = gbk::bytes(q.str(QStringLiteral("huono")));
-        const QByteArray tail = b.size() > 3 ? b.right(3) : b;
-        if (!AllDigits(tail))
-            continue;
-        maximum = std::max(maximum, tail.toLongLong());
+        const qint64 serial = NumericTail(q.str(QStringLiteral("huono")));
+        maximum = std::max(maximum, serial);
     }
     QString serial = QString::number(maximum + 1);
     while (serial.size() < 3)
@@ -182,7 +183,7 @@ FeeOutcome CalculateFees(const FeeFields &in, const DeferredRules &rules)
     const Currency zero;
 
     // Whatever was typed into the valuation fee is replaced by the rule.
-    f.V = Currency::fromYuan(ValuationFee(f.declaredValue, int(f.rate.truncYuan())));
+    f.V = ValuationFee(f.declaredValue, f.rate.truncYuan());
 
     if (f.waitForNotice && f.C > zero) {
         out.messages << QStringLiteral("等通知方式不允许有代收货款！");
@@ -249,7 +250,7 @@ FeeOutcome CalculateFees(const FeeFields &in, const DeferredRules &rules)
         f.S = zero;
         defer();
         // What cannot be deducted from the collect-on-delivery amount is paid now.
-        const Currency K = Currency::fromYuan(CodHandlingFee(f.C, f.transferredIn));
+        const Currency K = CodHandlingFee(f.C, f.transferredIn);
         if (H > f.C - K) {
             P = Trunc(H - f.C + K);
             H = Trunc(f.C - K);
@@ -271,6 +272,115 @@ FeeOutcome CalculateFees(const FeeFields &in, const DeferredRules &rules)
 }
 
 // ---------------------------------------------------------------- the waybill
+
+namespace {
+
+QString RangeMessage(const QString &caption, Currency min, Currency max, int decimals)
+{
+    return caption + QStringLiteral("必须在") + min.toString(decimals, true) + QStringLiteral("到")
+         + max.toString(decimals, true) + QStringLiteral("之间！");
+}
+
+// The transit destination is written to the GBK file "rarezi.ini": a text
+// GBK cannot hold would come back changed, so it is refused.
+Check CheckTransitText(const QString &zzwd)
+{
+    if (gbk::fromBytes(gbk::bytes(zzwd)) == zzwd)
+        return {};
+    return {QStringLiteral("“转”中含有无法保存的字符，请修改。"), Field::Transit};
+}
+
+} // namespace
+
+WaybillEntry TrimmedEntry(WaybillEntry w)
+{
+    for (QString *t : {&w.tydh, &w.huono, &w.sendnet, &w.recnet, &w.zzwd, &w.vipno, &w.vipname, &w.vipmobile,
+                       &w.recname, &w.recmobile, &w.fyffs, &w.hwname, &w.hwbz, &w.hwcontent})
+        *t = TrimBlank(*t);
+    w.tydh = w.tydh.left(50);
+    w.huono = w.huono.left(50);
+    return w;
+}
+
+FeeFields FeeFieldsOf(const WaybillEntry &w)
+{
+    FeeFields f;
+    f.F = w.totalFreight;
+    f.S = w.sendyf;
+    f.R = w.recyf;
+    f.V = w.bzf;
+    f.D = w.ifsend ? w.sendfy : Currency();
+    f.T = w.zzfy;
+    f.C = w.dshk;
+    f.declaredValue = w.smbz;
+    f.rate = Currency::fromYuan(w.bzfl);
+    f.waitForNotice = w.waitForNotice;
+    f.transferredIn = w.transferredIn;
+    f.method = TrimBlank(w.fyffs);
+    return f;
+}
+
+void ApplyFees(WaybillEntry &w, const FeeOutcome &o)
+{
+    w.sendyf = o.fields.S;
+    w.recyf = o.fields.R;
+    w.bzf = o.fields.V;
+    w.dshk = o.fields.C;
+    w.sendfytotel = o.P;
+}
+
+const std::vector<FieldBound> &EntryBounds()
+{
+    static const std::vector<FieldBound> bounds = [] {
+        const Currency zero;
+        const Currency pieces = Currency::fromYuan(PiecesCeiling);
+        const Currency rate = Currency::fromYuan(RateCeiling);
+        return std::vector<FieldBound>{
+            {Field::Cod, QStringLiteral("代收货款"), zero, MoneyCeiling, 2},
+            {Field::DeclaredValue, QStringLiteral("声明价值"), zero, MoneyCeiling, 2},
+            {Field::Rate, QStringLiteral("保值比率"), zero, rate, 0},
+            {Field::ValuationFee, QStringLiteral("保值费用"), zero, MoneyCeiling, 2},
+            {Field::DeliveryFee, QStringLiteral("送货费"), zero, MoneyCeiling, 2},
+            {Field::TransferFee, QStringLiteral("中转费"), zero, MoneyCeiling, 2},
+            {Field::Pieces, QStringLiteral("货物件数"), zero, pieces, 0},
+            {Field::Freight, QStringLiteral("总运费"), zero, MoneyCeiling, 2},
+            {Field::SenderFreight, QStringLiteral("现付运费"), zero, MoneyCeiling, 2},
+            {Field::PickupFreight, QStringLiteral("提付运费"), zero, MoneyCeiling, 2},
+        };
+    }();
+    return bounds;
+}
+
+namespace {
+
+Currency BoundValue(const WaybillEntry &w, Field f)
+{
+    switch (f) {
+    case Field::Cod: return w.dshk;
+    case Field::DeclaredValue: return w.smbz;
+    case Field::Rate: return Currency::fromYuan(w.bzfl);
+    case Field::ValuationFee: return w.bzf;
+    case Field::DeliveryFee: return w.ifsend ? w.sendfy : Currency();
+    case Field::TransferFee: return w.zzwd.isEmpty() ? Currency() : w.zzfy;
+    case Field::Pieces: return Currency::fromYuan(w.hwnum);
+    case Field::Freight: return w.totalFreight;
+    case Field::SenderFreight: return w.sendyf;
+    case Field::PickupFreight: return w.recyf;
+    default: return {};
+    }
+}
+
+} // namespace
+
+Check CheckBounds(const WaybillEntry &w)
+{
+    for (const FieldBound &b : EntryBounds()) {
+        const Currency v = BoundValue(w, b.field);
+        if (v < b.min || v > b.max)
+            return {RangeMessage(b.caption, b.min, b.max, b.decimals), b.field};
+    }
+    return {};
+}
 
 int WaybillClass(const WaybillEntry &w)
 {
@@ -294,16 +404,19 @@ int WaybillClass(const WaybillEntry &w)
     return c;
 }
 
-Check ValidateWaybill(db::Connection &c, const WaybillEntry &w)
+Check ValidateWaybill(db::Connection &c, const WaybillEntry &entry)
 {
-    const QString method = TrimBlank(w.fyffs);
+    const WaybillEntry w = TrimmedEntry(entry);
+    const QString &method = w.fyffs;
     if (OperatorId == 0)
         return {QStringLiteral("您没有操作权限！"), Field::None};
-    if (TrimBlank(w.recnet).isEmpty())
+    if (const Check b = CheckBounds(w); !b.ok())
+        return b;
+    if (w.recnet.isEmpty())
         return {QStringLiteral("请输入或选择到货网点。"), Field::Destination};
-    if (TrimBlank(w.vipname).isEmpty())
+    if (w.vipname.isEmpty())
         return {QStringLiteral("请输入发货人。"), Field::Sender};
-    if (TrimBlank(w.vipmobile).isEmpty())
+    if (w.vipmobile.isEmpty())
         return {QStringLiteral("请输入发货电话。"), Field::SenderPhone};
     if (w.hwnum == 0)
         return {QStringLiteral("请输入货物件数。"), Field::Pieces};
@@ -320,18 +433,19 @@ Check ValidateWaybill(db::Connection &c, const WaybillEntry &w)
             needed += w.sendfy;
         if (TransferOnDeduct)
             needed += w.zzfy;
-        needed += Currency::fromYuan(CodHandlingFee(w.dshk, w.transferredIn));
+        needed += CodHandlingFee(w.dshk, w.transferredIn);
         if (w.dshk < needed)
             return {QStringLiteral("代收货款太少，不能选择扣付！"), Field::Cod};
     }
-    const QString vipno = TrimBlank(w.vipno);
-    if (!vipno.isEmpty()) {
-        const MemberRow m = FindMember(c, vipno);
+    if (!w.vipno.isEmpty()) {
+        const MemberRow m = FindMember(c, w.vipno);
         if (!m.found)
             return {QStringLiteral("会员编号没找到。"), Field::MemberNo};
-        if (TrimBlank(m.vipname) != TrimBlank(w.vipname))
+        if (TrimBlank(m.vipname) != w.vipname)
             return {QStringLiteral("会员编号与会员名称不一致。"), Field::MemberNo};
     }
+    if (const Check t = CheckTransitText(w.zzwd); !t.ok())
+        return t;
     return {};
 }
 
@@ -344,7 +458,7 @@ PaymentDetail SenderPaymentDetail(const WaybillEntry &w, PreviousFees p, bool ha
     else
         X = handedInSum - (p.bzf + p.sendfy + p.sendyf + p.zzfy);
 
-    const QString method = TrimBlank(w.fyffs);
+    const QString &method = w.fyffs;
     const bool allNow = method == PayNow || method == PayOnPickup || method == SplitPay;
     const DeferredRules r = DeferredRulesFor(method);
     const bool defers = DefersFreight(method);
@@ -352,7 +466,7 @@ PaymentDetail SenderPaymentDetail(const WaybillEntry &w, PreviousFees p, bool ha
     const Currency zero;
 
     QString memo = QStringLiteral("托运费") + (allNow ? w.sendyf - p.sendyf : -p.sendyf).toString(2);
-    if (w.zzfy > zero && !TrimBlank(w.zzwd).isEmpty() && paidNow(r.transfer))
+    if (w.zzfy > zero && !w.zzwd.isEmpty() && paidNow(r.transfer))
         memo += QStringLiteral("+中转费") + (w.zzfy - p.zzfy).toString(2);
     if (w.bzf > zero && paidNow(r.valuation))
         memo += QStringLiteral("+保值费") + (w.bzf - p.bzf).toString(2);
@@ -397,44 +511,44 @@ PaymentDetail SenderPaymentDetail(db::Connection &c, qint64 id, bool editing, co
 // ---------------------------------------------------------------- saving
 
 const QString NotInStockText = QStringLiteral("该托运单已经装车或已被删除，不能保存修改！");
+const QString EmptyWaybillNumberText = QStringLiteral("请输入托运单号。");
 
 namespace {
 
 void BindRecord(db::Query &q, const WaybillEntry &w, const QString &tydh)
 {
-    const QString method = TrimBlank(w.fyffs);
-    const bool transit = !TrimBlank(w.zzwd).isEmpty();
+    const bool transit = !w.zzwd.isEmpty();
     q.bind(QStringLiteral("tydh"), tydh)
-        .bind(QStringLiteral("huono"), TrimBlank(w.huono).left(50))
-        .bind(QStringLiteral("sendnet"), TrimBlank(w.sendnet))
-        .bind(QStringLiteral("recnet"), TrimBlank(w.recnet))
-        .bind(QStringLiteral("zzwd"), TrimBlank(w.zzwd))
+        .bind(QStringLiteral("huono"), w.huono)
+        .bind(QStringLiteral("sendnet"), w.sendnet)
+        .bind(QStringLiteral("recnet"), w.recnet)
+        .bind(QStringLiteral("zzwd"), w.zzwd)
         .bind(QStringLiteral("zzfy"), transit ? w.zzfy : Currency())
-        .bind(QStringLiteral("vipno"), TrimBlank(w.vipno))
-        .bind(QStringLiteral("vipname"), TrimBlank(w.vipname))
-        .bind(QStringLiteral("vipmobile"), TrimBlank(w.vipmobile))
-        .bind(QStringLiteral("recname"), TrimBlank(w.recname))
-        .bind(QStringLiteral("recmobile"), TrimBlank(w.recmobile))
-        .bind(QStringLiteral("fyffs"), method)
+        .bind(QStringLiteral("vipno"), w.vipno)
+        .bind(QStringLiteral("vipname"), w.vipname)
+        .bind(QStringLiteral("vipmobile"), w.vipmobile)
+        .bind(QStringLiteral("recname"), w.recname)
+        .bind(QStringLiteral("recmobile"), w.recmobile)
+        .bind(QStringLiteral("fyffs"), w.fyffs)
         .bind(QStringLiteral("sendyf"), w.sendyf)
         .bind(QStringLiteral("recyf"), w.recyf)
         .bind(QStringLiteral("dshk"), w.dshk)
-        .bind(QStringLiteral("sxf"), Currency::fromYuan(CodHandlingFee(w.dshk, w.transferredIn)))
+        .bind(QStringLiteral("sxf"), CodHandlingFee(w.dshk, w.transferredIn))
         .bind(QStringLiteral("smbz"), w.smbz)
         .bind(QStringLiteral("bzf"), w.bzf)
         .bind(QStringLiteral("bzfl"), w.bzfl)
         .bind(QStringLiteral("ifsend"), w.ifsend)
         .bind(QStringLiteral("sendfy"), w.ifsend ? w.sendfy : Currency())
-        .bind(QStringLiteral("hwname"), TrimBlank(w.hwname))
-        .bind(QStringLiteral("hwbz"), TrimBlank(w.hwbz))
+        .bind(QStringLiteral("hwname"), w.hwname)
+        .bind(QStringLiteral("hwbz"), w.hwbz)
         .bind(QStringLiteral("hwnum"), w.hwnum)
         .bind(QStringLiteral("getdatetime"), w.getdatetime)
         .bind(QStringLiteral("opername"), OperatorName)
-        .bind(QStringLiteral("ifjs"), SettledOnSave(method))
+        .bind(QStringLiteral("ifjs"), SettledOnSave(w.fyffs))
         .bind(QStringLiteral("sendfytotel"), w.sendfytotel)
         .bind(QStringLiteral("getclass"), w.transferredIn ? int(GoodsSource::TransferredIn) : int(GoodsSource::Collected))
         .bind(QStringLiteral("hwclass"), WaybillClass(w))
-        .bind(QStringLiteral("hwcontent"), TrimBlank(w.hwcontent));
+        .bind(QStringLiteral("hwcontent"), w.hwcontent);
 }
 
 const QString RecordColumns = QStringLiteral(
@@ -458,13 +572,26 @@ void AddToPhoneBook(db::Connection &c, const QString &mobile, const QString &nam
 
 } // namespace
 
-SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &w, qint64 editId, const PreviousFees &previous,
+SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &entry, qint64 editId, const PreviousFees &previous,
                        const QString &proposedNumber)
 {
+    const WaybillEntry w = TrimmedEntry(entry);
     SaveResult res;
+    if (editId != 0 && w.tydh.isEmpty()) {
+        // An edited waybill keeps a number: it is searched and printed by it.
+        res.kind = SaveResult::Invalid;
+        res.check = {EmptyWaybillNumberText, Field::WaybillNo};
+        return res;
+    }
+    // No amount out of its range is ever stored, whoever calls.
+    if (const Check b = CheckBounds(w); !b.ok()) {
+        res.kind = SaveResult::Invalid;
+        res.check = b;
+        return res;
+    }
     try {
         db::Transaction t(c);
-        QString tydh = TrimBlank(w.tydh).left(50);
+        QString tydh = w.tydh;
         if (editId == 0) {
             // A proposal another waybill took meanwhile (or no number at all)
             // is formed again; a typed number must be free.
@@ -520,8 +647,8 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &w, qint64 editId, 
         }
         res.tydh = tydh;
 
-        AddToPhoneBook(c, TrimBlank(w.recmobile), TrimBlank(w.recname));
-        AddToPhoneBook(c, TrimBlank(w.vipmobile), TrimBlank(w.vipname));
+        AddToPhoneBook(c, w.recmobile, w.recname);
+        AddToPhoneBook(c, w.vipmobile, w.vipname);
 
         const PaymentDetail pay = SenderPaymentDetail(c, res.id, editId != 0, w, previous);
         AddPaymentDetail(res.id, DocumentType::Waybill, pay.amount, int(CashDirection::Income),
@@ -538,9 +665,8 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &w, qint64 editId, 
         res.kind = SaveResult::Saved;
         // A new transit destination is offered from now on (the main window
         // writes the list back at closing).
-        const QString transit = TrimBlank(w.zzwd);
-        if (!transit.isEmpty() && !TransitBranches.contains(transit))
-            TransitBranches << transit;
+        if (!w.zzwd.isEmpty() && !TransitBranches.contains(w.zzwd))
+            TransitBranches << w.zzwd;
     } catch (const db::DbError &) {
         res.kind = SaveResult::Failed;
         res.id = 0;

@@ -4,6 +4,7 @@
 // list query, loading a waybill for editing and deleting one. The entry form
 // (Tydinput) reads its controls into these records, calls these functions and
 // writes the results back.
+#include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
@@ -116,11 +117,25 @@ struct PreviousFees {
     bool allZero() const { return bzf.isZero() && sendfy.isZero() && sendyf.isZero() && zzfy.isZero(); }
 };
 
-// The hwclass flags a saved waybill gets.
+// The entry as the logic uses it: every text trimmed once (the trim of the
+// original), the two numbers cut to their 50 stored characters. The form
+// reads its boxes into a WaybillEntry and passes it through this; the checks
+// and the save start from it too, so no step trims a field again.
+WaybillEntry TrimmedEntry(WaybillEntry w);
+
+// The fee calculation's fields taken from the entry (the delivery fee counts
+// only with 送货上门), and its outcome written back into the entry.
+FeeFields FeeFieldsOf(const WaybillEntry &w);
+void ApplyFees(WaybillEntry &w, const FeeOutcome &o);
+
+// The hwclass flags a saved waybill gets (from a trimmed entry).
 int WaybillClass(const WaybillEntry &w);
 
 // The fields the checks send the focus to.
-enum class Field { None, Destination, Sender, SenderPhone, Pieces, Method, Cod, MemberNo, WaybillNo };
+enum class Field {
+    None, Destination, Sender, SenderPhone, Pieces, Method, Cod, MemberNo, WaybillNo, Transit,
+    DeclaredValue, ValuationFee, DeliveryFee, TransferFee, Freight, SenderFreight, PickupFreight, Rate,
+};
 
 struct Check {
     QString message;       // empty: passed
@@ -128,7 +143,27 @@ struct Check {
     bool ok() const { return message.isEmpty(); }
 };
 
-// The checks before saving, in their order.
+// ---------------------------------------------------------------- bounds
+
+// The most pieces of one waybill.
+inline constexpr qint64 PiecesCeiling = 999999;
+
+// One number field of the entry with its declared range; none of them has a
+// meaning for a negative value.
+struct FieldBound {
+    Field field;
+    QString caption;       // the field's label, for the message
+    Currency min, max;
+    int decimals = 2;      // 0: a whole number
+};
+const std::vector<FieldBound> &EntryBounds();
+// The first number field of the entry outside its range, with a message
+// naming it; passed when every field is within its range.
+Check CheckBounds(const WaybillEntry &w);
+
+// The checks before saving, in their order, after the bounds: the Part's
+// checks, then the transit destination, which goes into the GBK settings
+// file and so must be a text GBK can hold.
 Check ValidateWaybill(db::Connection &c, const WaybillEntry &w);
 
 // The cash-book row of the intake money.
@@ -161,7 +196,8 @@ struct SaveResult {
 };
 
 // The waybill saved in one transaction: the t_tyd row (new when editId is 0,
-// else that row, which must still be an undeleted stock waybill) with its
+// else that row, which must still be an undeleted stock waybill and keeps a
+// number: an emptied 托运单号 is Invalid) with its
 // status and settled flag, the phone book, the cash-book row, the history row
 // and the log row. proposedNumber is the number the form proposed last: a
 // waybill number equal to it that another waybill now holds is formed again;
@@ -172,6 +208,8 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &w, qint64 editId, 
 
 // The message of a waybill that is no longer in stock when saved.
 extern const QString NotInStockText;
+// The message of an edited waybill whose number was emptied (nothing is saved).
+extern const QString EmptyWaybillNumberText;
 
 // ---------------------------------------------------------------- the stock list
 

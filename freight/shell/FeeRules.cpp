@@ -12,7 +12,7 @@ namespace {
 
 // The common steps of both fees once the zero cases are out: whole yuan m
 // split into thousands q and the rest r, then rounded by the mode.
-int ThousandFee(Currency amount, int rate, int mode, int threshold, int minimum)
+Currency ThousandFee(Currency amount, int64_t rate, int mode, int threshold, int minimum)
 {
     const int64_t m = amount.truncYuan();
     const int64_t q = m / 1000;
@@ -26,25 +26,25 @@ int ThousandFee(Currency amount, int rate, int mode, int threshold, int minimum)
         fee = q * rate + (r >= threshold ? rate : 0);
         break;
     default:
-        return -1;
+        return Currency::fromYuan(-1);
     }
-    return int(std::max<int64_t>(fee, minimum));
+    return Currency::fromYuan(std::max<int64_t>(fee, minimum));
 }
 
 } // namespace
 
-int CodHandlingFee(Currency amount, bool transferredIn)
+Currency CodHandlingFee(Currency amount, bool transferredIn)
 {
     // Goods transferred in never bear the fee.
     if (transferredIn || amount.isZero())
-        return 0;
+        return {};
     return ThousandFee(amount, CodFeeRate, CodFeeMode, CodFeeThreshold, CodFeeMin);
 }
 
-int ValuationFee(Currency declaredValue, int rate)
+Currency ValuationFee(Currency declaredValue, qint64 rate)
 {
     if (declaredValue.isZero())
-        return 0;
+        return {};
     return ThousandFee(declaredValue, rate, ValuationFeeMode, ValuationFeeThreshold, ValuationFeeMin);
 }
 

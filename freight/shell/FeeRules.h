@@ -35,10 +35,22 @@ struct WaybillAmounts {
     }
 };
 
-// Handling fee on cash on delivery; -1 for a mode other than 0 and 1.
-int CodHandlingFee(Currency amount, bool transferredIn);
-// Valuation fee at the waybill's per-mille rate; -1 for a mode other than 0 and 1.
-int ValuationFee(Currency declaredValue, int rate);
+// The greatest amount a money box takes: 99,999,999.99 yuan (the number
+// boxes' own default ceiling). Up to it
+// every fee rule, product and sum of a waybill stays exact in 64 bits (the
+// fees even at the greatest rate the settings can hold), and every amount is
+// stored exactly in the REAL currency columns. A 14-digit amount is refused.
+inline constexpr Currency MoneyCeiling = Currency::fromRaw(999999999900);
+// The greatest per-mille fee rate: what a packed settings column holds
+// (rate x 1024 + threshold in 32 bits).
+inline constexpr qint64 RateCeiling = 2097151;
+
+// Handling fee on cash on delivery, whole yuan; -1 for a mode other than 0
+// and 1. Worked out in 64 bits: no amount a money box accepts can overflow it.
+Currency CodHandlingFee(Currency amount, bool transferredIn);
+// Valuation fee at the waybill's per-mille rate, whole yuan; -1 for a mode
+// other than 0 and 1.
+Currency ValuationFee(Currency declaredValue, qint64 rate);
 // What the sender still owes this branch for a later-paid waybill.
 Currency SenderSettlementAmount(const WaybillAmounts &w);
 Currency SenderSettlementAmount(const db::Query &row);

@@ -149,6 +149,25 @@ int CountRemoteBranches()
     return q.toInt(QStringLiteral("n"));
 }
 
+std::vector<BranchChoice> RemoteBranchChoices(db::Connection &c, const QString &text)
+{
+    const QString t = TrimBlank(text);
+    QString sql = QStringLiteral("select id,netno,netname from t_netinfo where localnet=0");
+    if (!t.isEmpty())
+        sql += QStringLiteral(" and (netno like :p or netname like :p or Mnemoniccode like :p)"
+                              " order by (netname=:t or netno=:t) desc,id");
+    else
+        sql += QStringLiteral(" order by id");
+    db::Query q(c, sql);
+    if (!t.isEmpty())
+        q.bind(QStringLiteral("p"), u'%' + t + u'%').bind(QStringLiteral("t"), t);
+    q.open();
+    std::vector<BranchChoice> out;
+    for (q.first(); !q.eof(); q.next())
+        out.push_back({q.toInt64(QStringLiteral("id")), q.str(QStringLiteral("netno")), q.str(QStringLiteral("netname"))});
+    return out;
+}
+
 void ExportGrid(ui::ListGrid *grid, const QString &defaultName)
 {
     if (!grid || !grid->isOpen()) {

@@ -61,6 +61,18 @@ QString ReplaceAll(const QString &text, const QString &pattern, const QString &r
 // The number of branches other than the local one.
 int CountRemoteBranches();
 
+// One row of a branch drop-down.
+struct BranchChoice {
+    qint64 id = 0;
+    QString netno, netname;
+};
+// The rows of a branch drop-down: the branches other than the local one
+// whose netno, netname or Mnemoniccode contains the trimmed text (all of them
+// for an empty text). A branch whose name or number equals the text comes
+// first, so that Enter on the first row takes "北京" and not "北京西"; the
+// others follow in the order they were created.
+std::vector<BranchChoice> RemoteBranchChoices(db::Connection &c, const QString &text);
+
 // Exports every row of the grid to a file the user chooses (.xls, .htm, .txt,
 // .csv or .rtf), the name preset to defaultName.
 void ExportGrid(ui::ListGrid *grid, const QString &defaultName);

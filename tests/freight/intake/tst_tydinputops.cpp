@@ -103,25 +103,7 @@ WaybillEntry payNowEntry()
 // The entry with its fees recalculated as the form does before saving.
 WaybillEntry recalculated(WaybillEntry w)
 {
-    FeeFields f;
-    f.F = w.totalFreight;
-    f.S = w.sendyf;
-    f.R = w.recyf;
-    f.V = w.bzf;
-    f.D = w.ifsend ? w.sendfy : Currency();
-    f.T = w.zzfy;
-    f.C = w.dshk;
-    f.declaredValue = w.smbz;
-    f.rate = Currency::fromYuan(w.bzfl);
-    f.waitForNotice = w.waitForNotice;
-    f.transferredIn = w.transferredIn;
-    f.method = w.fyffs;
-    const FeeOutcome o = CalculateFees(f);
-    w.sendyf = o.fields.S;
-    w.recyf = o.fields.R;
-    w.bzf = o.fields.V;
-    w.dshk = o.fields.C;
-    w.sendfytotel = o.P;
+    ApplyFees(w, CalculateFees(FeeFieldsOf(w)));
     return w;
 }
 
@@ -223,6 +205,10 @@ private slots:
         QTest::newRow("扣付 within the amount, fees deducted")
             << "扣付" << (DeferredFeeRules::ValuationOnDeduct | DeferredFeeRules::TransferOnDeduct) << "100" << "0"
             << "0" << 3 << "5" << "7" << "500" << false << "100" << "0" << "500" << "5" << "110" << 0;
+        // At exactly the cap (H = C - K = 100) the deferred part is deducted in
+        // full and the delivery fee stays paid now.
+        QTest::newRow("扣付 at exactly the cap") << "扣付" << 0 << "100" << "0" << "0" << 0 << "5" << "0" << "102"
+                                               << false << "100" << "0" << "102" << "5" << "100" << 0;
         QTest::newRow("等通知 clears the amount, then the cap")
             << "扣付" << 0 << "100" << "0" << "0" << 0 << "0" << "0" << "100" << true << "100" << "0" << "0" << "100"
             << "0" << 1;
@@ -367,6 +353,14 @@ private slots:
         QCOMPARE(MakeGoodsNumber(c, QStringLiteral("北京"), entry, 1), QStringLiteral("京14-1-257"));
         addWaybill(QStringLiteral("g"), QStringLiteral("京14-1-999"), "2024-03-14 13:00:00");
         QCOMPARE(MakeGoodsNumber(c, QStringLiteral("北京"), entry, 1), QStringLiteral("京14-1-1000"));
+        // The whole numeric tail counts: after 1000 comes 1001, never 1000 again.
+        addWaybill(QStringLiteral("h"), QStringLiteral("京14-1-1000"), "2024-03-14 13:10:00");
+        QCOMPARE(MakeGoodsNumber(c, QStringLiteral("北京"), entry, 1), QStringLiteral("京14-1-1001"));
+        addWaybill(QStringLiteral("i"), QStringLiteral("京14-1-1001"), "2024-03-14 13:20:00");
+        QCOMPARE(MakeGoodsNumber(c, QStringLiteral("北京"), entry, 4), QStringLiteral("京14-4-1002"));
+        // A typed goods number ending in a run of digits too long for a serial is passed over.
+        addWaybill(QStringLiteral("j"), QStringLiteral("京12345678901234567890"), "2024-03-14 13:30:00");
+        QCOMPARE(MakeGoodsNumber(c, QStringLiteral("北京"), entry, 1), QStringLiteral("京14-1-1002"));
     }
 
     // ------------------------------------------------------------ checks
@@ -416,6 +410,147 @@ private slots:
         QVERIFY(ValidateWaybill(c, w).ok());
         w.vipno.clear();
         QVERIFY(ValidateWaybill(c, w).ok());
+    }
+
+    // Every number field of the entry at its bounds.
+    void bounds_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");   // empty: within the range
+        const QString money = QStringLiteral("必须在0.00到99,999,999.99之间！");
+        struct M { Field f; const char *caption; };
+        for (const M m : {M{Field::Freight, "总运费"}, M{Field::DeclaredValue, "声明价值"}, M{Field::Cod, "代收货款"},
+                          M{Field::DeliveryFee, "送货费"}, M{Field::TransferFee, "中转费"},
+                          M{Field::SenderFreight, "现付运费"}, M{Field::PickupFreight, "提付运费"},
+                          M{Field::ValuationFee, "保值费用"}}) {
+            const QString caption = QString::fromUtf8(m.caption);
+            auto row = [&](const char *what) { return qPrintable(caption + u' ' + QString::fromLatin1(what)); };
+            QTest::newRow(row("negative")) << int(m.f) << "-0.01" << caption + money;
+            QTest::newRow(row("zero")) << int(m.f) << "0" << "";
+            QTest::newRow(row("ceiling")) << int(m.f) << "99999999.99" << "";
+            QTest::newRow(row("one above")) << int(m.f) << "100000000" << caption + money;
+            QTest::newRow(row("14 digits")) << int(m.f) << "99999999999999" << caption + money;
+        }
+        const QString pieces = QStringLiteral("货物件数必须在0到999,999之间！");
+        QTest::newRow("货物件数 negative") << int(Field::Pieces) << "-3" << pieces;
+        QTest::newRow("货物件数 ceiling") << int(Field::Pieces) << "999999" << "";
+        QTest::newRow("货物件数 one above") << int(Field::Pieces) << "1000000" << pieces;
+        const QString rate = QStringLiteral("保值比率必须在0到2,097,151之间！");
+        QTest::newRow("保值比率 negative") << int(Field::Rate) << "-1" << rate;
+        QTest::newRow("保值比率 zero") << int(Field::Rate) << "0" << "";
+        QTest::newRow("保值比率 ceiling") << int(Field::Rate) << "2097151" << "";
+        QTest::newRow("保值比率 one above") << int(Field::Rate) << "2097152" << rate;
+    }
+    void bounds()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        Setup s;
+        fixture::Database::login();
+        WaybillEntry w = payNowEntry();
+        w.zzwd = QStringLiteral("广州");
+        const Currency v = Currency::fromString(value);
+        switch (Field(field)) {
+        case Field::Freight: w.totalFreight = v; break;
+        case Field::DeclaredValue: w.smbz = v; break;
+        case Field::Cod: w.dshk = v; break;
+        case Field::DeliveryFee: w.sendfy = v; break;
+        case Field::TransferFee: w.zzfy = v; break;
+        case Field::SenderFreight: w.sendyf = v; break;
+        case Field::PickupFreight: w.recyf = v; break;
+        case Field::ValuationFee: w.bzf = v; break;
+        case Field::Pieces: w.hwnum = v.truncYuan(); break;
+        case Field::Rate: w.bzfl = v.truncYuan(); break;
+        default: QFAIL("no such field");
+        }
+        const Check b = CheckBounds(w);
+        QCOMPARE(b.message, message);
+        if (message.isEmpty())
+            return;
+        QCOMPARE(b.focus, Field(field));
+        // The checks before saving refuse it with the same message, and a
+        // save that skips them still writes nothing.
+        QCOMPARE(ValidateWaybill(frm_dm->ADOC, w).message, message);
+        const SaveResult r = SaveWaybill(frm_dm->ADOC, w, 0, {}, QString());
+        QCOMPARE(int(r.kind), int(SaveResult::Invalid));
+        QCOMPARE(r.check.message, message);
+        for (const char *t : {"t_tyd", "t_paymentdetail", "t_hwstatus", "t_log"})
+            QCOMPARE(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), qint64(0));
+    }
+
+    // A 14-digit declared value: the fee is exact in 64 bits, and the value
+    // itself is refused before anything is stored.
+    void declaredValueBeyond32Bits()
+    {
+        FeeFields f;
+        f.method = PaymentMethod::PayNow;
+        f.F = Y("100");
+        f.declaredValue = Y("99999999999999");
+        f.rate = Currency::fromYuan(2);
+        const FeeOutcome o = CalculateFees(f);
+        QCOMPARE(o.fields.V, Currency::fromYuan(200000000000));
+        QCOMPARE(o.P, Currency::fromYuan(200000000100));
+        QCOMPARE(o.pCaption, QStringLiteral("（大写）：贰仟亿零壹佰元整"));
+        // At the ceiling the fee and what is paid now are still exact.
+        f.declaredValue = MoneyCeiling;
+        QCOMPARE(CalculateFees(f).P, Currency::fromYuan(200100));
+    }
+
+    // 扣付 with the collect-on-delivery amount exactly at the cap: the save
+    // goes on and the delivery fee, paid now, is booked in the cash book.
+    void deductAtExactCap()
+    {
+        Setup s;
+        fixture::Database::login();
+        WaybillEntry w = payNowEntry();
+        w.fyffs = PaymentMethod::DeductFromCod;
+        w.totalFreight = Y("100");
+        w.smbz = Currency();
+        w.sendfy = Y("5");
+        w.dshk = Y("102");
+        w = recalculated(w);
+        QCOMPARE(w.sendfytotel, Y("5"));
+        QVERIFY(ValidateWaybill(frm_dm->ADOC, w).ok());
+        const SaveResult r = SaveWaybill(frm_dm->ADOC, w, 0, {}, QString());
+        QCOMPARE(int(r.kind), int(SaveResult::Saved));
+        const QList<CashRow> cash = cashRows(r.id);
+        QCOMPARE(cash.size(), 1);
+        QCOMPARE(cash[0].payje, Y("5"));
+        QCOMPARE(cash[0].memo, QStringLiteral("托运费0.00+现付送货费5.00"));
+        // One yuan less and 扣付 is refused.
+        w.dshk = Y("101.99");
+        QCOMPARE(ValidateWaybill(frm_dm->ADOC, recalculated(w)).message, QStringLiteral("代收货款太少，不能选择扣付！"));
+    }
+
+    // The transit destination goes into the GBK file "rarezi.ini": a text GBK
+    // cannot hold is refused, never stored changed.
+    void transitMustFitGbk_data()
+    {
+        QTest::addColumn<QString>("zzwd");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Chinese") << QStringLiteral("东莞") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("emoji") << QStringLiteral("东莞😀") << false;
+        QTest::newRow("CJK Extension B") << QStringLiteral("东\U00020000莞") << false;
+    }
+    void transitMustFitGbk()
+    {
+        QFETCH(QString, zzwd);
+        QFETCH(bool, ok);
+        Setup s;
+        fixture::Database::login();
+        TransitBranches.clear();
+        WaybillEntry w = recalculated(payNowEntry());
+        w.zzwd = zzwd;
+        const Check k = ValidateWaybill(frm_dm->ADOC, w);
+        QCOMPARE(k.ok(), ok);
+        if (!ok) {
+            QCOMPARE(k.focus, Field::Transit);
+            QVERIFY(k.message.contains(QStringLiteral("转")));
+            QVERIFY(TransitBranches.isEmpty());
+        }
     }
 
     // ------------------------------------------------------------ saving
@@ -713,6 +848,19 @@ private slots:
         QCOMPARE(int(SaveWaybill(c, l.entry, l.id, l.previous, QString()).kind), int(SaveResult::Saved));
         l.entry.tydh = proposal;
         QCOMPARE(int(SaveWaybill(c, l.entry, l.id, l.previous, QString()).kind), int(SaveResult::NumberTaken));
+        // An edit that empties the number is refused; the stored row keeps its number.
+        const qint64 history = count(QStringLiteral("select count(*) from t_hwstatus"));
+        for (const QString &empty : {QString(), QStringLiteral("   ")}) {
+            l.entry.tydh = empty;
+            const SaveResult e = SaveWaybill(c, l.entry, l.id, l.previous, QString());
+            QCOMPARE(int(e.kind), int(SaveResult::Invalid));
+            QCOMPARE(e.check.message, EmptyWaybillNumberText);
+            QCOMPARE(e.check.focus, Field::WaybillNo);
+        }
+        QVERIFY(ReadWaybill(c, r.id, &l));
+        QCOMPARE(l.entry.tydh, QStringLiteral("0001012403140003"));
+        QCOMPARE(count(QStringLiteral("select count(*) from t_hwstatus")), history);
+        QVERIFY(!c.inTransaction());
     }
 
     void editOnlyInStock()

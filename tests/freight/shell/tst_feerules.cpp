@@ -44,21 +44,24 @@ private slots:
         QTest::addColumn<int>("threshold");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("transferredIn");
-        QTest::addColumn<int>("fee");
+        QTest::addColumn<qint64>("fee");
         // rate 2, minimum 2 throughout
-        QTest::newRow("per thousand: 1000") << 0 << 500 << "1000" << false << 2;
-        QTest::newRow("per thousand: 1000.9 truncated") << 0 << 500 << "1000.9" << false << 2;
-        QTest::newRow("per thousand: 1001 starts a thousand") << 0 << 500 << "1001" << false << 4;
-        QTest::newRow("per thousand: 300 minimum") << 0 << 500 << "300" << false << 2;
-        QTest::newRow("per thousand: 0") << 0 << 500 << "0" << false << 0;
-        QTest::newRow("per thousand: transferred in") << 0 << 500 << "5000" << true << 0;
-        QTest::newRow("per thousand: 0.5 takes the minimum") << 0 << 500 << "0.5" << false << 2;
-        QTest::newRow("threshold: 1499") << 1 << 500 << "1499" << false << 2;
-        QTest::newRow("threshold: 1500") << 1 << 500 << "1500" << false << 4;
-        QTest::newRow("threshold: 400 minimum") << 1 << 500 << "400" << false << 2;
-        QTest::newRow("threshold: 2499.99 truncated") << 1 << 500 << "2499.99" << false << 4;
-        QTest::newRow("unknown mode") << 3 << 500 << "1000" << false << -1;
-        QTest::newRow("unknown mode, transferred in") << 3 << 500 << "1000" << true << 0;
+        QTest::newRow("per thousand: 1000") << 0 << 500 << "1000" << false << qint64(2);
+        QTest::newRow("per thousand: 1000.9 truncated") << 0 << 500 << "1000.9" << false << qint64(2);
+        QTest::newRow("per thousand: 1001 starts a thousand") << 0 << 500 << "1001" << false << qint64(4);
+        QTest::newRow("per thousand: 300 minimum") << 0 << 500 << "300" << false << qint64(2);
+        QTest::newRow("per thousand: 0") << 0 << 500 << "0" << false << qint64(0);
+        QTest::newRow("per thousand: transferred in") << 0 << 500 << "5000" << true << qint64(0);
+        QTest::newRow("per thousand: 0.5 takes the minimum") << 0 << 500 << "0.5" << false << qint64(2);
+        QTest::newRow("threshold: 1499") << 1 << 500 << "1499" << false << qint64(2);
+        QTest::newRow("threshold: 1500") << 1 << 500 << "1500" << false << qint64(4);
+        QTest::newRow("threshold: 400 minimum") << 1 << 500 << "400" << false << qint64(2);
+        QTest::newRow("threshold: 2499.99 truncated") << 1 << 500 << "2499.99" << false << qint64(4);
+        QTest::newRow("unknown mode") << 3 << 500 << "1000" << false << qint64(-1);
+        QTest::newRow("unknown mode, transferred in") << 3 << 500 << "1000" << true << qint64(0);
+        // Beyond 32 bits: the fee stays exact.
+        QTest::newRow("per thousand: 99999999999999") << 0 << 500 << "99999999999999" << false << qint64(200000000000);
+        QTest::newRow("per thousand: money ceiling") << 0 << 500 << "99999999.99" << false << qint64(200000);
     }
     void codHandlingFee()
     {
@@ -66,33 +69,37 @@ private slots:
         QFETCH(int, threshold);
         QFETCH(QString, amount);
         QFETCH(bool, transferredIn);
-        QFETCH(int, fee);
+        QFETCH(qint64, fee);
         setCodFee(mode, 2, threshold, 2);
-        QCOMPARE(CodHandlingFee(Currency::fromString(amount), transferredIn), fee);
+        QCOMPARE(CodHandlingFee(Currency::fromString(amount), transferredIn), Currency::fromYuan(fee));
     }
 
     void valuationFee_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("rate");
-        QTest::addColumn<int>("fee");
+        QTest::addColumn<qint64>("rate");
+        QTest::addColumn<qint64>("fee");
         // threshold 500, minimum 2
-        QTest::newRow("value 0 ignores the minimum") << 0 << "0" << 3 << 0;
-        QTest::newRow("unknown mode") << 7 << "100" << 3 << -1;
-        QTest::newRow("per thousand, own rate") << 0 << "2500" << 3 << 9;
-        QTest::newRow("per thousand, minimum") << 0 << "100" << 1 << 2;
-        QTest::newRow("threshold below") << 1 << "2499" << 3 << 6;
-        QTest::newRow("threshold reached") << 1 << "2500" << 3 << 9;
+        QTest::newRow("value 0 ignores the minimum") << 0 << "0" << qint64(3) << qint64(0);
+        QTest::newRow("unknown mode") << 7 << "100" << qint64(3) << qint64(-1);
+        QTest::newRow("per thousand, own rate") << 0 << "2500" << qint64(3) << qint64(9);
+        QTest::newRow("per thousand, minimum") << 0 << "100" << qint64(1) << qint64(2);
+        QTest::newRow("threshold below") << 1 << "2499" << qint64(3) << qint64(6);
+        QTest::newRow("threshold reached") << 1 << "2500" << qint64(3) << qint64(9);
+        QTest::newRow("14 digits, beyond 32 bits") << 0 << "99999999999999" << qint64(2) << qint64(200000000000);
+        // The greatest rate the settings can hold at the money ceiling.
+        QTest::newRow("money ceiling, greatest rate") << 0 << "99999999.99" << qint64(2097151)
+                                                      << qint64(209715100000);
     }
     void valuationFee()
     {
         QFETCH(int, mode);
         QFETCH(QString, value);
-        QFETCH(int, rate);
-        QFETCH(int, fee);
+        QFETCH(qint64, rate);
+        QFETCH(qint64, fee);
         setValuationFee(mode, 500, 2);
-        QCOMPARE(ValuationFee(Currency::fromString(value), rate), fee);
+        QCOMPARE(ValuationFee(Currency::fromString(value), rate), Currency::fromYuan(fee));
     }
 
     void senderSettlementAmount_data()

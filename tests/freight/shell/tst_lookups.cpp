@@ -252,6 +252,42 @@ private slots:
         QCOMPARE(CountRemoteBranches(), 1);
     }
 
+    // The branch drop-downs: the branch whose name or number equals the text
+    // comes first, whichever of the similar names was created first.
+    void exactBranchFirst_data()
+    {
+        QTest::addColumn<bool>("similarFirst");
+        QTest::newRow("北京西 created first") << true;
+        QTest::newRow("北京 created first") << false;
+    }
+    void exactBranchFirst()
+    {
+        QFETCH(bool, similarFirst);
+        fixture::Database d;
+        const QString west = QStringLiteral("insert into t_netinfo(netno,netname,Mnemoniccode,localnet) "
+                                            "values('00120','北京西','BJX',0);");
+        const QString city = QStringLiteral("insert into t_netinfo(netno,netname,Mnemoniccode,localnet) "
+                                            "values('0012','北京','BJ',0);");
+        fixture::execSql(d.dir.dbPath(), QStringLiteral("delete from t_netinfo where localnet=0;")
+                                             + (similarFirst ? west + city : city + west));
+        auto names = [](const QString &text) {
+            QStringList l;
+            for (const BranchChoice &b : RemoteBranchChoices(frm_dm->ADOC, text))
+                l << b.netname;
+            return l;
+        };
+        const QStringList created = similarFirst ? QStringList{"北京西", "北京"} : QStringList{"北京", "北京西"};
+        QCOMPARE(names(QStringLiteral("北京")), (QStringList{"北京", "北京西"}));
+        QCOMPARE(names(QStringLiteral(" 北京 ")), (QStringList{"北京", "北京西"}));
+        QCOMPARE(names(QStringLiteral("0012")), (QStringList{"北京", "北京西"}));
+        QCOMPARE(names(QStringLiteral("北京西")), QStringList{"北京西"});
+        // Without an exact match, and for the empty text, the order of creation.
+        QCOMPARE(names(QStringLiteral("BJ")), created);
+        QCOMPARE(names(QString()), created);
+        // Typed text is a parameter, never SQL.
+        QCOMPARE(names(QStringLiteral("' or 1=1 --")), QStringList{});
+    }
+
     void exportRefusesClosedOrEmpty()
     {
         fixture::Database d;
