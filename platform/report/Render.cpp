@@ -361,10 +361,14 @@ void shrinkMemoToFit(ReportObject &o)
 std::vector<Overflow> overflowingMemos(const PreparedReport &r)
 {
     std::vector<Overflow> out;
-    for (size_t i = 0; i < r.pages.size(); ++i)
+    for (size_t i = 0; i < r.pages.size(); ++i) {
+        // A box that runs off the paper (a row taller than the page) is cut by its edge.
+        const QRectF paper(QPointF(0, 0), r.pages[i].size());
         for (const ReportObject &o : r.pages[i].objects)
-            if (!memoTextFits(o))
+            if (o.kind == ObjectKind::Memo && !o.text.isEmpty()
+                && (!memoTextFits(o) || !paper.adjusted(-kFitSlack, -kFitSlack, kFitSlack, kFitSlack).contains(o.rect)))
                 out.push_back({int(i) + 1, o.name, o.text, o.rect, memoTextSize(o)});
+    }
     return out;
 }
 

@@ -54,7 +54,8 @@ struct Overflow {
     QRectF rect;                    // mm, on the paper
     QSizeF needed;                  // mm, what the text takes
 };
-// Every memo of the prepared pages whose text is cut by its box.
+// Every memo of the prepared pages whose text is cut by its box or whose
+// box runs off the paper.
 std::vector<Overflow> overflowingMemos(const PreparedReport &r);
 
 // Writes every page into a PDF file; false with the reason.

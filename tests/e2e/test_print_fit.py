@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import tempfile
+import xml.etree.ElementTree as ET
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, type_text, key,
                      screenshot, find_all, showing, windows, all_texts, OUT)
@@ -16,8 +17,6 @@ from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, 
 REMARK = ("原单据已经交费，补差值。托运费-9999999999999.99+中转费-9999999999999.99+保值费-9999999999999.99"
           "+现付送货费-9999999999999.99+综合差值-9999999999999.99")
 AMOUNT = "9999999999999.99"
-# Right edges of the table's columns in the template, mm from the left margin (12 mm).
-COLUMNS = [9, 39, 55, 77, 87, 114, 132, 186]
 MM = 72 / 25.4
 
 
@@ -39,6 +38,15 @@ def open_entry(app, group, caption):
 def window_with_id(app, name, timeout=20):
     return wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
                                   and w.description == "id=" + name), None), timeout, "window " + name)
+
+
+def columns(template):
+    """The left margin and the right edges of the table's cells (mm) in the
+    template the program prints with."""
+    page = ET.parse(template).getroot().find("page")
+    band = next(b for b in page.iter("band") if b.get("type") == "masterData")
+    edges = sorted({float(m.get("left")) + float(m.get("width")) for m in band.iter("memo")})
+    return float(page.get("left")), edges
 
 
 def words(pdf):
@@ -86,14 +94,15 @@ def test_print_fit():
     head = next(w for w in got if w[4] == "备注")
     foot = next(w for w in got if w[4].startswith("合计"))
     table = [w for w in got if head[3] < w[1] < foot[1]]
-    edges = [(12 + c) * MM for c in COLUMNS]
-    left = 12 * MM
+    margin, cols = columns(pdir.path("report/交款清单.fr3"))
+    edges = [(margin + c) * MM for c in cols]
+    left = margin * MM
     for x0, y0, x1, y1, text in table:
         col = next(i for i, e in enumerate(edges) if x0 < e)
         start = left if col == 0 else edges[col - 1]
         assert x0 >= start - 0.5 and x1 <= edges[col] + 0.5, ("cut by its cell", text, x0, x1, start, edges[col])
     # The remark whole, over several lines of its cell; the amount whole in its own.
-    remark = [w for w in table if w[0] >= edges[6] - 0.5]
+    remark = [w for w in table if w[0] >= edges[-2] - 0.5]
     assert len({round(w[1]) for w in remark}) >= 2, remark
     assert "".join(w[4] for w in sorted(remark, key=lambda w: (round(w[1]), w[0]))).count("综合差值-9999999999999.99") == 1
     assert any(w[4] == AMOUNT for w in table), [w[4] for w in table]

@@ -493,6 +493,26 @@ private slots:
         QVERIFY(rec.boxes.empty());
     }
 
+    // A row taller than the page runs off the paper: its text fits its box,
+    // but the paper's edge cuts it.
+    void fitCheckFindsBoxesOffThePaper()
+    {
+        ReportObject o;
+        o.name = QStringLiteral("Remark");
+        o.rect = QRectF(10, 250, 40, 60);
+        o.font.size = 9;
+        o.text = QStringLiteral("备注");
+        QVERIFY(memoTextFits(o));
+        PreparedReport r;
+        r.pages.resize(1);
+        r.pages[0].objects = {o};
+        QCOMPARE(overflowingMemos(r).size(), size_t(1));
+        r.pages[0].objects[0].rect.moveTop(237);   // its bottom on the paper's edge
+        QVERIFY(overflowingMemos(r).empty());
+        r.pages[0].landscape = true;                // 210 mm high
+        QCOMPARE(overflowingMemos(r).size(), size_t(1));
+    }
+
     // A shrinking memo stops at the smallest size; the fit check then
     // reports it.
     void shrinkStopsAtTheSmallestSize()
