@@ -8,13 +8,13 @@
 
 #include <QByteArray>
 
+class SafeFile;
+
 namespace exporter {
 
-// The Workbook stream of a table.
-QByteArray biff8Workbook(const Table &table);
-
-// A compound file holding one stream named name (512-byte sectors; the
-// stream padded to 4,096 bytes so that it needs no mini stream).
-QByteArray compoundFile(const QString &name, QByteArray stream);
+// Writes the workbook of a table as a compound file into file, streaming:
+// the rows go through a private scratch file beside the target instead of
+// memory. Raises std::runtime_error when a write fails.
+void writeWorkbook(SafeFile &file, const Table &table);
 
 } // namespace exporter
