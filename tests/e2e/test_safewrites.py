@@ -60,13 +60,15 @@ def failed_saves_are_shown():
             dezu = f.read()
         prog = Program(pdir)
         app = login(prog, "pw")
-        with open(os.path.join(disk, ".ballast"), "wb") as f:
-            try:
+        fd = os.open(os.path.join(disk, ".ballast"), os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            for size in (4096, 1):
                 while True:
-                    f.write(b"x" * 4096)
-                    f.flush()
-            except OSError:
-                pass
+                    os.write(fd, b"x" * size)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
         open_entry(app, "RzGroup2", "货物名称")
         hw = by_id(app, "Frm_hwmng")
         set_text(by_id(hw, "RzEdit4"), "电器")
