@@ -12,6 +12,7 @@
 #include "platform/export/Export.h"
 #include "platform/ui/ListGrid.h"
 
+#include <sys/resource.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,6 +182,10 @@ int main(int argc, char **argv)
     find.print("find a text in the last row");
     exportXls.print("export every row to .xls");
     exportCsv.print("export every row to .csv");
+    // The exports stream their rows: the peak stays near that of the open list.
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident size after the exports: %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
     std::printf("screenshot: %s\n", qPrintable(png));
     return 0;
 }

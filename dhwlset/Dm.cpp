@@ -1,5 +1,7 @@
 #include "dhwlset/Dm.h"
 
+#include "freight/shell/SystemTables.h"
+
 #include <QFileInfo>
 
 namespace dhwlset {
@@ -16,6 +18,11 @@ bool Tfrm_dm::Connect(const QString &appDir)
         return false;
     try {
         ADOC.open(path);
+        // A file without the system's tables fails the test like a missing one.
+        if (!HasSystemTables(ADOC)) {
+            ADOC.close();
+            return false;
+        }
     } catch (const std::exception &) {
         ADOC.close();
         return false;

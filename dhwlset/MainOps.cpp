@@ -4,6 +4,7 @@
 #include "freight/shell/SettingsPacking.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
+#include "platform/text/SafeFile.h"
 #include "platform/ui/MessageSink.h"
 
 namespace dhwlset {
@@ -185,6 +186,7 @@ ConfirmOutcome ConfirmSetup(db::Connection *c, const QString &appDir, const Setu
     const QString iniPath = appDir + QStringLiteral("rarezi.ini");
     {
         IniFile ini(iniPath);
+        ini.setPermissions(SafeFile::ownerOnly());
         ini.writeInteger(QStringLiteral("database"), QStringLiteral("databasetype"), 1);
         if (!ini.save()) {
             ui::showMessage(ui::BoxKind::Plain, msg::IniWriteFailed, msg::ErrorTitle);

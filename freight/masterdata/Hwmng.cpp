@@ -2,6 +2,7 @@
 
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
+#include "freight/shell/Messages.h"
 #include "freight/shell/Writers.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
@@ -13,13 +14,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-bool SaveQuickCodeNames(int kind, const QStringList &names)
+bool SaveQuickCodeNames(int kind, const QStringList &names, QString *error)
 {
     IniFile ini(AppDir + QStringLiteral("dezu.ini"));
     const QString section = kind != 0 ? QStringLiteral("bzname") : QStringLiteral("hwname");
     for (int i = 0; i < 10; ++i)
         ini.writeString(section, QString::number(i), TrimBlank(i < names.size() ? names[i] : QString()));
-    return ini.save();
+    if (ini.save())
+        return true;
+    if (error)
+        *error = ini.errorText();
+    return false;
 }
 
 TFrm_hwmng::TFrm_hwmng(QWidget *parent) : ui::Dialog(parent)
@@ -123,7 +128,12 @@ void TFrm_hwmng::RzBitBtn1Click()
     QStringList names;
     for (QLineEdit *e : m_edits)
         names << e->text();
-    SaveQuickCodeNames(m_closeTag, names);
+    // A failed save is shown and the form stays open with the typed names.
+    QString error;
+    if (!SaveQuickCodeNames(m_closeTag, names, &error)) {
+        ErrorBox(error);
+        return;
+    }
     accept();
 }
 

@@ -10,7 +10,7 @@ class QPushButton;
 
 // Writes all ten names (trimmed, empty ones too) into section "hwname"
 // (goods, kind 0) or "bzname" (packing, any other kind) of AppDir/dezu.ini.
-bool SaveQuickCodeNames(int kind, const QStringList &names);
+bool SaveQuickCodeNames(int kind, const QStringList &names, QString *error = nullptr);
 
 class TFrm_hwmng : public ui::Dialog {
     Q_OBJECT

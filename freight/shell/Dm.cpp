@@ -1,8 +1,10 @@
 #include "freight/shell/Dm.h"
 
 #include "freight/shell/Globe.h"
+#include "freight/shell/SystemTables.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
+#include "platform/text/SafeFile.h"
 #include "platform/ui/MessageSink.h"
 
 Tfrm_dm *frm_dm = nullptr;
@@ -33,8 +35,12 @@ Tfrm_dm::Outcome Tfrm_dm::DataModuleCreate(const QString &appDir)
         DbIsAccess = true;
         try {
             ADOC.open(DatabasePath(appDir));
+            // A file without the system's tables is no database of ours.
+            if (!HasSystemTables(ADOC))
+                throw db::DbError(QStringLiteral("not a database of this system"));
             outcome = Outcome::Connected;
         } catch (const std::exception &) {
+            ADOC.close();
             ui::showMessage(ui::BoxKind::Plain, DbFailText);
             outcome = Outcome::OpenFailed;
         }
@@ -56,10 +62,15 @@ QStringList ReadTransitBranches(const QString &iniPath)
     return list;
 }
 
-bool WriteTransitBranches(const QString &iniPath, const QStringList &list)
+bool WriteTransitBranches(const QString &iniPath, const QStringList &list, QString *error)
 {
     IniFile ini(iniPath);
+    ini.setPermissions(SafeFile::ownerOnly());
     for (int i = 0; i < list.size(); ++i)
         ini.writeString(QStringLiteral("zzwd"), QStringLiteral("wd") + QString::number(i + 1), list[i]);
-    return ini.save();
+    if (ini.save())
+        return true;
+    if (error)
+        *error = ini.errorText();
+    return false;
 }

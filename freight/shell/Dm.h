@@ -35,7 +35,7 @@ extern Tfrm_dm *frm_dm;
 // "wd2", ..., trimmed; reading stops at the first empty value.
 QStringList ReadTransitBranches(const QString &iniPath);
 // Writes the list back as "wd1".."wdN"; keys beyond N stay as they are.
-bool WriteTransitBranches(const QString &iniPath, const QStringList &list);
+bool WriteTransitBranches(const QString &iniPath, const QStringList &list, QString *error = nullptr);
 
 // The text of the plain start-up failure message.
 inline const QString DbFailText = QStringLiteral("数据库连接失败，程序不能运行！");

@@ -1,6 +1,7 @@
 #include "freight/shell/LoginSettings.h"
 
 #include "platform/text/IniFile.h"
+#include "platform/text/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
@@ -67,6 +68,7 @@ LoginSettings MakeLoginSettings(const QString &operatorName, const QString &pass
 bool WriteLoginSettings(const QString &iniPath, const LoginSettings &s)
 {
     IniFile ini(iniPath);
+    ini.setPermissions(SafeFile::ownerOnly());
     ini.writeString(QStringLiteral("login"), QStringLiteral("operator"), s.operatorName);
     ini.writeString(QStringLiteral("login"), QStringLiteral("salt"), s.salt);
     ini.writeString(QStringLiteral("login"), QStringLiteral("hash"), s.hash);

@@ -430,8 +430,11 @@ void TFrm_main::centrePictureInPanel()
 void TFrm_main::closeEvent(QCloseEvent *e)
 {
     if (m_logOff || m_closeConfirmed) {
-        if (!m_logOff)
-            WriteTransitBranches(AppDir + QStringLiteral("rarezi.ini"), TransitBranches);
+        // The program still ends when the destinations cannot be written
+        // back, but the operator learns why; the old file stays whole.
+        QString error;
+        if (!m_logOff && !WriteTransitBranches(AppDir + QStringLiteral("rarezi.ini"), TransitBranches, &error))
+            ErrorBox(error);
         e->accept();
         return;
     }

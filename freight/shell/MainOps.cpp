@@ -63,51 +63,31 @@ QString NetNameStatusText(const QString &netname)
 QString CompactDatabaseFile(const QString &databasePath)
 {
     const QFileInfo fi(databasePath);
-    const QString target = fi.absolutePath() + QStringLiteral("/ChangeTemp.mdb");
-    QString error;
-    frm_dm->ADOC.close();
-    QFile::remove(target);   // a leftover from an earlier failure
-    if (QFile::exists(target)) {
-        error = QStringLiteral("无法删除临时文件 ChangeTemp.mdb");
-    } else {
-        const QString name = QStringLiteral("compaction");
-        {
-            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            d.setDatabaseName(fi.absoluteFilePath());
-            d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE_NO_CREATE"));
-            if (!d.open()) {
-                error = d.lastError().text();
-            } else {
-                QSqlQuery q(d);
-                if (!q.prepare(QStringLiteral("vacuum into ?"))) {
-                    error = q.lastError().text();
-                } else {
-                    q.addBindValue(target);
-                    if (!q.exec())
-                        error = q.lastError().text();
-                }
-                q = QSqlQuery();
-                d.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-        if (error.isEmpty()) {
-            // The copy holds identity-card and bank numbers: private to its owner.
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-            // rename() replaces the database in one step: it is never missing.
-            if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0)
-                error = QStringLiteral("无法用压缩后的文件替换数据库");
-        }
-        if (!error.isEmpty())
-            QFile::remove(target);
-    }
+    // An earlier version of the program compacted into this copy beside the
+    // database; one left behind by an interrupted run holds the whole
+    // database and is of no further use.
+    QFile::remove(fi.absolutePath() + QStringLiteral("/ChangeTemp.mdb"));
+    db::Connection &c = frm_dm->ADOC;
     try {
-        frm_dm->ADOC.open(fi.absoluteFilePath());
+        if (!c.isOpen())
+            c.open(fi.absoluteFilePath());
     } catch (const std::exception &e) {
-        if (error.isEmpty())
-            error = QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what());
     }
-    return error;
+    // In place, under SQLite's own locking: VACUUM takes the write lock (a
+    // second program's save waits for it, or waits for the second program),
+    // rewrites the file through the rollback journal, and leaves the file,
+    // its permissions and a symbolic link to it as they were. Committed
+    // rows cannot be lost and an interruption leaves the old file whole.
+    QSqlQuery q(c.handle());
+    if (q.exec(QStringLiteral("vacuum")))
+        return {};
+    const QSqlError err = q.lastError();
+    const int code = err.nativeErrorCode().toInt();
+    // SQLITE_BUSY / SQLITE_LOCKED, also in their extended forms.
+    if ((code & 0xFF) == 5 || (code & 0xFF) == 6)
+        return CompactBusyText;
+    return err.text();
 }
 
 QString FindCalculator()

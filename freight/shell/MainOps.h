@@ -22,11 +22,12 @@ bool StartSetupProgram();
 // "当前网点：" + the first 16 GBK bytes of the branch name.
 QString NetNameStatusText(const QString &netname);
 
-// Compacts the database file of ADOC: VACUUM INTO "ChangeTemp.mdb" beside
-// it (a leftover one is removed first), then an atomic rename over the
-// database. The connection is reopened in every case, on the original file
-// when anything failed. Returns an empty text on success, else the error.
+// Compacts the database file of ADOC in place (VACUUM): safe while another
+// copy of the program has the file open, which waits for it or makes it
+// wait. Returns an empty text on success, else the error; CompactBusyText
+// when another program held the database for longer than the busy timeout.
 QString CompactDatabaseFile(const QString &databasePath);
+inline const QString CompactBusyText = QStringLiteral("数据库正被另一个程序使用，请稍后再试！");
 
 // The first calculator program found, by absolute path; empty when none.
 QString FindCalculator();

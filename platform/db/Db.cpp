@@ -74,9 +74,13 @@ void Connection::beginTrans()
 {
     if (m_inTrans)
         throw DbError(QStringLiteral("transaction already open"));
-    QSqlDatabase d = handle();
-    if (!d.transaction())
-        throw DbError(d.lastError().text());
+    // Immediate: the write lock is taken at the start, so a second program
+    // writing at the same time waits behind the busy timeout here instead of
+    // failing in the middle of the operation when its read lock cannot be
+    // upgraded.
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("begin immediate")))
+        throw DbError(q.lastError().text());
     m_inTrans = true;
 }
 

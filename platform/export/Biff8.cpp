@@ -1,10 +1,15 @@
 #include "platform/export/Biff8.h"
 
+#include "platform/text/SafeFile.h"
+
+#include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 #include <QMap>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace exporter {
 
@@ -197,14 +202,181 @@ struct StringTable {
     }
 };
 
-struct Sheet {
-    QByteArray cells;
-    int rows = 0;
+// The sectors of a compound file (OLE2 structured storage, 512-byte
+// sectors) holding one stream: the stream first, from sector 0, so that it
+// can be written as it comes, then the FAT, the DIFAT and the directory.
+// Streams under 4,096 bytes would belong in the mini stream: the stream is
+// padded to that size instead.
+struct CompoundLayout {
+    static constexpr quint32 FreeSect = 0xFFFFFFFF, EndOfChain = 0xFFFFFFFE, FatSect = 0xFFFFFFFD,
+                             DifSect = 0xFFFFFFFC, NoStream = 0xFFFFFFFF;
+    static constexpr int SectorSize = 512;
+    static constexpr int PerSector = SectorSize / 4;
+
+    quint64 streamSize;
+    quint32 streamSectors, fatSectors = 1, difatSectors = 0, firstFat, firstDifat, dirSector;
+
+    explicit CompoundLayout(quint64 size) : streamSize(size)
+    {
+        streamSectors = quint32((streamSize + SectorSize - 1) / SectorSize);
+        for (;;) {
+            const quint32 total = streamSectors + 1 + fatSectors + difatSectors;
+            const quint32 needFat = (total + PerSector - 1) / PerSector;
+            const quint32 needDifat = needFat > 109 ? (needFat - 109 + (PerSector - 1) - 1) / (PerSector - 1) : 0;
+            if (needFat <= fatSectors && needDifat <= difatSectors)
+                break;
+            fatSectors = std::max(fatSectors, needFat);
+            difatSectors = std::max(difatSectors, needDifat);
+        }
+        firstFat = streamSectors;
+        firstDifat = firstFat + fatSectors;
+        dirSector = firstDifat + difatSectors;
+    }
+
+    QByteArray header() const
+    {
+        QByteArray out;
+        out.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        out.append(QByteArray(16, '\0'));   // class id
+        u16(out, 0x003E);                   // minor version
+        u16(out, 0x0003);                   // major version 3: 512-byte sectors
+        u16(out, 0xFFFE);                   // little-endian
+        u16(out, 9);                        // sector size 2^9
+        u16(out, 6);                        // mini sector size 2^6
+        out.append(QByteArray(6, '\0'));
+        u32(out, 0);                        // directory sectors (0 in version 3)
+        u32(out, fatSectors);
+        u32(out, dirSector);
+        u32(out, 0);                        // transaction signature
+        u32(out, 4096);                     // mini stream cut-off
+        u32(out, EndOfChain);               // no mini FAT
+        u32(out, 0);
+        u32(out, difatSectors ? firstDifat : EndOfChain);
+        u32(out, difatSectors);
+        for (quint32 i = 0; i < 109; ++i)
+            u32(out, i < fatSectors ? firstFat + i : FreeSect);
+        return out;
+    }
+
+    // Everything after the stream's sectors.
+    QByteArray trailer(const QString &name) const
+    {
+        QByteArray out;
+        out.reserve(qsizetype(SectorSize) * (fatSectors + difatSectors + 1));
+        const quint32 totalEntries = fatSectors * PerSector;
+        for (quint32 i = 0; i < totalEntries; ++i) {
+            quint32 v = FreeSect;
+            if (i < streamSectors)
+                v = i + 1 < streamSectors ? i + 1 : EndOfChain;
+            else if (i < firstDifat)
+                v = FatSect;
+            else if (i < dirSector)
+                v = DifSect;
+            else if (i == dirSector)
+                v = EndOfChain;
+            u32(out, v);
+        }
+        // DIFAT sectors: the FAT sectors after the first 109.
+        quint32 nextFat = 109;
+        for (quint32 d = 0; d < difatSectors; ++d) {
+            for (int k = 0; k < PerSector - 1; ++k)
+                u32(out, nextFat < fatSectors ? firstFat + nextFat++ : FreeSect);
+            u32(out, d + 1 < difatSectors ? firstDifat + d + 1 : EndOfChain);
+        }
+        // Directory: the root entry and the stream.
+        auto entry = [&](const QString &entryName, quint8 type, quint32 child, quint32 start, quint64 size) {
+            QByteArray e;
+            const QString n = entryName.left(31);
+            utf16(e, n);
+            e.append(QByteArray(64 - e.size(), '\0'));
+            u16(e, quint16((n.size() + 1) * 2));
+            u8(e, type);
+            u8(e, 1);                  // black
+            u32(e, NoStream);          // left sibling
+            u32(e, NoStream);          // right sibling
+            u32(e, child);
+            e.append(QByteArray(16, '\0'));   // class id
+            u32(e, 0);                 // state bits
+            e.append(QByteArray(16, '\0'));   // creation and modification times
+            u32(e, start);
+            u32(e, quint32(size));
+            u32(e, 0);
+            out.append(e);
+        };
+        entry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
+        entry(name, 2, NoStream, 0, streamSize);
+        for (int k = 0; k < 2; ++k) {
+            QByteArray e(128, '\0');
+            putU32At(e, 68, NoStream);
+            putU32At(e, 72, NoStream);
+            putU32At(e, 76, NoStream);
+            out.append(e);
+        }
+        return out;
+    }
 };
+
+// Buffered appends to a file; a failed write raises.
+class Buffered {
+public:
+    explicit Buffered(QFileDevice &f) : m_f(f) {}
+    QByteArray &buffer() { return m_buf; }
+    void maybeFlush() { if (m_buf.size() >= (1 << 20)) flush(); }
+    void flush()
+    {
+        if (m_buf.isEmpty())
+            return;
+        if (m_f.write(m_buf) != m_buf.size())
+            throw std::runtime_error(m_f.errorString().toStdString());
+        m_pos += m_buf.size();
+        m_buf.clear();
+    }
+    qint64 pos() const { return m_pos + m_buf.size(); }
+    // Overwrites four bytes already written (flushed or not).
+    void patchU32(qint64 at, quint32 v)
+    {
+        if (at >= m_pos) {
+            putU32At(m_buf, qsizetype(at - m_pos), v);
+            return;
+        }
+        flush();
+        QByteArray b;
+        u32(b, v);
+        if (!m_f.seek(at) || m_f.write(b) != 4 || !m_f.seek(m_pos))
+            throw std::runtime_error(m_f.errorString().toStdString());
+    }
+private:
+    QFileDevice &m_f;
+    QByteArray m_buf;
+    qint64 m_pos = 0;
+};
+
+// A text cell: inline (LABEL) when it fits the record's 255 characters, as
+// one byte per character when it can; longer texts go to the shared string
+// table, which thus holds only the rare long texts.
+void labelData(QByteArray &d, const QString &s)
+{
+    bool narrow = true;
+    for (QChar ch : s)
+        if (ch.unicode() > 0xFF) {
+            narrow = false;
+            break;
+        }
+    u16(d, quint16(s.size()));
+    u8(d, narrow ? 0x00 : 0x01);
+    if (narrow) {
+        for (QChar ch : s)
+            u8(d, quint8(ch.unicode()));
+    } else {
+        utf16(d, s);
+    }
+}
+constexpr quint16 rLABEL = 0x0204;
+constexpr int MaxLabelChars = 255;
 
 } // namespace
 
-QByteArray biff8Workbook(const Table &table)
+void writeWorkbook(SafeFile &file, const Table &table)
 {
     const int columns = int(std::min<size_t>(table.columns.size(), MaxColumns));
     StringTable sst;
@@ -226,9 +398,19 @@ QByteArray biff8Workbook(const Table &table)
         return quint16(16 + xfs.size() - 1);
     };
 
+    // The sheets go to a private scratch file beside the export as their
+    // rows arrive; the workbook globals that must precede them (formats,
+    // the sheet list, long texts) are known only at the end.
+    QTemporaryFile spill(QFileInfo(file.path()).absolutePath() + QStringLiteral("/.export-XXXXXX"));
+    if (!spill.open())
+        throw std::runtime_error(spill.errorString().toStdString());
+    Buffered sheetsOut(spill);
+    struct Sheet { qint64 start = 0; qint64 dimensionsRows = 0; int rows = 0; };
     std::vector<Sheet> sheets;
+
     auto putRow = [&](Sheet &sh, const Row &row, bool bold) {
         const quint16 r = quint16(sh.rows);
+        QByteArray &out = sheetsOut.buffer();
         for (int c = 0; c < columns && c < int(row.size()); ++c) {
             const Cell &cell = row[size_t(c)];
             if (cell.isNumber) {
@@ -237,23 +419,69 @@ QByteArray biff8Workbook(const Table &table)
                 u16(d, quint16(c));
                 u16(d, xfIndex(bold, cell.numberFormat, 0));
                 f64(d, cell.number);
-                record(sh.cells, rNUMBER, d);
+                record(out, rNUMBER, d);
             } else if (!cell.text.isEmpty()) {
                 QByteArray d;
                 u16(d, r);
                 u16(d, quint16(c));
                 u16(d, xfIndex(bold, QString(), 0));
-                u32(d, sst.add(cell.text));
-                record(sh.cells, rLABELSST, d);
+                if (cell.text.size() <= MaxLabelChars) {
+                    labelData(d, cell.text);
+                    record(out, rLABEL, d);
+                } else {
+                    u32(d, sst.add(cell.text));
+                    record(out, rLABELSST, d);
+                }
             }
         }
         ++sh.rows;
+        sheetsOut.maybeFlush();
+    };
+    auto endSheet = [&]() {
+        Sheet &sh = sheets.back();
+        sheetsOut.patchU32(sh.dimensionsRows, quint32(sh.rows));
+        QByteArray d;
+        u16(d, sheets.size() == 1 ? 0x06B6 : 0x00B6);   // grid lines, headers, zeros; the first sheet selected
+        u16(d, 0);
+        u16(d, 0);
+        u32(d, 0x40);
+        u16(d, 0);
+        u16(d, 0);
+        u32(d, 0);
+        record(sheetsOut.buffer(), rWINDOW2, d);
+        record(sheetsOut.buffer(), rEOF, {});
     };
     Row titles;
     for (int c = 0; c < columns; ++c)
         titles.push_back(Cell{table.columns[size_t(c)].title});
     auto newSheet = [&]() {
-        sheets.emplace_back();
+        if (!sheets.empty())
+            endSheet();
+        Sheet sh;
+        sh.start = sheetsOut.pos();
+        QByteArray &out = sheetsOut.buffer();
+        record(out, rBOF, bof(0x0010));
+        for (int c = 0; c < columns; ++c) {
+            QByteArray d;
+            u16(d, quint16(c));
+            u16(d, quint16(c));
+            // Width in 1/256 of a character, a character being about 7 pixels.
+            const int px = std::max(8, table.columns[size_t(c)].width);
+            u16(d, quint16(std::min(255 * 256, px * 256 / 7 + 128)));
+            u16(d, 15);
+            u16(d, 0);
+            u16(d, 0);
+            record(out, rCOLINFO, d);
+        }
+        QByteArray d;
+        u32(d, 0);
+        u32(d, 0);   // rows: set when the sheet ends
+        u16(d, 0);
+        u16(d, quint16(columns));
+        u16(d, 0);
+        sh.dimensionsRows = sheetsOut.pos() + 4 + 4;
+        record(out, rDIMENSIONS, d);
+        sheets.push_back(sh);
         putRow(sheets.back(), titles, true);
     };
     newSheet();
@@ -266,6 +494,9 @@ QByteArray biff8Workbook(const Table &table)
         table.rows([&](const Row &row) { sink(row, false); });
     if (table.footer)
         sink(*table.footer, true);
+    endSheet();
+    sheetsOut.flush();
+    const qint64 sheetsSize = sheetsOut.pos();
 
     // Workbook globals.
     QByteArray out;
@@ -327,150 +558,36 @@ QByteArray biff8Workbook(const Table &table)
     }
     sst.write(out);
     record(out, rEOF, {});
+    for (size_t i = 0; i < sheets.size(); ++i)
+        putU32At(out, sheetPosFields[i], quint32(out.size() + sheets[i].start));
 
-    // The sheets.
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        putU32At(out, sheetPosFields[i], quint32(out.size()));
-        record(out, rBOF, bof(0x0010));
-        for (int c = 0; c < columns; ++c) {
-            QByteArray d;
-            u16(d, quint16(c));
-            u16(d, quint16(c));
-            // Width in 1/256 of a character, a character being about 7 pixels.
-            const int px = std::max(8, table.columns[size_t(c)].width);
-            u16(d, quint16(std::min(255 * 256, px * 256 / 7 + 128)));
-            u16(d, 15);
-            u16(d, 0);
-            u16(d, 0);
-            record(out, rCOLINFO, d);
-        }
-        {
-            QByteArray d;
-            u32(d, 0);
-            u32(d, quint32(sheets[i].rows));
-            u16(d, 0);
-            u16(d, quint16(columns));
-            u16(d, 0);
-            record(out, rDIMENSIONS, d);
-        }
-        out.append(sheets[i].cells);
-        {
-            QByteArray d;
-            u16(d, i == 0 ? 0x06B6 : 0x00B6);   // grid lines, headers, zeros; the first sheet selected
-            u16(d, 0);
-            u16(d, 0);
-            u32(d, 0x40);
-            u16(d, 0);
-            u16(d, 0);
-            u32(d, 0);
-            record(out, rWINDOW2, d);
-        }
-        record(out, rEOF, {});
-    }
-    return out;
-}
-
-QByteArray compoundFile(const QString &name, QByteArray stream)
-{
-    constexpr quint32 FreeSect = 0xFFFFFFFF, EndOfChain = 0xFFFFFFFE, FatSect = 0xFFFFFFFD, DifSect = 0xFFFFFFFC,
-                      NoStream = 0xFFFFFFFF;
-    constexpr int SectorSize = 512;
-    constexpr int PerSector = SectorSize / 4;
-    // Streams under 4,096 bytes would belong in the mini stream: pad instead.
-    if (stream.size() < 4096)
-        stream.append(QByteArray(4096 - stream.size(), '\0'));
-    const quint32 streamSectors = quint32((stream.size() + SectorSize - 1) / SectorSize);
-    const quint32 dirSectors = 1;
-    quint32 fatSectors = 1, difatSectors = 0;
-    for (;;) {
-        const quint32 total = streamSectors + dirSectors + fatSectors + difatSectors;
-        const quint32 needFat = (total + PerSector - 1) / PerSector;
-        const quint32 needDifat = needFat > 109 ? (needFat - 109 + (PerSector - 1) - 1) / (PerSector - 1) : 0;
-        if (needFat <= fatSectors && needDifat <= difatSectors)
-            break;
-        fatSectors = std::max(fatSectors, needFat);
-        difatSectors = std::max(difatSectors, needDifat);
-    }
-    // Layout: FAT sectors, DIFAT sectors, the directory, the stream.
-    const quint32 firstDifat = fatSectors;
-    const quint32 dirSector = fatSectors + difatSectors;
-    const quint32 firstStream = dirSector + dirSectors;
-    const quint32 totalSectors = firstStream + streamSectors;
-
-    std::vector<quint32> fat(size_t(fatSectors) * PerSector, FreeSect);
-    for (quint32 i = 0; i < fatSectors; ++i)
-        fat[i] = FatSect;
-    for (quint32 i = 0; i < difatSectors; ++i)
-        fat[firstDifat + i] = DifSect;
-    fat[dirSector] = EndOfChain;
-    for (quint32 i = 0; i < streamSectors; ++i)
-        fat[firstStream + i] = (i + 1 < streamSectors) ? firstStream + i + 1 : EndOfChain;
-
-    QByteArray out;
-    out.reserve(qsizetype(SectorSize) * (totalSectors + 1));
-    // Header.
-    out.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    out.append(QByteArray(16, '\0'));   // class id
-    u16(out, 0x003E);                   // minor version
-    u16(out, 0x0003);                   // major version 3: 512-byte sectors
-    u16(out, 0xFFFE);                   // little-endian
-    u16(out, 9);                        // sector size 2^9
-    u16(out, 6);                        // mini sector size 2^6
-    out.append(QByteArray(6, '\0'));
-    u32(out, 0);                        // directory sectors (0 in version 3)
-    u32(out, fatSectors);
-    u32(out, dirSector);
-    u32(out, 0);                        // transaction signature
-    u32(out, 4096);                     // mini stream cut-off
-    u32(out, EndOfChain);               // no mini FAT
-    u32(out, 0);
-    u32(out, difatSectors ? firstDifat : EndOfChain);
-    u32(out, difatSectors);
-    for (quint32 i = 0; i < 109; ++i)
-        u32(out, i < fatSectors ? i : FreeSect);
-    // FAT sectors.
-    for (quint32 v : fat)
-        u32(out, v);
-    // DIFAT sectors: the FAT sectors after the first 109.
-    quint32 nextFat = 109;
-    for (quint32 d = 0; d < difatSectors; ++d) {
-        for (int k = 0; k < PerSector - 1; ++k)
-            u32(out, nextFat < fatSectors ? nextFat++ : FreeSect);
-        u32(out, d + 1 < difatSectors ? firstDifat + d + 1 : EndOfChain);
-    }
-    // Directory: the root entry and the stream.
-    auto entry = [&](const QString &entryName, quint8 type, quint32 child, quint32 start, quint64 size) {
-        QByteArray e;
-        const QString n = entryName.left(31);
-        utf16(e, n);
-        e.append(QByteArray(64 - e.size(), '\0'));
-        u16(e, quint16((n.size() + 1) * 2));
-        u8(e, type);
-        u8(e, 1);                  // black
-        u32(e, NoStream);          // left sibling
-        u32(e, NoStream);          // right sibling
-        u32(e, child);
-        e.append(QByteArray(16, '\0'));   // class id
-        u32(e, 0);                 // state bits
-        e.append(QByteArray(16, '\0'));   // creation and modification times
-        u32(e, start);
-        u32(e, quint32(size));
-        u32(e, 0);
-        out.append(e);
+    // The compound file: header, the stream (globals, then the sheets copied
+    // from the scratch file), then the FAT, DIFAT and directory sectors.
+    const qint64 streamSize = std::max<qint64>(4096, out.size() + sheetsSize);
+    if (streamSize > qint64(0xFFFFFFF0))
+        throw std::runtime_error("the workbook is too large for the .xls format");
+    auto put = [&](const QByteArray &b) {
+        if (!file.write(b))
+            throw std::runtime_error(file.errorText().toStdString());
     };
-    entry(QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
-    entry(name, 2, NoStream, firstStream, quint64(stream.size()));
-    for (int k = 0; k < 2; ++k) {
-        QByteArray e(128, '\0');
-        putU32At(e, 68, NoStream);
-        putU32At(e, 72, NoStream);
-        putU32At(e, 76, NoStream);
-        out.append(e);
+    const CompoundLayout layout{quint64(streamSize)};
+    put(layout.header());
+    put(out);
+    if (!spill.seek(0))
+        throw std::runtime_error(spill.errorString().toStdString());
+    qint64 copied = 0;
+    while (copied < sheetsSize) {
+        const QByteArray chunk = spill.read(std::min<qint64>(1 << 20, sheetsSize - copied));
+        if (chunk.isEmpty())
+            throw std::runtime_error(spill.errorString().toStdString());
+        put(chunk);
+        copied += chunk.size();
     }
-    // The stream, padded to whole sectors.
-    out.append(stream);
-    out.append(QByteArray(qsizetype(streamSectors) * SectorSize - stream.size(), '\0'));
-    return out;
+    const qint64 written = out.size() + sheetsSize;
+    const qint64 padded = qint64(layout.streamSectors) * 512;
+    if (padded > written)
+        put(QByteArray(qsizetype(padded - written), '\0'));
+    put(layout.trailer(QStringLiteral("Workbook")));
 }
 
 } // namespace exporter

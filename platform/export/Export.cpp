@@ -2,12 +2,12 @@
 
 #include "platform/export/Biff8.h"
 #include "platform/text/Currency.h"
+#include "platform/text/SafeFile.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTableView>
 #include <stdexcept>
 
@@ -45,6 +45,29 @@ QString withExtension(const QString &fileName, const QString &extension)
 
 namespace {
 
+// Buffered appends to the file being written; a failed write raises with
+// the file's name.
+class Out {
+public:
+    explicit Out(SafeFile &f) : m_f(f) {}
+    Out &operator+=(const QByteArray &b)
+    {
+        m_buf += b;
+        if (m_buf.size() >= (1 << 20))
+            flush();
+        return *this;
+    }
+    void flush()
+    {
+        if (!m_buf.isEmpty() && !m_f.write(m_buf))
+            throw std::runtime_error(m_f.errorText().toStdString());
+        m_buf.clear();
+    }
+private:
+    SafeFile &m_f;
+    QByteArray m_buf;
+};
+
 QString htmlEscape(const QString &s)
 {
     QString r;
@@ -72,7 +95,7 @@ QString htmlAlign(Qt::Alignment a)
     return {};
 }
 
-QByteArray html(const Table &t)
+void html(const Table &t, Out &out)
 {
     QString s;
     s += QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>")
@@ -82,7 +105,7 @@ QByteArray html(const Table &t)
         s += QStringLiteral("<th width=\"") + QString::number(c.width) + QStringLiteral("\">") + htmlEscape(c.title)
              + QStringLiteral("</th>");
     s += QStringLiteral("</tr>\r\n</thead>\r\n<tbody>\r\n");
-    QByteArray out = s.toUtf8();
+    out += s.toUtf8();
     auto row = [&](const Row &r, const QString &cellTag) {
         QString line = QStringLiteral("<tr>");
         for (size_t c = 0; c < t.columns.size(); ++c) {
@@ -102,7 +125,6 @@ QByteArray html(const Table &t)
         out += QByteArrayLiteral("</tfoot>\r\n");
     }
     out += QByteArrayLiteral("</table>\r\n</body>\r\n</html>\r\n");
-    return out;
 }
 
 // Tab-separated: a tab or line break inside a cell becomes a blank, as the
@@ -128,9 +150,9 @@ QString csvField(const QString &s)
     return u'"' + r + u'"';
 }
 
-QByteArray separated(const Table &t, QChar sep, QString (*field)(const QString &))
+void separated(const Table &t, QChar sep, QString (*field)(const QString &), Out &out)
 {
-    QByteArray out("\xEF\xBB\xBF");   // UTF-8 byte-order mark
+    out += QByteArrayLiteral("\xEF\xBB\xBF");   // UTF-8 byte-order mark
     auto line = [&](const std::vector<QString> &cells) {
         QString l;
         for (size_t c = 0; c < cells.size(); ++c) {
@@ -155,7 +177,6 @@ QByteArray separated(const Table &t, QChar sep, QString (*field)(const QString &
         t.rows(row);
     if (t.footer)
         row(*t.footer);
-    return out;
 }
 
 QString rtfEscape(const QString &s)
@@ -183,7 +204,7 @@ QString rtfEscape(const QString &s)
     return r;
 }
 
-QByteArray rtf(const Table &t)
+void rtf(const Table &t, Out &out)
 {
     QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
                                   "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n"
@@ -200,7 +221,7 @@ QByteArray rtf(const Table &t)
                   + QString::number(x);
     }
     rowDef += QStringLiteral("\r\n");
-    QByteArray out = head.toLatin1();
+    out += head.toLatin1();
     auto line = [&](const std::vector<QString> &cells, bool bold) {
         QString l = rowDef;
         for (size_t c = 0; c < t.columns.size(); ++c) {
@@ -233,25 +254,42 @@ QByteArray rtf(const Table &t)
     if (t.footer)
         row(*t.footer, true);
     out += QByteArrayLiteral("\\pard\\par\r\n}\r\n");
-    return out;
 }
 
 } // namespace
 
 void writeTable(const QString &path, FileType type, const Table &table)
 {
-    QByteArray bytes;
-    switch (type) {
-    case FileType::Xls: bytes = compoundFile(QStringLiteral("Workbook"), biff8Workbook(table)); break;
-    case FileType::Html: bytes = html(table); break;
-    case FileType::Text: bytes = separated(table, u'\t', &textField); break;
-    case FileType::Csv: bytes = separated(table, u',', &csvField); break;
-    case FileType::Rtf: bytes = rtf(table); break;
+    // Rows go to the file as they come from the list; the file replaces an
+    // existing one only once it is complete and on the disk.
+    SafeFile f(path);
+    if (!f.open())
+        throw std::runtime_error(f.errorText().toStdString());
+    try {
+        if (type == FileType::Xls) {
+            writeWorkbook(f, table);
+        } else {
+            Out out(f);
+            switch (type) {
+            case FileType::Xls: break;
+            case FileType::Html: html(table, out); break;
+            case FileType::Text: separated(table, u'\t', &textField, out); break;
+            case FileType::Csv: separated(table, u',', &csvField, out); break;
+            case FileType::Rtf: rtf(table, out); break;
+            }
+            out.flush();
+        }
+    } catch (const std::exception &e) {
+        f.cancel();
+        // The file's name with the reason, as the writer reports it.
+        const QString reason = f.errorText().isEmpty()
+                                   ? QStringLiteral("无法写入文件“") + QDir::toNativeSeparators(path) + QStringLiteral("”：")
+                                         + QString::fromUtf8(e.what())
+                                   : f.errorText();
+        throw std::runtime_error(reason.toStdString());
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error((QStringLiteral("无法写入文件“") + QDir::toNativeSeparators(path)
-                                  + QStringLiteral("”：") + f.errorString()).toStdString());
+    if (!f.commit())
+        throw std::runtime_error(f.errorText().toStdString());
 }
 
 // ---------------------------------------------------------------------------

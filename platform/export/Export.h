@@ -4,7 +4,8 @@
 // Text table (.rtf). Every writer takes a table of columns and rows of cells;
 // gridTable() makes that table from a list grid: the titles, every row (not
 // only the rows read so far) in the grid's column order as the grid shows
-// them, then the footer row.
+// them, then the footer row. Rows are handed from the grid's query straight
+// to the file, so a long list needs no more memory than a short one.
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -56,8 +57,9 @@ struct Table {
     std::optional<Row> footer;
 };
 
-// Writes the file (replacing an existing one only once it is complete).
-// Raises std::runtime_error when the file cannot be written.
+// Writes the file (replacing an existing one only once it is complete and
+// synced; on failure the old file stays). Raises std::runtime_error with the
+// file's name when the file cannot be written.
 void writeTable(const QString &path, FileType type, const Table &table);
 
 // The table of a grid as it shows. The grid must be open.

@@ -1,8 +1,8 @@
 #include "platform/report/Prepared.h"
+#include "platform/text/SafeFile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 namespace report {
@@ -99,12 +99,7 @@ bool PreparedReport::parse(const QByteArray &xml, PreparedReport *out, QString *
 
 bool PreparedReport::saveToFile(const QString &path, QString *error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toXml()) < 0 || !f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::writeAll(path, toXml(), error);
 }
 
 bool PreparedReport::loadFromFile(const QString &path, QString *error)

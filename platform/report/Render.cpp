@@ -1,4 +1,5 @@
 #include "platform/report/Render.h"
+#include "platform/text/SafeFile.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -12,7 +13,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -425,12 +425,7 @@ bool exportPdf(const PreparedReport &r, const QString &path, QString *error)
         p.end();
     }
     fixPdfTextMaps(bytes, familiesOf(r));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::writeAll(path, bytes, error);
 }
 
 bool printPages(QPrinter &printer, const PreparedReport &r, int from, int to, QString *error)

@@ -4,6 +4,7 @@
 #include "platform/report/Expression.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
+#include "platform/text/SafeFile.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <map>
 
 namespace report {
@@ -93,9 +93,9 @@ bool Report::LoadFromFile(const QString &path)
 
 bool Report::SaveToFile(const QString &path)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_template.toXml()) < 0 || !f.commit()) {
-        ui::showMessage(ui::BoxKind::Error, QStringLiteral("报表“%1”无法保存：%2").arg(fileTitle(path), f.errorString()));
+    QString error;
+    if (!SafeFile::writeAll(path, m_template.toXml(), &error)) {
+        ui::showMessage(ui::BoxKind::Error, QStringLiteral("报表“%1”无法保存：%2").arg(fileTitle(path), error));
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #include "platform/text/IniFile.h"
 
 #include "platform/text/Gbk.h"
+#include "platform/text/SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
@@ -157,11 +157,9 @@ bool IniFile::save()
     QString text;
     for (const Line &l : m_lines)
         text += l.raw + QStringLiteral("\r\n");
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(gbk::bytes(text));
-    if (!f.commit())
+    m_error.clear();
+    if (!SafeFile::writeAll(m_path, gbk::bytes(text), &m_error,
+                            m_forceMode ? std::optional<QFileDevice::Permissions>(m_mode) : std::nullopt))
         return false;
     m_dirty = false;
     m_existed = true;

@@ -3,6 +3,7 @@
 // order of sections, keys and comment lines; section and key names compare
 // without case, as the Windows profile functions did. Values are read with
 // surrounding blanks removed.
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -24,8 +25,14 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     void eraseSection(const QString &section);
 
-    // Writes the file (GBK, CRLF line ends) when something changed; false on failure.
+    // The permissions the file is written with (default: those it has, 0644
+    // for a new one). "rarezi.ini" holds the login's hash: 0600.
+    void setPermissions(QFileDevice::Permissions mode) { m_mode = mode; m_forceMode = true; }
+
+    // Writes the file (GBK, CRLF line ends) when something changed, replacing
+    // it whole; false on failure, the old file intact and errorText() set.
     bool save();
+    const QString &errorText() const { return m_error; }
 
 private:
     struct Line {
@@ -40,5 +47,8 @@ private:
     QString m_path;
     bool m_existed = false;
     bool m_dirty = false;
+    bool m_forceMode = false;
+    QFileDevice::Permissions m_mode;
+    QString m_error;
     std::vector<Line> m_lines;
 };

@@ -26,6 +26,9 @@ public:
                                     kind == BoxKind::Question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
                                     QApplication::activeWindow());
         box->setObjectName(QStringLiteral("MessageBox"));
+        // Texts may hold what an operator typed: never read them as markup,
+        // so a typed link stays text and opens nothing.
+        box->setTextFormat(Qt::PlainText);
         if (kind == BoxKind::Question)
             box->setDefaultButton(QMessageBox::Yes);
         const int r = box->exec();

@@ -170,6 +170,14 @@ private slots:
         dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray("Standard Jet DB, not SQLite at all......."));
         QVERIFY(!dm.Connect(dir.dir()));
         QVERIFY(!dm.ADOC.isOpen());
+        // A zero-length file and another program's SQLite file lack the tables.
+        dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray());
+        QVERIFY(!dm.Connect(dir.dir()));
+        QVERIFY(!dm.ADOC.isOpen());
+        QFile::remove(dir.dbPath());
+        fixture::execSql(dir.dbPath(), QStringLiteral("create table notes(id integer primary key, body text)"));
+        QVERIFY(!dm.Connect(dir.dir()));
+        QVERIFY(!dm.ADOC.isOpen());
     }
 
     void confirmFreshDatabase()
@@ -222,6 +230,9 @@ private slots:
         QFile f(ini.path());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(!f.readAll().contains("s3cret"));
+        // It holds the login's salt and hash: private, as the database.
+        QCOMPARE(f.permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFile(dir.dbPath()).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
     }
 
     void confirmDefaultsStoredUnchanged()

@@ -231,18 +231,6 @@ private slots:
         QCOMPARE(q.str(QStringLiteral("vipname")), QStringLiteral("张三"));
         QCOMPARE(QFile(fx.dir.dbPath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     }
-    void compactionFailureKeepsDatabase()
-    {
-        fixture::Database fx;
-        // A folder in the temporary file's place: VACUUM INTO cannot write it.
-        QDir(fx.dir.dir()).mkdir(QStringLiteral("ChangeTemp.mdb"));
-        QDir(fx.dir.file(QStringLiteral("ChangeTemp.mdb"))).mkdir(QStringLiteral("x"));
-        QVERIFY(!CompactDatabaseFile(fx.dir.dbPath()).isEmpty());
-        QVERIFY(fx.dm->ADOC.isOpen());
-        db::Query q(fx.dm->ADOC, QStringLiteral("select count(*) as n from t_netinfo"));
-        q.open();
-        QCOMPARE(q.toInt(QStringLiteral("n")), 3);
-    }
     void webPageOnlyHttp_data()
     {
         QTest::addColumn<QString>("value");

@@ -72,15 +72,34 @@ private slots:
         if (ini == u"none")
             QVERIFY(!QFile::exists(dir.file(QStringLiteral("rarezi.ini"))));
     }
+    void notADatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("zero-length") << "empty";
+        QTest::newRow("foreign SQLite file") << "foreign";
+        QTest::newRow("one table missing") << "partial";
+    }
     void notADatabase()
     {
+        QFETCH(QString, kind);
         fixture::ProgramDir dir;
         dir.writeRarezi(1);
-        dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray(4096, 'x'));
+        if (kind == u"garbage") {
+            dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray(4096, 'x'));
+        } else if (kind == u"empty") {
+            dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray());
+        } else if (kind == u"foreign") {
+            QFile::remove(dir.dbPath());
+            fixture::execSql(dir.dbPath(), QStringLiteral("create table notes(id integer primary key, body text)"));
+        } else {
+            fixture::execSql(dir.dbPath(), QStringLiteral("drop view v_tyd; drop table t_setting"));
+        }
         ui::MessageRecorder rec;
         Tfrm_dm dm;
         QCOMPARE(dm.DataModuleCreate(dir.dir()), Tfrm_dm::Outcome::OpenFailed);
-        QCOMPARE(rec.lastText(), QStringLiteral("数据库连接失败，程序不能运行！"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库连接失败，程序不能运行！")});
+        QVERIFY(!dm.ADOC.isOpen());
     }
     void transitBranches_data()
     {

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 class TestDb : public QObject {
     Q_OBJECT
@@ -134,6 +136,48 @@ private slots:
         // The delivered file is private to its owner.
         QFile f(QStringLiteral(DELIVERED_DB));
         QVERIFY(f.exists());
+    }
+    void twoConnectionsSaveAtOnce()
+    {
+        // Two programs saving at the same moment, each operation reading
+        // before it writes (as the savings do). Write transactions that
+        // begin deferred fail at once when both hold the read lock and want
+        // to write; immediate ones wait behind the busy timeout.
+        fixture::ProgramDir dir;
+        const QString path = dir.dbPath();
+        std::atomic<int> failures{0};
+        constexpr int PerWriter = 150;
+        auto work = [&](int writer) {
+            db::Connection c(QStringLiteral("saver%1").arg(writer));
+            c.open(path);
+            for (int i = 0; i < PerWriter; ++i) {
+                try {
+                    db::Transaction t(c);
+                    db::Query n(c, QStringLiteral("select count(*) as n from t_tyd"));
+                    n.open();
+                    db::Query ins(c, QStringLiteral("insert into t_tyd(tydh, hwnum) values(:tydh, :n)"));
+                    ins.bind(QStringLiteral("tydh"), QStringLiteral("W%1-%2").arg(writer).arg(i)).bind(QStringLiteral("n"), n.toInt(QStringLiteral("n")));
+                    ins.exec();
+                    t.commit();
+                } catch (const db::DbError &) {
+                    ++failures;
+                }
+            }
+        };
+        QThread *a = QThread::create(work, 1);
+        QThread *b = QThread::create(work, 2);
+        a->start();
+        b->start();
+        QVERIFY(a->wait(120000));
+        QVERIFY(b->wait(120000));
+        delete a;
+        delete b;
+        QCOMPARE(failures.load(), 0);
+        db::Connection c(QStringLiteral("check"));
+        c.open(path);
+        db::Query n(c, QStringLiteral("select count(*) as n from t_tyd where tydh like 'W%'"));
+        n.open();
+        QCOMPARE(n.toInt(QStringLiteral("n")), 2 * PerWriter);
     }
 };
 

@@ -1,0 +1,13 @@
+#pragma once
+// Whether a database file is one of this system's: a zero-length file or
+// another program's SQLite file opens fine but lacks the tables, and both
+// programs treat it as a failed connection.
+#include <QStringList>
+
+namespace db { class Connection; }
+
+// The tables every database of the system has, from its first delivery.
+const QStringList &SystemTableNames();
+// True when every one of them is in the open database. A read error counts
+// as false.
+bool HasSystemTables(db::Connection &c);

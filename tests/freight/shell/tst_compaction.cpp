@@ -1,0 +1,134 @@
+// 数据压缩 beside a second program: whatever the second program reports as
+// saved is in the file afterwards, the file passes SQLite's integrity check,
+// its permissions stay, and both connections go on working.
+#include "freight/shell/Dm.h"
+#include "freight/shell/MainOps.h"
+#include "platform/db/Db.h"
+#include "tests/support/Fixture.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+namespace {
+
+// The second program: saves waybills (a waybill and its status row in one
+// transaction) on its own connection until told to stop, and keeps the
+// numbers of those it was told were saved.
+class SecondCopy : public QThread {
+public:
+    explicit SecondCopy(QString path) : m_path(std::move(path)) {}
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    QStringList saved;   // read after the thread ended
+
+protected:
+    void run() override
+    {
+        db::Connection c(QStringLiteral("second_copy"));
+        c.open(m_path);
+        QRandomGenerator rng(QRandomGenerator::global()->generate());
+        for (int i = 0; !stop; ++i) {
+            const QString tydh = QStringLiteral("B%1").arg(i, 7, 10, QChar(u'0'));
+            try {
+                db::Transaction t(c);
+                db::Query w(c, QStringLiteral("insert into t_tyd(tydh, vipname, recname, hwnum) values(:tydh, '张三', '李四', 1)"));
+                w.bind(QStringLiteral("tydh"), tydh);
+                const qint64 id = w.insert();
+                db::Query h(c, QStringLiteral("insert into t_hwstatus(tydid, status, hscontent) values(:id, '开单', '开单')"));
+                h.bind(QStringLiteral("id"), id);
+                h.exec();
+                t.commit();
+                saved << tydh;
+            } catch (const db::DbError &) {
+                ++failed;   // reported to its operator as failed: nothing is promised
+            }
+            QThread::usleep(rng.bounded(3000));
+        }
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+class TestCompaction : public QObject {
+    Q_OBJECT
+private slots:
+    void besideASecondCopy()
+    {
+        fixture::Database fx;
+        // Something for VACUUM to do: many rows, half of them deleted.
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i < 20000) "
+            "insert into t_tyd(tydh, vipname, recname, huono) select printf('A%06d', i), '客户' || i, '收货人' || i, "
+            "hex(randomblob(40)) from n; delete from t_tyd where id % 2 = 0"));
+        const int before = int(QFile(fx.dir.dbPath()).permissions());
+        SecondCopy b(fx.dir.dbPath());
+        b.start();
+        QRandomGenerator rng(QRandomGenerator::global()->generate());
+        for (int round = 0; round < 12; ++round) {
+            QThread::msleep(rng.bounded(60));
+            const QString error = CompactDatabaseFile(fx.dir.dbPath());
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(fx.dm->ADOC.isOpen());
+            // The compacting program keeps working too.
+            db::Query(fx.dm->ADOC, QStringLiteral("insert into t_vip(vipno, vipname) values(:no, '王五')"))
+                .bind(QStringLiteral("no"), QString::number(round)).exec();
+        }
+        b.stop = true;
+        QVERIFY(b.wait(60000));
+        QVERIFY(b.saved.size() > 20);
+        db::Query q(fx.dm->ADOC, QStringLiteral("select tydh from t_tyd where tydh like 'B%' order by tydh"));
+        q.open();
+        QStringList inFile;
+        for (; !q.eof(); q.next())
+            inFile << q.str(QStringLiteral("tydh"));
+        QCOMPARE(inFile, b.saved);
+        db::Query ic(fx.dm->ADOC, QStringLiteral("pragma integrity_check"));
+        ic.open();
+        QCOMPARE(ic.value(0).toString(), QStringLiteral("ok"));
+        db::Query v(fx.dm->ADOC, QStringLiteral("select count(*) as n from t_vip where vipname='王五'"));
+        v.open();
+        QCOMPARE(v.toInt(QStringLiteral("n")), 12);
+        QCOMPARE(int(QFile(fx.dir.dbPath()).permissions()), before);
+        QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("ChangeTemp.mdb"))));
+    }
+
+    void refusedWhileAnotherProgramWrites()
+    {
+        fixture::Database fx;
+        db::Connection other(QStringLiteral("other_program"));
+        other.open(fx.dir.dbPath());
+        other.beginTrans();
+        db::Query(other, QStringLiteral("insert into t_vip(vipno, vipname) values('9', '赵六')")).exec();
+        // Held past the busy timeout: a clear refusal, nothing changed.
+        QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), CompactBusyText);
+        QVERIFY(fx.dm->ADOC.isOpen());
+        other.commitTrans();
+        QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
+        db::Query q(fx.dm->ADOC, QStringLiteral("select vipname from t_vip where vipno='9'"));
+        q.open();
+        QCOMPARE(q.str(QStringLiteral("vipname")), QStringLiteral("赵六"));
+    }
+
+    void symbolicLinkCompactsItsTarget()
+    {
+        fixture::Database fx;
+        fx.dm->ADOC.close();
+        const QString real = fx.dir.file(QStringLiteral("data.db"));
+        QVERIFY(QFile::rename(fx.dir.dbPath(), real));
+        QVERIFY(QFile::link(real, fx.dir.dbPath()));
+        fx.dm->ADOC.open(fx.dir.dbPath());
+        QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
+        QVERIFY(QFileInfo(fx.dir.dbPath()).isSymLink());
+        QCOMPARE(QFile(real).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+};
+
+QTEST_MAIN(TestCompaction)
+#include "tst_compaction.moc"
