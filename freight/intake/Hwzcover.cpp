@@ -132,6 +132,9 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     styleFont(RzNumericEdit1, Qt::red, true);
     RzNumericEdit2 = number("RzNumericEdit2");
     styleFont(RzNumericEdit2, Qt::blue, true);
+    // The vehicle freight is paid, never refunded: no negative amounts.
+    RzNumericEdit1->setAllowNegative(false);
+    RzNumericEdit2->setAllowNegative(false);
     RzDateTimePicker1 = new QDateTimeEdit(m_head);
     RzDateTimePicker1->setObjectName(QStringLiteral("RzDateTimePicker1"));
     RzDateTimePicker1->setDisplayFormat(QStringLiteral("yyyy年M月d日"));

@@ -389,6 +389,12 @@ void TFrm_tydinput::buildPanel(QWidget *p)
     RzLabel31->setGeometry(8, row(13) + 4, 630, H);
     styleFont(RzLabel31, Qt::red, true);
 
+    // The operator's number boxes take no negative: none of these fields has
+    // a meaning for one. Their ranges are checked again at the save.
+    for (ui::NumericEdit *e : {RzNumericEdit1, RzNumericEdit2, RzNumericEdit3, RzNumericEdit4, RzNumericEdit5,
+                               RzNumericEdit6, RzNumericEdit7, RzNumericEdit8, RzNumericEdit10, RzNumericEdit11})
+        e->setAllowNegative(false);
+
     // The fees as loaded, for the cash-book difference; never shown.
     RzNumericEdit13 = number("RzNumericEdit13", 0, 0, 10);
     RzNumericEdit14 = number("RzNumericEdit14", 0, 0, 10);
@@ -1108,10 +1114,11 @@ void TFrm_tydinput::focusField(intake::Field f)
 void TFrm_tydinput::RzBitBtn2Click()
 {
     // The boxes are read once; the fee calculation and the save work on
-    // that record. Every number must lie in its range before the fees are
-    // worked out from it.
+    // that record. Every number the calculation reads must lie in its range
+    // before the fees are worked out from it (a waybill stored by an earlier
+    // version may hold any amount).
     intake::WaybillEntry w = readEntry();
-    intake::Check check = intake::CheckBounds(w);
+    intake::Check check = intake::CheckBounds(w, false);
     if (!check.ok()) {
         errorBox(check.message);
         focusField(check.focus);

@@ -339,7 +339,7 @@ const std::vector<FieldBound> &EntryBounds()
             {Field::Cod, QStringLiteral("代收货款"), zero, MoneyCeiling, 2},
             {Field::DeclaredValue, QStringLiteral("声明价值"), zero, MoneyCeiling, 2},
             {Field::Rate, QStringLiteral("保值比率"), zero, rate, 0},
-            {Field::ValuationFee, QStringLiteral("保值费用"), zero, MoneyCeiling, 2},
+            {Field::ValuationFee, QStringLiteral("保值费用"), zero, MoneyCeiling, 2, true},
             {Field::DeliveryFee, QStringLiteral("送货费"), zero, MoneyCeiling, 2},
             {Field::TransferFee, QStringLiteral("中转费"), zero, MoneyCeiling, 2},
             {Field::Pieces, QStringLiteral("货物件数"), zero, pieces, 0},
@@ -372,9 +372,11 @@ Currency BoundValue(const WaybillEntry &w, Field f)
 
 } // namespace
 
-Check CheckBounds(const WaybillEntry &w)
+Check CheckBounds(const WaybillEntry &w, bool withComputed)
 {
     for (const FieldBound &b : EntryBounds()) {
+        if (b.computed && !withComputed)
+            continue;
         const Currency v = BoundValue(w, b.field);
         if (v < b.min || v > b.max)
             return {RangeMessage(b.caption, b.min, b.max, b.decimals), b.field};
