@@ -150,8 +150,8 @@ QString CheckLoading(const LoadingEntry &e)
     // the vehicle the wrong way round.
     const qint64 ceiling = MoneyCeiling.truncYuan();
     auto range = [&](const QString &caption) {
-        return caption + QStringLiteral("必须在0到") + Currency::fromYuan(ceiling).toString(0, true)
-             + QStringLiteral("之间！");
+        return caption + QStringLiteral("必须在 0 到 ") + Currency::fromYuan(ceiling).toString(0, true)
+             + QStringLiteral(" 之间！");
     };
     if (e.zcfff < 0 || e.zcfff > ceiling)
         return range(QStringLiteral("装车方付运费"));

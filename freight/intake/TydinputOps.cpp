@@ -275,19 +275,20 @@ FeeOutcome CalculateFees(const FeeFields &in, const DeferredRules &rules)
 
 namespace {
 
+// The same text as a number box's own range error.
 QString RangeMessage(const QString &caption, Currency min, Currency max, int decimals)
 {
-    return caption + QStringLiteral("必须在") + min.toString(decimals, true) + QStringLiteral("到")
-         + max.toString(decimals, true) + QStringLiteral("之间！");
+    return caption + QStringLiteral("必须在 ") + min.toString(decimals, true) + QStringLiteral(" 到 ")
+         + max.toString(decimals, true) + QStringLiteral(" 之间！");
 }
 
 // The transit destination is written to the GBK file "rarezi.ini": a text
 // GBK cannot hold would come back changed, so it is refused.
 Check CheckTransitText(const QString &zzwd)
 {
-    if (gbk::fromBytes(gbk::bytes(zzwd)) == zzwd)
+    if (gbk::canEncode(zzwd))
         return {};
-    return {QStringLiteral("“转”中含有无法保存的字符，请修改。"), Field::Transit};
+    return {gbk::unencodableMessage(QStringLiteral("中转地"), zzwd), Field::Transit};
 }
 
 } // namespace

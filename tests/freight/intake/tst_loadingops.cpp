@@ -443,9 +443,9 @@ void TestLoadingOps::checks_data()
     QTest::newRow("destination empty") << 3 << "您没有选择到货网点，无法进行装车！";
     QTest::newRow("vehicle typed, not picked") << 4 << "您没有选择车辆，无法进行装车！";
     QTest::newRow("vehicle blank") << 5 << "您没有选择车辆，无法进行装车！";
-    QTest::newRow("loading side's freight negative") << 6 << "装车方付运费必须在0到99,999,999之间！";
-    QTest::newRow("unloading side's freight negative") << 7 << "卸车方付运费必须在0到99,999,999之间！";
-    QTest::newRow("loading side's freight one above the ceiling") << 8 << "装车方付运费必须在0到99,999,999之间！";
+    QTest::newRow("loading side's freight negative") << 6 << "装车方付运费必须在 0 到 99,999,999 之间！";
+    QTest::newRow("unloading side's freight negative") << 7 << "卸车方付运费必须在 0 到 99,999,999 之间！";
+    QTest::newRow("loading side's freight one above the ceiling") << 8 << "装车方付运费必须在 0 到 99,999,999 之间！";
 }
 
 void TestLoadingOps::checks()
