@@ -58,7 +58,7 @@ TFrm_hwzc::TFrm_hwzc(QWidget *parent) : ui::Dialog(parent)
     auto *l1 = new QLabel(QStringLiteral("托运单号："), RzPanel1);
     RzEdit1 = new QLineEdit(RzPanel1);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
-    RzEdit1->setMaxLength(50);
+    ui::setTextLimit(RzEdit1, 50);   // GBK bytes
     RzEdit1->setFixedWidth(150);
     l1->setBuddy(RzEdit1);
     auto *l2 = new QLabel(QStringLiteral("收货网点："), RzPanel1);

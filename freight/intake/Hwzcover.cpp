@@ -4,6 +4,7 @@
 #include "freight/masterdata/Clmng.h"
 #include "freight/masterdata/Wdmng.h"
 #include "freight/shell/Dm.h"
+#include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
@@ -93,7 +94,7 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     auto buttonBox = [&](const char *name, QToolButton *&btn, int maxLen) {
         auto *e = new QLineEdit(m_head);
         e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(maxLen);
+        ui::setTextLimit(e, maxLen);   // GBK bytes
         btn = new QToolButton(e);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
         btn->setText(QStringLiteral("…"));
@@ -112,7 +113,7 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
         c->setObjectName(QString::fromLatin1(name));
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
-        c->lineEdit()->setMaxLength(maxLen);
+        ui::setTextLimit(c, maxLen);   // GBK bytes
         return c;
     };
     auto number = [&](const char *name) {
@@ -132,6 +133,10 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     styleFont(RzNumericEdit1, Qt::red, true);
     RzNumericEdit2 = number("RzNumericEdit2");
     styleFont(RzNumericEdit2, Qt::blue, true);
+    // The vehicle freight is paid, never refunded: whole yuan from 0 to the
+    // money ceiling (checked again at the confirmation).
+    for (ui::NumericEdit *n : {RzNumericEdit1, RzNumericEdit2})
+        n->setRange(Currency(), Currency::fromYuan(MoneyCeiling.truncYuan()));
     RzDateTimePicker1 = new QDateTimeEdit(m_head);
     RzDateTimePicker1->setObjectName(QStringLiteral("RzDateTimePicker1"));
     RzDateTimePicker1->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
@@ -151,7 +156,7 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     styleFont(RzCheckBox1, Qt::red, false);
     RzEdit2 = new QLineEdit(m_head);
     RzEdit2->setObjectName(QStringLiteral("RzEdit2"));
-    RzEdit2->setMaxLength(255);
+    ui::setTextLimit(RzEdit2, 255);
 
     place(QStringLiteral("到货网点"), RzButtonEdit2, 0, 0, true);
     place(QStringLiteral("选择车辆"), RzButtonEdit1, 0, 1, true);

@@ -1,6 +1,7 @@
 #include "freight/intake/HwzcoverOps.h"
 
 #include "freight/shell/Codes.h"
+#include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Print.h"
@@ -145,6 +146,17 @@ QString CheckLoading(const LoadingEntry &e)
         return QStringLiteral("您没有选择到货网点，无法进行装车！");
     if (TrimBlank(e.vehicle).isEmpty() || e.vehicleId < 1)
         return QStringLiteral("您没有选择车辆，无法进行装车！");
+    // A negative vehicle freight would be settled later as money owed to
+    // the vehicle the wrong way round.
+    const qint64 ceiling = MoneyCeiling.truncYuan();
+    auto range = [&](const QString &caption) {
+        return caption + QStringLiteral("必须在 0 到 ") + Currency::fromYuan(ceiling).toString(0, true)
+             + QStringLiteral(" 之间！");
+    };
+    if (e.zcfff < 0 || e.zcfff > ceiling)
+        return range(QStringLiteral("装车方付运费"));
+    if (e.recff < 0 || e.recff > ceiling)
+        return range(QStringLiteral("卸车方付运费"));
     return {};
 }
 

@@ -235,7 +235,7 @@ void TFrm_tydinput::buildPanel(QWidget *p)
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(x, y, w, H);
         if (maxLen > 0)
-            e->setMaxLength(maxLen);
+            ui::setTextLimit(e, maxLen);   // GBK bytes, typed, pasted or committed alike
         return e;
     };
     auto number = [&](const char *name, int x, int y, int w, int decimals = 2) {
@@ -287,6 +287,9 @@ void TFrm_tydinput::buildPanel(QWidget *p)
     RzEdit4->setEditable(true);
     RzEdit4->setInsertPolicy(QComboBox::NoInsert);
     RzEdit4->setGeometry(F3, row(1), W3, H);
+    // The destination goes into "rarezi.ini": 50 GBK bytes, and no character
+    // GBK cannot hold.
+    ui::setTextLimit(RzEdit4, 50);
     label(QStringLiteral("转"), L3, row(1), LW3, RzEdit4);
 
     // Row 2: member and sender.
@@ -391,6 +394,12 @@ void TFrm_tydinput::buildPanel(QWidget *p)
     RzLabel31->setObjectName(QStringLiteral("RzLabel31"));
     RzLabel31->setGeometry(8, row(13) + 4, 630, H);
     styleFont(RzLabel31, Qt::red, true);
+
+    // The declared ranges of the number boxes (none of these fields has a
+    // meaning for a negative value); the save checks them again on the
+    // record it reads.
+    for (const intake::FieldBound &b : intake::EntryBounds())
+        numberBox(b.field)->setRange(b.min, b.max);
 
     // The fees as loaded, for the cash-book difference; never shown.
     RzNumericEdit13 = number("RzNumericEdit13", 0, 0, 10);
@@ -1081,7 +1090,7 @@ intake::PreviousFees TFrm_tydinput::readPrevious() const
     return p;
 }
 
-void TFrm_tydinput::focusField(intake::Field f)
+QWidget *TFrm_tydinput::fieldWidget(intake::Field f) const
 {
     using intake::Field;
     QWidget *w = nullptr;
@@ -1105,7 +1114,17 @@ void TFrm_tydinput::focusField(intake::Field f)
     case Field::Rate: w = RzNumericEdit10; break;
     case Field::None: break;
     }
-    if (w)
+    return w;
+}
+
+ui::NumericEdit *TFrm_tydinput::numberBox(intake::Field f) const
+{
+    return qobject_cast<ui::NumericEdit *>(fieldWidget(f));
+}
+
+void TFrm_tydinput::focusField(intake::Field f)
+{
+    if (QWidget *w = fieldWidget(f))
         returnFocus(w);
 }
 
@@ -1114,10 +1133,11 @@ void TFrm_tydinput::focusField(intake::Field f)
 void TFrm_tydinput::RzBitBtn2Click()
 {
     // The boxes are read once; the fee calculation and the save work on
-    // that record. Every number must lie in its range before the fees are
-    // worked out from it.
+    // that record. Every number the calculation reads must lie in its range
+    // before the fees are worked out from it (a waybill stored by an earlier
+    // version may hold any amount).
     intake::WaybillEntry w = readEntry();
-    intake::Check check = intake::CheckBounds(w);
+    intake::Check check = intake::CheckBounds(w, false);
     if (!check.ok()) {
         errorBox(check.message);
         focusField(check.focus);

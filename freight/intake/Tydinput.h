@@ -168,6 +168,8 @@ private:
     void pickFromDropDown();
 
     void showFees(const intake::FeeOutcome &o);
+    QWidget *fieldWidget(intake::Field f) const;
+    ui::NumericEdit *numberBox(intake::Field f) const;
     void focusField(intake::Field f);
     intake::WaybillEntry readEntry() const;
     intake::PreviousFees readPrevious() const;

@@ -275,19 +275,20 @@ FeeOutcome CalculateFees(const FeeFields &in, const DeferredRules &rules)
 
 namespace {
 
+// The same text as a number box's own range error.
 QString RangeMessage(const QString &caption, Currency min, Currency max, int decimals)
 {
-    return caption + QStringLiteral("必须在") + min.toString(decimals, true) + QStringLiteral("到")
-         + max.toString(decimals, true) + QStringLiteral("之间！");
+    return caption + QStringLiteral("必须在 ") + min.toString(decimals, true) + QStringLiteral(" 到 ")
+         + max.toString(decimals, true) + QStringLiteral(" 之间！");
 }
 
 // The transit destination is written to the GBK file "rarezi.ini": a text
 // GBK cannot hold would come back changed, so it is refused.
 Check CheckTransitText(const QString &zzwd)
 {
-    if (gbk::fromBytes(gbk::bytes(zzwd)) == zzwd)
+    if (gbk::canEncode(zzwd))
         return {};
-    return {QStringLiteral("“转”中含有无法保存的字符，请修改。"), Field::Transit};
+    return {gbk::unencodableMessage(QStringLiteral("中转地"), zzwd), Field::Transit};
 }
 
 } // namespace
@@ -339,7 +340,7 @@ const std::vector<FieldBound> &EntryBounds()
             {Field::Cod, QStringLiteral("代收货款"), zero, MoneyCeiling, 2},
             {Field::DeclaredValue, QStringLiteral("声明价值"), zero, MoneyCeiling, 2},
             {Field::Rate, QStringLiteral("保值比率"), zero, rate, 0},
-            {Field::ValuationFee, QStringLiteral("保值费用"), zero, MoneyCeiling, 2},
+            {Field::ValuationFee, QStringLiteral("保值费用"), zero, MoneyCeiling, 2, true},
             {Field::DeliveryFee, QStringLiteral("送货费"), zero, MoneyCeiling, 2},
             {Field::TransferFee, QStringLiteral("中转费"), zero, MoneyCeiling, 2},
             {Field::Pieces, QStringLiteral("货物件数"), zero, pieces, 0},
@@ -372,9 +373,11 @@ Currency BoundValue(const WaybillEntry &w, Field f)
 
 } // namespace
 
-Check CheckBounds(const WaybillEntry &w)
+Check CheckBounds(const WaybillEntry &w, bool withComputed)
 {
     for (const FieldBound &b : EntryBounds()) {
+        if (b.computed && !withComputed)
+            continue;
         const Currency v = BoundValue(w, b.field);
         if (v < b.min || v > b.max)
             return {RangeMessage(b.caption, b.min, b.max, b.decimals), b.field};

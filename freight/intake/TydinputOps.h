@@ -155,11 +155,14 @@ struct FieldBound {
     QString caption;       // the field's label, for the message
     Currency min, max;
     int decimals = 2;      // 0: a whole number
+    bool computed = false; // replaced by the fee calculation (保值费用)
 };
 const std::vector<FieldBound> &EntryBounds();
-// The first number field of the entry outside its range, with a message
-// naming it; passed when every field is within its range.
-Check CheckBounds(const WaybillEntry &w);
+// The first number field of the entry outside its range, in the order of the
+// form, with a message naming it; passed when every field is within its
+// range. Before the fee calculation the fields it replaces are left out
+// (withComputed false): the calculation needs only its inputs bounded.
+Check CheckBounds(const WaybillEntry &w, bool withComputed = true);
 
 // The checks before saving, in their order, after the bounds: the Part's
 // checks, then the transit destination, which goes into the GBK settings

@@ -42,6 +42,32 @@ QString left(const QString &text, int n)
     return out;
 }
 
+bool canEncode(const QString &text)
+{
+    return firstUnencodable(text).isEmpty();
+}
+
+QString firstUnencodable(const QString &text)
+{
+    // Fast path: the whole text survives the round trip.
+    if (fromBytes(bytes(text)) == text)
+        return {};
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        if (fromBytes(bytes(ch)) != ch)
+            return ch;
+        i += len;
+    }
+    return {};
+}
+
+QString unencodableMessage(const QString &caption, const QString &text)
+{
+    return caption + QStringLiteral("中的字符“") + firstUnencodable(text)
+         + QStringLiteral("”无法保存，请改用其他字符！");
+}
+
 } // namespace gbk
 
 QString TrimLeftBlank(const QString &s)

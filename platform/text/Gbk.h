@@ -11,6 +11,16 @@ QString fromBytes(const QByteArray &bytes);        // GBK bytes to text
 int length(const QString &text);                   // byte length in GBK
 // The longest start of text that fits in n GBK bytes; never cuts a character.
 QString left(const QString &text, int n);
+// True when every character of text has a GBK code, so writing it as GBK
+// and reading it back gives the same text (an emoji or a character of CJK
+// Extension B has none and would come back as "?").
+bool canEncode(const QString &text);
+// The first character of text that GBK cannot hold (a surrogate pair stays
+// whole); empty when there is none.
+QString firstUnencodable(const QString &text);
+// The message for a text that GBK cannot hold, naming the field and the
+// character: "操作员姓名中的字符“😀”无法保存，请改用其他字符！".
+QString unencodableMessage(const QString &caption, const QString &text);
 
 } // namespace gbk
 

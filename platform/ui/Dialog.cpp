@@ -1,5 +1,8 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/text/Gbk.h"
+#include "platform/ui/MessageSink.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +21,9 @@
 #include <QTableView>
 #include <QWindow>
 #include <QTextEdit>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -235,17 +241,144 @@ void WidenColumnsToTitles(QTableView *view)
     }
 }
 
+namespace {
+
+// The operator's change: what replaced what between the text before and the
+// text after (the longest common start and end are left out; a surrogate
+// pair is never split).
+QString insertedPart(const QString &before, const QString &after)
+{
+    qsizetype p = 0;
+    const qsizetype n = std::min(before.size(), after.size());
+    while (p < n && before.at(p) == after.at(p))
+        ++p;
+    if (p > 0 && p < after.size() && after.at(p).isLowSurrogate())
+        --p;
+    qsizetype q = 0;
+    while (q < n - p && before.at(before.size() - 1 - q) == after.at(after.size() - 1 - q))
+        ++q;
+    qsizetype end = after.size() - q;
+    if (end < after.size() && end > p && after.at(end).isLowSurrogate())
+        ++end;
+    return after.mid(p, end - p);
+}
+
+// Validates a number box: see NumericEdit. A text the program sets (the
+// box is unmodified) is always taken, so that the display format and any
+// value the opener puts in stay as they are.
+class NumericValidator : public QValidator {
+public:
+    explicit NumericValidator(NumericEdit *edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString &input, int &) const override
+    {
+        if (!m_edit->isModified())
+            return Acceptable;
+        return check(input);
+    }
+
+    State check(const QString &input) const
+    {
+        QString s = input;
+        const bool negative = s.startsWith(u'-');
+        if (negative) {
+            if (m_edit->minimum() >= Currency())
+                return Invalid;
+            s = s.mid(1);
+        }
+        const qsizetype dot = s.indexOf(u'.');
+        QString whole = dot < 0 ? s : s.left(dot);
+        const QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+        if (dot >= 0 && (m_edit->decimals() == 0 || frac.size() > m_edit->decimals()))
+            return Invalid;
+        if (whole.contains(u',')) {
+            // Grouping as the box shows it: 1 to 3 digits, then groups of 3.
+            const QStringList groups = whole.split(u',');
+            if (groups.first().isEmpty() || groups.first().size() > 3)
+                return Invalid;
+            for (qsizetype i = 1; i < groups.size(); ++i)
+                if (groups.at(i).size() != 3)
+                    return Invalid;
+            whole.remove(u',');
+        }
+        for (const QString &part : {whole, frac})
+            for (QChar c : part)
+                if (c < u'0' || c > u'9')
+                    return Invalid;
+        if (whole.isEmpty() && frac.isEmpty())
+            return Intermediate;   // "", "-", "." : nothing typed yet
+        Currency v;
+        if (!Currency::parse((negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole)
+                                 + (frac.isEmpty() ? QString() : QStringLiteral(".") + frac),
+                             &v))
+            return Invalid;        // past what the money type holds
+        if (v > m_edit->maximum())
+            return Invalid;
+        if (v < m_edit->minimum())
+            // More digits only take a negative further down; a small positive
+            // may still grow into the range.
+            return v < Currency() ? Invalid : Intermediate;
+        return Acceptable;
+    }
+
+private:
+    NumericEdit *m_edit;
+};
+
+// Validates a text box with a limit: see setTextLimit.
+class TextLimitValidator : public QValidator {
+public:
+    TextLimitValidator(QLineEdit *edit, int limit, TextLimitUnit unit)
+        : QValidator(edit), m_edit(edit), m_limit(limit), m_unit(unit), m_last(edit->text())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_last = t; });
+    }
+
+    int limit() const { return m_limit; }
+
+    State validate(QString &input, int &) const override
+    {
+        // A text the program sets stays exactly as it is.
+        if (!m_edit->isModified() || input == m_last)
+            return Acceptable;
+        if (!gbk::canEncode(insertedPart(m_last, input)))
+            return Invalid;
+        const int size = measure(input);
+        return size <= m_limit || size <= measure(m_last) ? Acceptable : Invalid;
+    }
+
+private:
+    int measure(const QString &t) const
+    {
+        if (m_unit == TextLimitUnit::GbkBytes)
+            return gbk::length(t);
+        int n = 0;
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (!t.at(i).isLowSurrogate() || i == 0 || !t.at(i - 1).isHighSurrogate())
+                ++n;
+        return n;
+    }
+
+    QLineEdit *m_edit;
+    int m_limit;
+    TextLimitUnit m_unit;
+    QString m_last;
+};
+
+} // namespace
+
 NumericEdit::NumericEdit(QWidget *parent, int decimals) : QLineEdit(parent), m_decimals(decimals)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new NumericValidator(this));
+    // Only what the validator let through reaches here, so the text always
+    // reads as a number (or as nothing yet, which is 0).
     connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
-        Currency c;
         QString s = t;
         s.remove(u',');
-        if (s.isEmpty() || s == u"-")
+        Currency c;
+        if (s.isEmpty() || s == u"-" || s == u"." || s == u"-." || !Currency::parse(s, &c))
             c = Currency();
-        else if (!Currency::parse(s, &c))
-            return;
         if (c != m_value) {
             m_value = c;
             emit valueChanged(m_value);
@@ -260,6 +393,36 @@ void NumericEdit::setDecimals(int d)
     showFormatted();
 }
 
+void NumericEdit::setRange(Currency minimum, Currency maximum)
+{
+    m_min = minimum;
+    m_max = std::max(minimum, maximum);
+}
+
+void NumericEdit::setAllowNegative(bool on)
+{
+    m_min = on ? -m_max : Currency();
+}
+
+QString NumericEdit::rangeError(const QString &caption) const
+{
+    const Currency v = value();
+    if (v >= m_min && v <= m_max)
+        return {};
+    return caption + QStringLiteral("必须在 ") + m_min.toString(m_decimals, true) + QStringLiteral(" 到 ")
+         + m_max.toString(m_decimals, true) + QStringLiteral(" 之间！");
+}
+
+bool NumericEdit::checkRange(const QString &caption)
+{
+    const QString message = rangeError(caption);
+    if (message.isEmpty())
+        return true;
+    showMessage(BoxKind::Error, message);
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 QString NumericEdit::formatted(Currency v, int decimals)
 {
     const QString s = (v < Currency() ? -v : v).toString(decimals, true);
@@ -269,8 +432,7 @@ QString NumericEdit::formatted(Currency v, int decimals)
 Currency NumericEdit::value() const
 {
     // Rounded to the shown decimals.
-    Currency c = Currency::fromString(Currency::fromRaw(m_value.raw()).toString(m_decimals));
-    return c;
+    return Currency::fromString(m_value.toString(m_decimals));
 }
 
 void NumericEdit::setValue(Currency v)
@@ -278,7 +440,7 @@ void NumericEdit::setValue(Currency v)
     const bool changed = v != m_value;
     m_value = v;
     if (m_editing)
-        setText(v.isZero() ? QStringLiteral("0") : v.toPlainString());
+        setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
     else
         showFormatted();
     if (changed)
@@ -305,17 +467,34 @@ void NumericEdit::focusOutEvent(QFocusEvent *e)
     QLineEdit::focusOutEvent(e);
 }
 
-void NumericEdit::keyPressEvent(QKeyEvent *e)
+void setTextLimit(QLineEdit *edit, int limit, TextLimitUnit unit)
 {
-    const QString t = e->text();
-    if (t.size() == 1 && t.at(0).isPrint()) {
-        const QChar c = t.at(0);
-        const bool ok = (c >= u'0' && c <= u'9') || (c == u'.' && m_decimals > 0 && !text().contains(u'.'))
-                     || (c == u'-' && m_allowNegative && cursorPosition() == 0 && !text().contains(u'-'));
-        if (!ok)
-            return;
-    }
-    QLineEdit::keyPressEvent(e);
+    edit->setMaxLength(32767);   // the widest: the validator bounds the text
+    if (auto *old = dynamic_cast<TextLimitValidator *>(const_cast<QValidator *>(edit->validator())))
+        old->deleteLater();
+    edit->setValidator(limit > 0 ? new TextLimitValidator(edit, limit, unit) : nullptr);
+}
+
+void setTextLimit(QComboBox *box, int limit, TextLimitUnit unit)
+{
+    if (QLineEdit *edit = box->lineEdit())
+        setTextLimit(edit, limit, unit);
+}
+
+int textLimit(const QLineEdit *edit)
+{
+    auto *v = dynamic_cast<const TextLimitValidator *>(edit->validator());
+    return v ? v->limit() : 0;
+}
+
+bool checkGbkText(const QString &text, const QString &caption, QWidget *focus)
+{
+    if (gbk::canEncode(text))
+        return true;
+    showMessage(BoxKind::Error, gbk::unencodableMessage(caption, text));
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QComboBox;
 class QPushButton;
 class QTableView;
 
@@ -70,21 +71,45 @@ void WidenColumnsToTitles(QTableView *view);
 
 // A numeric edit with the display format ",0.00;(,0.00)" (decimals 2) or
 // ",0;(,0)" (decimals 0): grouped thousands, negatives in parentheses. While
-// it has the focus it shows the plain number for typing. Only digits, one
-// point (when decimals > 0) and a leading minus are accepted.
+// it has the focus it shows the plain number for typing.
+//
+// Each box has a declared range, by default 0 to DefaultCeiling. What the
+// operator types, pastes or commits through an input method is refused (the
+// box keeps its old text) unless the whole text is a number with at most
+// `decimals` decimals that lies in the range; "12abc", "1e5", a 20-digit
+// paste and a minus in a box without negatives all leave the box as it was.
+// A start such as "", "-" or "12." stands for the number it shows so far.
+// The shown text and value() always agree. setValue() takes any value (the
+// opener's or a computed total), so a form checks the range again at save
+// with checkRange().
 class NumericEdit : public QLineEdit {
     Q_OBJECT
 public:
+    // 99,999,999.99: the largest amount a box takes unless it declares more.
+    static constexpr Currency DefaultCeiling = Currency::fromRaw(999'999'999'900);
+
     explicit NumericEdit(QWidget *parent = nullptr, int decimals = 2);
 
     void setDecimals(int d);
     int decimals() const { return m_decimals; }
-    void setAllowNegative(bool on) { m_allowNegative = on; }
+    // The values the operator may enter, both ends included.
+    void setRange(Currency minimum, Currency maximum);
+    Currency minimum() const { return m_min; }
+    Currency maximum() const { return m_max; }
+    // Negatives down to minus the ceiling (on), or none (off).
+    void setAllowNegative(bool on);
 
-    Currency value() const;            // the typed value, rounded to the decimals
+    Currency value() const;            // the shown value, rounded to the decimals
     qint64 intValue() const { return value().truncYuan(); }
     void setValue(Currency v);
     void setIntValue(qint64 v) { setValue(Currency::fromYuan(v)); }
+
+    // Empty when value() lies in the range; otherwise the message naming
+    // the field: "货物件数必须在 1 到 9,999 之间！".
+    QString rangeError(const QString &caption) const;
+    // At save: when the value lies outside the range, shows rangeError()
+    // as an error box, puts the focus on the box and returns false.
+    bool checkRange(const QString &caption);
 
     // The display text of a value in this format.
     static QString formatted(Currency v, int decimals);
@@ -95,14 +120,38 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void showFormatted();
     Currency m_value;
+    Currency m_min;
+    Currency m_max = DefaultCeiling;
     int m_decimals = 2;
-    bool m_allowNegative = true;
     bool m_editing = false;
 };
+
+// How a text box counts its limit.
+enum class TextLimitUnit {
+    GbkBytes,     // bytes in GBK: a Chinese character counts 2, ASCII 1
+    Characters,   // characters, whatever their width
+};
+
+// Bounds what the operator types, pastes, drops or commits through an input
+// method into a text box (a QLineEdit, or the edit of an editable QComboBox):
+// a change that would make the text longer than `limit` is refused whole and
+// the box keeps its old text; so is a character that GBK cannot hold (the
+// system's texts are GBK). A text the program puts into the box (a stored
+// value longer than the limit) stays exactly as it is; the operator may
+// shorten it but not lengthen it. Replaces the box's maxLength (set to the
+// widest) and any validator. A limit of 0 or less removes the bound.
+void setTextLimit(QLineEdit *edit, int limit, TextLimitUnit unit = TextLimitUnit::GbkBytes);
+void setTextLimit(QComboBox *box, int limit, TextLimitUnit unit = TextLimitUnit::GbkBytes);
+// The limit set on a box, 0 when none.
+int textLimit(const QLineEdit *edit);
+
+// At save, for a text bound for a GBK file: when GBK cannot hold a character
+// of text, shows gbk::unencodableMessage(caption, text) as an error box,
+// puts the focus on `focus` (when given) and returns false.
+bool checkGbkText(const QString &text, const QString &caption, QWidget *focus = nullptr);
 
 } // namespace ui

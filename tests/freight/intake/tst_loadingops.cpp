@@ -443,6 +443,9 @@ void TestLoadingOps::checks_data()
     QTest::newRow("destination empty") << 3 << "您没有选择到货网点，无法进行装车！";
     QTest::newRow("vehicle typed, not picked") << 4 << "您没有选择车辆，无法进行装车！";
     QTest::newRow("vehicle blank") << 5 << "您没有选择车辆，无法进行装车！";
+    QTest::newRow("loading side's freight negative") << 6 << "装车方付运费必须在 0 到 99,999,999 之间！";
+    QTest::newRow("unloading side's freight negative") << 7 << "卸车方付运费必须在 0 到 99,999,999 之间！";
+    QTest::newRow("loading side's freight one above the ceiling") << 8 << "装车方付运费必须在 0 到 99,999,999 之间！";
 }
 
 void TestLoadingOps::checks()
@@ -459,6 +462,9 @@ void TestLoadingOps::checks()
     case 3: e.destination = QStringLiteral("  "); break;
     case 4: e.vehicleId = 0; break;
     case 5: e.vehicle = QStringLiteral(" "); break;
+    case 6: e.zcfff = -300; break;
+    case 7: e.recff = -1; break;
+    case 8: e.zcfff = 100000000; break;
     }
     QCOMPARE(CheckLoading(e), message);
     const QList<qint64> before = writtenCounts();

@@ -7,6 +7,7 @@
 #include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "platform/db/Db.h"
+#include "platform/text/Gbk.h"
 #include "tests/support/Fixture.h"
 
 #include <QTest>
@@ -418,7 +419,7 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");   // empty: within the range
-        const QString money = QStringLiteral("必须在0.00到99,999,999.99之间！");
+        const QString money = QStringLiteral("必须在 0.00 到 99,999,999.99 之间！");
         struct M { Field f; const char *caption; };
         for (const M m : {M{Field::Freight, "总运费"}, M{Field::DeclaredValue, "声明价值"}, M{Field::Cod, "代收货款"},
                           M{Field::DeliveryFee, "送货费"}, M{Field::TransferFee, "中转费"},
@@ -432,11 +433,11 @@ private slots:
             QTest::newRow(row("one above")) << int(m.f) << "100000000" << caption + money;
             QTest::newRow(row("14 digits")) << int(m.f) << "99999999999999" << caption + money;
         }
-        const QString pieces = QStringLiteral("货物件数必须在0到999,999之间！");
+        const QString pieces = QStringLiteral("货物件数必须在 0 到 999,999 之间！");
         QTest::newRow("货物件数 negative") << int(Field::Pieces) << "-3" << pieces;
         QTest::newRow("货物件数 ceiling") << int(Field::Pieces) << "999999" << "";
         QTest::newRow("货物件数 one above") << int(Field::Pieces) << "1000000" << pieces;
-        const QString rate = QStringLiteral("保值比率必须在0到2,097,151之间！");
+        const QString rate = QStringLiteral("保值比率必须在 0 到 2,097,151 之间！");
         QTest::newRow("保值比率 negative") << int(Field::Rate) << "-1" << rate;
         QTest::newRow("保值比率 zero") << int(Field::Rate) << "0" << "";
         QTest::newRow("保值比率 ceiling") << int(Field::Rate) << "2097151" << "";
@@ -548,7 +549,7 @@ private slots:
         QCOMPARE(k.ok(), ok);
         if (!ok) {
             QCOMPARE(k.focus, Field::Transit);
-            QVERIFY(k.message.contains(QStringLiteral("转")));
+            QCOMPARE(k.message, gbk::unencodableMessage(QStringLiteral("中转地"), zzwd));
             QVERIFY(TransitBranches.isEmpty());
         }
     }

@@ -75,6 +75,29 @@ private slots:
         QCOMPARE(gbk::left(QStringLiteral("a北京"), 4), QStringLiteral("a北"));
         QCOMPARE(gbk::fromBytes(gbk::bytes(QStringLiteral("托运单"))), QStringLiteral("托运单"));
     }
+    void gbkCanEncode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");   // the first character GBK cannot hold
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("Chinese and ASCII") << QStringLiteral("张三 Zhang 3") << QString();
+        QTest::newRow("full-width") << QStringLiteral("１２　（东）") << QString();
+        QTest::newRow("emoji") << QStringLiteral("张😀") << QStringLiteral("😀");
+        QTest::newRow("Extension B") << QStringLiteral("王\U00020000明") << QStringLiteral("\U00020000");
+        QTest::newRow("emoji after a question mark") << QStringLiteral("东莞?😀") << QStringLiteral("😀");
+    }
+    void gbkCanEncode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QCOMPARE(gbk::canEncode(text), first.isEmpty());
+        QCOMPARE(gbk::firstUnencodable(text), first);
+    }
+    void gbkUnencodableMessage()
+    {
+        QCOMPARE(gbk::unencodableMessage(QStringLiteral("操作员"), QStringLiteral("张😀")),
+                 QStringLiteral("操作员中的字符“😀”无法保存，请改用其他字符！"));
+    }
     void trimKeepsFullWidthSpace()
     {
         QCOMPARE(TrimBlank(QStringLiteral(" \t 北京 \r\n")), QStringLiteral("北京"));

@@ -1,6 +1,11 @@
 // The form base: Enter moves on or clicks, Esc closes, "|" and "^" refused,
-// and the numeric edit's formats.
+// the numeric edit's formats and range, and the text limits.
 #include "platform/ui/Dialog.h"
+#include "platform/ui/MessageSink.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QInputMethodEvent>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -82,6 +87,211 @@ private slots:
         QVERIFY(spy.count() > 0);
         other->setFocus();
         QCOMPARE(n->text(), QStringLiteral("1,234.56"));
+    }
+
+    // What the operator puts into a number box through the clipboard (the
+    // whole text selected first, as after entering the box) either becomes
+    // the text and the value, or leaves the box exactly as it was.
+    void numericPaste_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("maximum");   // empty: the default ceiling
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("value");     // the value when taken
+        QTest::newRow("negative") << 2 << "0" << "" << "-3" << false << "";
+        QTest::newRow("zero") << 2 << "0" << "" << "0" << true << "0";
+        QTest::newRow("ceiling") << 2 << "0" << "" << "99999999.99" << true << "99999999.99";
+        QTest::newRow("one above the ceiling") << 2 << "0" << "" << "100000000" << false << "";
+        QTest::newRow("a cent above the ceiling") << 2 << "0" << "" << "100000000.00" << false << "";
+        QTest::newRow("letters after digits") << 2 << "0" << "" << "12abc" << false << "";
+        QTest::newRow("exponent") << 2 << "0" << "" << "1e5" << false << "";
+        QTest::newRow("15 digits") << 2 << "0" << "" << "123456789012345" << false << "";
+        QTest::newRow("20 digits") << 2 << "0" << "" << "12345678901234567890" << false << "";
+        QTest::newRow("grouped as shown") << 2 << "0" << "" << "1,234.56" << true << "1234.56";
+        QTest::newRow("misgrouped") << 2 << "0" << "" << "1,23" << false << "";
+        QTest::newRow("three decimals") << 2 << "0" << "" << "1.234" << false << "";
+        QTest::newRow("blank around") << 2 << "0" << "" << " 12 " << false << "";
+        QTest::newRow("full-width digits") << 2 << "0" << "" << "１２" << false << "";
+        QTest::newRow("parentheses") << 2 << "-100" << "100" << "(5)" << false << "";
+        QTest::newRow("point in a whole-number box") << 0 << "0" << "9999" << "1.5" << false << "";
+        QTest::newRow("whole-number ceiling") << 0 << "0" << "9999" << "9999" << true << "9999";
+        QTest::newRow("whole-number one above") << 0 << "0" << "9999" << "10000" << false << "";
+        QTest::newRow("negative where allowed") << 2 << "-100" << "100" << "-100" << true << "-100";
+        QTest::newRow("below a negative floor") << 2 << "-100" << "100" << "-100.01" << false << "";
+    }
+    void numericPaste()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, minimum);
+        QFETCH(QString, maximum);
+        QFETCH(QString, pasted);
+        QFETCH(bool, taken);
+        QFETCH(QString, value);
+        ui::Dialog d;
+        auto *n = new ui::NumericEdit(&d, decimals);
+        if (!maximum.isEmpty())
+            n->setRange(Currency::fromString(minimum), Currency::fromString(maximum));
+        n->setValue(Currency::fromYuan(5));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        n->setFocus();
+        QCOMPARE(n->text(), decimals ? QStringLiteral("5.00") : QStringLiteral("5"));
+        const QString before = n->text();
+        QApplication::clipboard()->setText(pasted);
+        n->selectAll();
+        QTest::keySequence(n, QKeySequence::Paste);
+        if (taken) {
+            QCOMPARE(n->text(), pasted);
+            QCOMPARE(n->value(), Currency::fromString(value));
+            QVERIFY(n->rangeError(QStringLiteral("金额")).isEmpty());
+        } else {
+            QCOMPARE(n->text(), before);
+            QCOMPARE(n->value(), Currency::fromYuan(5));
+        }
+    }
+    void numericTypingRefusals()
+    {
+        ui::Dialog d;
+        auto *money = new ui::NumericEdit(&d, 2);
+        auto *pieces = new ui::NumericEdit(&d, 0);
+        pieces->setRange(Currency::fromYuan(1), Currency::fromYuan(9999));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        money->setFocus();
+        QTest::keyClicks(money, QStringLiteral("-12e3"));   // no minus, no exponent
+        QCOMPARE(money->text(), QStringLiteral("123"));
+        QTest::keyClicks(money, QStringLiteral("456789"));  // stops at the ceiling's width
+        QCOMPARE(money->text(), QStringLiteral("12345678"));
+        QCOMPARE(money->value(), Currency::fromYuan(12345678));
+        QTest::keyClick(money, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(money, Qt::Key_Delete);              // empty shows and holds 0
+        QCOMPARE(money->text(), QString());
+        QCOMPARE(money->value(), Currency());
+        // Below the floor is a start, not a value: it shows what it holds
+        // and the save refuses it with the field's name.
+        pieces->setFocus();
+        QTest::keyClicks(pieces, QStringLiteral("0"));
+        QCOMPARE(pieces->text(), QStringLiteral("0"));
+        QCOMPARE(pieces->value(), Currency());
+        ui::MessageRecorder rec;
+        money->setFocus();
+        QVERIFY(!pieces->checkRange(QStringLiteral("货物件数")));
+        QCOMPARE(rec.lastText(), QStringLiteral("货物件数必须在 1 到 9,999 之间！"));
+        QCOMPARE(rec.boxes.back().kind, ui::BoxKind::Error);
+        QCOMPARE(QApplication::focusWidget(), pieces);
+        QTest::keyClicks(pieces, QStringLiteral("5"));
+        QCOMPARE(pieces->value(), Currency::fromYuan(5));
+        QVERIFY(pieces->checkRange(QStringLiteral("货物件数")));
+        // A value the program sets past the ceiling is shown as it is held,
+        // and the save check catches it.
+        money->setValue(Currency::fromYuan(100000000));
+        QCOMPARE(money->text(), QStringLiteral("100,000,000.00"));
+        money->setFocus();
+        QCOMPARE(money->text(), QStringLiteral("100000000.00"));
+        QVERIFY(!money->rangeError(QStringLiteral("声明价值")).isEmpty());
+        // Typing over it replaces it.
+        money->selectAll();
+        QTest::keyClicks(money, QStringLiteral("7"));
+        QCOMPARE(money->text(), QStringLiteral("7"));
+        QVERIFY(money->checkRange(QStringLiteral("声明价值")));
+    }
+
+    // Text limits: typed, pasted and input-method text alike. The box starts
+    // with `start` set by the program; `how` puts `added` in at the end.
+    void textLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("bytes");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("how");    // type, paste, ime
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<bool>("taken");
+        const QString ten = QStringLiteral("北京上海广州深圳天津");
+        const QString twenty = ten + QStringLiteral("重庆南京杭州武汉成都");
+        QTest::newRow("20 Chinese pasted in 20 bytes") << 20 << true << QString() << "paste" << twenty << false;
+        QTest::newRow("10 Chinese pasted in 20 bytes") << 20 << true << QString() << "paste" << ten << true;
+        QTest::newRow("11th Chinese typed") << 20 << true << ten << "type" << "西" << false;
+        QTest::newRow("20th letter typed") << 20 << true << QString(19, u'a') << "type" << "b" << true;
+        QTest::newRow("21st letter typed") << 20 << true << QString(20, u'a') << "type" << "b" << false;
+        QTest::newRow("Chinese on the last byte") << 20 << true << QString(19, u'a') << "type" << "张" << false;
+        QTest::newRow("emoji typed") << 20 << true << QString() << "type" << "😀" << false;
+        QTest::newRow("emoji pasted") << 20 << true << QString() << "paste" << "张😀" << false;
+        QTest::newRow("Extension B pasted") << 20 << true << QString() << "paste" << "\U00020000" << false;
+        QTest::newRow("Extension B committed") << 20 << true << QString() << "ime" << "王\U00020000" << false;
+        QTest::newRow("commit of three past 20 bytes") << 20 << true << ten.left(8) << "ime" << "重庆南" << false;
+        QTest::newRow("commit of two to 20 bytes") << 20 << true << ten.left(8) << "ime" << "重庆" << true;
+        QTest::newRow("one character: commit of two") << 1 << false << QString() << "ime" << "京沪" << false;
+        QTest::newRow("one character: commit of one") << 1 << false << QString() << "ime" << "京" << true;
+        QTest::newRow("one character: second typed") << 1 << false << QStringLiteral("A") << "type" << "B" << false;
+        QTest::newRow("one character: emoji") << 1 << false << QString() << "ime" << "😀" << false;
+        QTest::newRow("longer stored value lengthened") << 20 << true << twenty << "type" << "a" << false;
+    }
+    void textLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, bytes);
+        QFETCH(QString, start);
+        QFETCH(QString, how);
+        QFETCH(QString, added);
+        QFETCH(bool, taken);
+        ui::Dialog d;
+        auto *e = new QLineEdit(&d);
+        ui::setTextLimit(e, limit, bytes ? ui::TextLimitUnit::GbkBytes : ui::TextLimitUnit::Characters);
+        QCOMPARE(ui::textLimit(e), limit);
+        e->setText(start);
+        QCOMPARE(e->text(), start);   // the program's text stays as it is
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        e->setFocus();
+        e->end(false);
+        if (how == u"type") {
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, added, {});
+        } else if (how == u"paste") {
+            QApplication::clipboard()->setText(added);
+            QTest::keySequence(e, QKeySequence::Paste);
+        } else {
+            // An input method shows its composition, then commits several
+            // characters at once.
+            QInputMethodEvent compose(QStringLiteral("jing"), {});
+            QApplication::sendEvent(e, &compose);
+            QInputMethodEvent commit;
+            commit.setCommitString(added);
+            QApplication::sendEvent(e, &commit);
+        }
+        QCOMPARE(e->text(), taken ? start + added : start);
+    }
+    void textLimitKeepsLongerStoredValue()
+    {
+        ui::Dialog d;
+        auto *e = new QLineEdit(&d);
+        e->setMaxLength(10);   // a character limit set earlier gives way
+        ui::setTextLimit(e, 20);
+        const QString stored = QStringLiteral("北京上海广州深圳天津重庆南京杭州");   // 32 bytes
+        e->setText(stored);
+        QCOMPARE(e->text(), stored);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        e->setFocus();
+        e->end(false);
+        QTest::keyClick(e, Qt::Key_Backspace);                  // shortening is fine
+        QCOMPARE(e->text(), stored.chopped(1));
+        QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QStringLiteral("州"), {});
+        QCOMPARE(e->text(), stored.chopped(1));                 // but it does not grow back
+        QVERIFY(e->hasAcceptableInput());
+        // The edit of an editable drop-down is bounded the same way, and an
+        // item picked from its list is taken whole.
+        QComboBox box(&d);
+        box.setEditable(true);
+        box.addItem(stored);
+        ui::setTextLimit(&box, 4);
+        box.setCurrentIndex(0);
+        QCOMPARE(box.currentText(), stored);
+        box.setEditText(QString());
+        box.setFocus();
+        QTest::keyClicks(box.lineEdit(), QStringLiteral("abcde"));
+        QCOMPARE(box.currentText(), QStringLiteral("abcd"));
     }
 };
 
