@@ -7,7 +7,8 @@ import os
 import subprocess
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, set_text,
-                     type_text, key, screenshot, all_texts, text_of, find_all, showing, login_section)
+                     type_text, key, screenshot, all_texts, text_of, find_all, showing, login_section,
+                     popup_item, visible_windows)
 
 
 def login(prog, password):
@@ -88,13 +89,13 @@ def test_loading_destination():
     dlg = by_id(app, "Frm_hwzcover")
     wait_for(lambda: text_of(by_id(dlg, "RzButtonEdit2")) == "北京", 10, "the destination handed over")
     wait_for(lambda: text_of(by_id(dlg, "RzNumericEdit3")) == "2", 10, "two waybills listed")
-    # The "打印" button's menu.
-    click(by_id(dlg, "RzBitBtn3"), button=3)
-    wait_for(lambda: find_all(app, lambda n: n.name == "设计装车单" and showing(n)), 10, "the print menu")
-    assert find_all(app, lambda n: n.name == "打印装车单" and showing(n))
+    # The "打印" button's menu (popup menus are not on the accessibility
+    # bus: its window is waited for and looked at in the screenshot).
+    before = visible_windows()
+    popup_item(by_id(dlg, "RzBitBtn3"))
     screenshot("loading-destination-print-menu")
     key("Escape")
-    wait_for(lambda: not find_all(app, lambda n: n.name == "设计装车单" and showing(n)), 10, "the menu to close")
+    wait_for(lambda: len(visible_windows()) == len(before), 10, "the menu to close")
 
     click(by_id(dlg, "RzButtonEdit1"))
     type_text("6001")
