@@ -85,6 +85,7 @@ private slots:
     void postingRefusedOrFailed_data();
     void postingRefusedOrFailed();
     void autoPrintOnlyAfterCommit();
+    void autoPrintFailsAfterCommit();
     void viewFreightSettlement();
     void viewVehicleSettlementAndOthers();
 
@@ -554,6 +555,29 @@ void TestFreightjsWidgets::autoPrintOnlyAfterCommit()
     QVERIFY2(text.contains(QStringLiteral("100.005.000.000.00105.00")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("20.000.000.008.0028.00")), qPrintable(text));
     printfixture::keep(pdf, QStringLiteral("freight-settlement-slip.pdf"));
+}
+
+void TestFreightjsWidgets::autoPrintFailsAfterCommit()
+{
+    const Seed s = seed();
+    ui::MessageRecorder rec;
+    printfixture::installTemplates();
+    QTemporaryDir out;
+    // The printer cannot be written to.
+    report::setPrintToFile(out.filePath(QStringLiteral("no-such-folder/slip.pdf")));
+    AutoPrintWaybillSettlement = true;
+    TFrm_vipjsover d;
+    d.RE_list = {s.a1, s.a3};
+    d.show();
+    QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
+    const QStringList shown = rec.texts();
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.value(1), QStringLiteral("操作成功！"));
+    QVERIFY2(shown.value(2).startsWith(QStringLiteral("打印失败")), qPrintable(shown.join(u'/')));
+    QCOMPARE(shown.value(3), QStringLiteral("结算已保存，结算单打印失败！"));
+    // The settlement stays.
+    QCOMPARE(fjs::writtenCounts(), QStringLiteral("1 2 2 2 1"));
+    QVERIFY(!d.isVisible());
 }
 
 void TestFreightjsWidgets::viewFreightSettlement()
