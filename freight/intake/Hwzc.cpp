@@ -316,11 +316,11 @@ void TFrm_hwzc::RzBitBtn2Click()
         ErrorBox(QStringLiteral("没有选择要装车的托运单！"));
         return;
     }
-    const QString ids = loading::JoinIdList(gridIds(DBGridEh2));
+    const QList<qint64> ids = gridIds(DBGridEh2);
     try {
         TFrm_hwzcover f(this);
         f.RzButtonEdit2->setText(TrimBlank(RzComboBox2->currentText()));
-        f.RE_list->setText(ids);
+        f.RE_list = ids;
         f.exec();
     } catch (...) {
         // The loading dialog reports its own failures.

@@ -9,15 +9,6 @@ namespace loading {
 
 namespace {
 
-// "id in (7,9)": the ids are integers, so no text reaches the SQL.
-QString idsIn(const QString &column, const QList<qint64> &ids, bool in)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return column + (in ? QStringLiteral(" in (") : QStringLiteral(" not in (")) + parts.join(u',') + u')';
-}
-
 QString contains(const QString &text)
 {
     return u'%' + text + u'%';
@@ -41,13 +32,16 @@ ui::GridQuery StockQuery(const PickFilter &f, const QList<qint64> &chosen)
         where << QStringLiteral("sendnet like :sendnet");
         q.params.bind(QStringLiteral("sendnet"), contains(sendnet));
     }
+    // The destination is one branch: 北京 does not list 北京西.
     const QString recnet = TrimBlank(f.recnet);
     if (!recnet.isEmpty()) {
-        where << QStringLiteral("recnet like :recnet");
-        q.params.bind(QStringLiteral("recnet"), contains(recnet));
+        where << QStringLiteral("recnet=:recnet");
+        q.params.bind(QStringLiteral("recnet"), recnet);
     }
-    if (!chosen.isEmpty())
-        where << u'(' + idsIn(QStringLiteral("id"), chosen, false) + u')';
+    if (!chosen.isEmpty()) {
+        where << QStringLiteral("not ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("chosen"));
+        q.params.bind(QStringLiteral("chosen"), db::IdArray(chosen));
+    }
     q.where = where.join(QStringLiteral(" and "));
     return q;
 }
@@ -56,7 +50,8 @@ ui::GridQuery ChosenQuery(const QList<qint64> &chosen)
 {
     ui::GridQuery q;
     q.select = QStringLiteral("select * from t_tyd");
-    q.where = chosen.isEmpty() ? QStringLiteral("1=2") : idsIn(QStringLiteral("id"), chosen, true);
+    q.where = db::IdInCondition(QStringLiteral("id"), QStringLiteral("chosen"));
+    q.params.bind(QStringLiteral("chosen"), db::IdArray(chosen));
     return q;
 }
 

@@ -17,7 +17,7 @@ namespace loading {
 struct PickFilter {
     QString number;        // 托运单号: tydh or huono contains it
     QString sendnet;       // 收货网点: sendnet contains it
-    QString recnet;        // 到货网点: recnet contains it
+    QString recnet;        // 到货网点: recnet equals it
 };
 
 // The stock list: undeleted waybills with status 4 sent from the local

@@ -177,10 +177,6 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     for (int c : {1, 3, 5})
         gl->setColumnStretch(c, 1);
 
-    RE_list = new QLineEdit(this);
-    RE_list->setObjectName(QStringLiteral("RE_list"));
-    RE_list->hide();
-
     DBGridEh1 = new ui::ListGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setColumns(loading::ListedColumns());
@@ -246,6 +242,14 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     N4 = action("N4", QStringLiteral("托运单详情"), &TFrm_hwzcover::N5Click);
     N6 = action("N6", QStringLiteral("导出..."), &TFrm_hwzcover::N6Click);
     DBGridEh1->setPopupMenu(PopupMenu1);
+    // "打印" previews on a click; its right-click menu offers both entries.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(N1);
+    PopupMenu2->addAction(N2);
+    RzBitBtn3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RzBitBtn3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu2->popup(RzBitBtn3->mapToGlobal(p)); });
 
     // Handlers.
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
@@ -263,6 +267,7 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
         });
         setEnterHandler(p->list, [this, p] { enterInList(*p); });
     }
+    connect(RzButtonEdit2, &QLineEdit::textEdited, this, &TFrm_hwzcover::RzButtonEdit2Edited);
     connect(RzButtonEdit1Btn, &QToolButton::clicked, this, [this] { findButton(m_vehicle); });
     connect(RzButtonEdit2Btn, &QToolButton::clicked, this, [this] { findButton(m_branch); });
     connect(qApp, &QApplication::focusChanged, this, &TFrm_hwzcover::focusChanged);
@@ -327,17 +332,23 @@ void TFrm_hwzcover::FormShow()
         RzButtonEdit2->setFocus(Qt::OtherFocusReason);
 }
 
+void TFrm_hwzcover::RzButtonEdit2Edited()
+{
+    // The list goes to the branch that was picked, under that branch's own
+    // name: a typed text is not a branch until one is picked again.
+    RzButtonEdit2Tag = 0;
+}
+
 void TFrm_hwzcover::LoadSelectedWaybills()
 {
-    const QString text = TrimBlank(RE_list->text());
-    if (text.isEmpty()) {
+    if (RE_list.isEmpty()) {
         DBGridEh1->close();
         RzBitBtn2->setEnabled(false);
         ADOQuery4AfterScroll();
         return;
     }
     RzBitBtn2->setEnabled(true);
-    DBGridEh1->open(Conn(), loading::ListedWaybillsQuery(ParseIdList(text)));
+    DBGridEh1->open(Conn(), loading::ListedWaybillsQuery(RE_list));
 }
 
 void TFrm_hwzcover::ADOQuery4AfterScroll()
@@ -362,6 +373,7 @@ loading::LoadingEntry TFrm_hwzcover::entry() const
     e.recff = RzNumericEdit2->intValue();
     e.loadingDate = QDateTime(RzDateTimePicker1->date(), m_opened.time());
     e.onAccount = RzCheckBox1->isChecked();
+    e.chosen = RE_list;
     if (DBGridEh1->isOpen()) {
         for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
             e.ids << v.toLongLong();
@@ -385,14 +397,19 @@ void TFrm_hwzcover::RzBitBtn2Click()
         return;
     }
     RzEdit1->setText(r.zcdh);
+    RzButtonEdit2->setText(r.destination);
     InfoBox(QStringLiteral("操作成功！"));
-    // The list is committed; printing it can no longer undo the save.
+    // The list is committed; printing it can no longer undo the save. The
+    // print shows the saved list, read back by its id.
     if (AutoPrintLoadingListOnLoad) {
+        bool printed = false;
         try {
-            printCurrent(ReportAction::Print);
+            printed = PrintLoadingList(r.id, ReportAction::Print) == 0;
         } catch (const std::exception &) {
-            ErrorBox(QStringLiteral("装车单已经保存，但打印失败！"));
+            printed = false;
         }
+        if (!printed)
+            ErrorBox(QStringLiteral("装车单已经保存，但打印失败！"));
     }
     accept();
 }
@@ -400,7 +417,7 @@ void TFrm_hwzcover::RzBitBtn2Click()
 loading::LoadingPrint TFrm_hwzcover::printFields() const
 {
     loading::LoadingPrint p;
-    p.idList = RE_list->text();
+    p.ids = RE_list;
     p.destination = RzButtonEdit2->text();
     p.dhr = RzComboBox1->currentText();
     p.vin = RzComboBox2->currentText();
@@ -430,9 +447,7 @@ void TFrm_hwzcover::N3Click()
     const QString tydh = DBGridEh1->currentValue(QStringLiteral("tydh")).toString();
     if (ConfirmBox(QStringLiteral("托运单号为") + tydh + QStringLiteral("的货物确认不装车吗？")) != 6)
         return;
-    QList<qint64> ids = ParseIdList(RE_list->text());
-    ids.removeOne(id);
-    RE_list->setText(loading::JoinIdList(ids));
+    RE_list.removeOne(id);
     LoadSelectedWaybills();
 }
 
@@ -481,7 +496,7 @@ void TFrm_hwzcover::search(Picker &p, bool all)
             p.model->appendRow({new QStandardItem(b.netno), new QStandardItem(b.netname)});
     }
     if (p.model->rowCount() > 0)
-        p.list->setCurrentIndex(p.model->index(0, 0));
+        p.list->setCurrentIndex(p.model->index(ExactBranchRow(p.branches, text), 0));
 }
 
 void TFrm_hwzcover::showList(Picker &p)

@@ -5,7 +5,7 @@
 // when so configured, prints the list being loaded.
 //
 // The opener sets the destination name into RzButtonEdit2 and the chosen
-// waybill ids ("7,9,") into RE_list before showing it.
+// waybill ids into RE_list before showing it.
 #include "freight/intake/HwzcoverOps.h"
 #include "platform/ui/Dialog.h"
 
@@ -32,7 +32,7 @@ public:
     explicit TFrm_hwzcover(QWidget *parent = nullptr);
 
     // --- inputs ---
-    QLineEdit *RE_list;                  // hidden: the chosen ids, each followed by a comma
+    QList<qint64> RE_list;               // the chosen waybill ids, in order
     // --- entries ---
     QLineEdit *RzButtonEdit2;            // 到货网点
     QToolButton *RzButtonEdit2Btn;       // its find button
@@ -58,8 +58,9 @@ public:
     QPushButton *RzBitBtn3;              // 打印
     QPushButton *RzBitBtn2;              // 确认装车
     QPushButton *RzBitBtn1;              // 关闭
-    QMenu *PopupMenu1;
-    QAction *N1, *N2;                    // 打印装车单, 设计装车单
+    QMenu *PopupMenu1;                   // the grid's menu
+    QMenu *PopupMenu2;                   // the menu of "打印" (right click)
+    QAction *N1, *N2;                    // 打印装车单, 设计装车单 (in both menus)
     QAction *N3, *N4, *N6;               // 删除, 托运单详情, 导出...
 
     void LoadSelectedWaybills();
@@ -100,6 +101,9 @@ private:
     QWidget *controlOf(QWidget *w) const;
     loading::LoadingPrint printFields() const;
     void printCurrent(int action);
+    // Picking a branch sets the box's text without this being called; typing
+    // drops the pick.
+    void RzButtonEdit2Edited();
 
     Picker m_vehicle, m_branch;
     QWidget *m_head = nullptr;

@@ -15,14 +15,6 @@ namespace loading {
 
 namespace {
 
-QString idsIn(const QList<qint64> &ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QStringLiteral("id in (") + parts.join(u',') + u')';
-}
-
 QString contains(const QString &text)
 {
     return u'%' + text + u'%';
@@ -60,7 +52,8 @@ ui::GridQuery ListedWaybillsQuery(const QList<qint64> &ids)
         q.where = QStringLiteral("1=2");
         return q;
     }
-    q.where = u'(' + idsIn(ids) + QStringLiteral(") and recnet<>:localnet");
+    q.where = db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and recnet<>:localnet");
+    q.params.bind(QStringLiteral("ids"), db::IdArray(ids));
     q.params.bind(QStringLiteral("localnet"), LocalNetName);
     return q;
 }
@@ -108,6 +101,17 @@ std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString
 std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text)
 {
     return RemoteBranchChoices(c, text);
+}
+
+int ExactBranchRow(const std::vector<BranchCandidate> &branches, const QString &text)
+{
+    const QString t = TrimBlank(text);
+    for (size_t i = 0; i < branches.size(); ++i) {
+        if (branches[i].netname.compare(t, Qt::CaseInsensitive) == 0
+            || branches[i].netno.compare(t, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return 0;
 }
 
 qint64 RemoteBranchId(const QString &netname)
@@ -171,14 +175,41 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
     try {
         db::Transaction t(c);
 
-        // The waybills are read again inside the transaction: one that was
-        // loaded, deleted or changed since the list was shown is not loaded.
-        struct Row { qint64 id; QString tydh; qint64 pieces; bool settled; bool stock; };
+        // The list goes to the picked branch under that branch's own name.
+        {
+            db::Query q(c, QStringLiteral("select netname from t_netinfo where id=:id and localnet=0"));
+            q.bind(QStringLiteral("id"), e.destinationId);
+            q.open();
+            if (q.recordCount() != 1) {
+                res.kind = ConfirmResult::Invalid;
+                res.message = QStringLiteral("您没有选择到货网点，无法进行装车！");
+                return res;
+            }
+            res.destination = q.str(QStringLiteral("netname"));
+        }
+
+        // The chosen waybills are read again inside the transaction, under
+        // the conditions that made them stock for this list: what is loaded
+        // is exactly what was chosen and shown, and nothing else.
+        struct Row { qint64 id; QString tydh; qint64 pieces; bool settled; bool stock; QString recnet; bool sameDest; };
         std::vector<Row> rows;
         {
-            db::Query q(c, QStringLiteral("select id,tydh,hwnum,ifjs,ifdel,hwstatus from t_tyd where (")
-                               + idsIn(e.ids) + QStringLiteral(") and recnet<>:localnet"));
-            q.bind(QStringLiteral("localnet"), LocalNetName);
+            const QSet<qint64> chosen(e.chosen.cbegin(), e.chosen.cend());
+            const QSet<qint64> shown(e.ids.cbegin(), e.ids.cend());
+            if (chosen != shown) {
+                res.kind = ConfirmResult::Stale;
+                res.message = QStringLiteral("选择了%1张托运单，能装车的只有%2张，有托运单已经不存在或已改为本地到货，不能装车！")
+                                  .arg(chosen.size()).arg((chosen & shown).size());
+                return res;
+            }
+            // The names compare as the columns do (without case).
+            db::Query q(c, QStringLiteral("select id,tydh,hwnum,ifjs,ifdel,hwstatus,recnet,sendnet=:localnet as here,"
+                                          "recnet=:dest as samedest from t_tyd where ")
+                               + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
+                               + QStringLiteral(" and recnet<>:localnet"));
+            q.bind(QStringLiteral("ids"), db::IdArray(e.ids))
+                .bind(QStringLiteral("localnet"), LocalNetName)
+                .bind(QStringLiteral("dest"), res.destination);
             q.open();
             QHash<qint64, Row> byId;
             for (q.first(); !q.eof(); q.next()) {
@@ -186,7 +217,9 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                 byId.insert(id, Row{id, q.str(QStringLiteral("tydh")), q.toInt64(QStringLiteral("hwnum")),
                                     q.toBool(QStringLiteral("ifjs")),
                                     !q.toBool(QStringLiteral("ifdel"))
-                                        && q.toInt(QStringLiteral("hwstatus")) == int(GoodsStatus::AwaitingLoading)});
+                                        && q.toInt(QStringLiteral("hwstatus")) == int(GoodsStatus::AwaitingLoading)
+                                        && q.toBool(QStringLiteral("here")),
+                                    q.str(QStringLiteral("recnet")), q.toBool(QStringLiteral("samedest"))});
             }
             QSet<qint64> seen;
             for (qint64 id : e.ids) {
@@ -205,6 +238,13 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                                 + QStringLiteral("的货物已经装车、删除或修改，不能装车！");
                     return res;
                 }
+                if (!it->sameDest) {
+                    res.kind = ConfirmResult::Stale;
+                    res.message = QStringLiteral("托运单号为") + it->tydh + QStringLiteral("的货物到货网点是")
+                                + it->recnet + QStringLiteral("，不是") + res.destination
+                                + QStringLiteral("，不能装在这张装车单上！");
+                    return res;
+                }
                 rows.push_back(*it);
             }
         }
@@ -221,7 +261,7 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
             ":clid,:optime,:ifjs,:jsdate,:operid,:opername,:ncontent)"));
         ins.bind(QStringLiteral("zcdh"), res.zcdh)
             .bind(QStringLiteral("zcwd"), LocalNetName)
-            .bind(QStringLiteral("dhwd"), e.destination)
+            .bind(QStringLiteral("dhwd"), res.destination)
             .bind(QStringLiteral("vin"), TrimBlank(e.vin))
             .bind(QStringLiteral("siji"), TrimBlank(e.siji))
             .bind(QStringLiteral("dhr"), TrimBlank(e.dhr))
@@ -284,7 +324,9 @@ void PrintCurrentLoadingList(const LoadingPrint &p, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("装车单.fr3"), h.frx_tyd))
         return;
-    h.AQ_tyd.setSql(QStringLiteral("select * from t_tyd where ") + IdListCondition(p.idList));
+    h.AQ_tyd.setSql(QStringLiteral("select * from t_tyd where ")
+                    + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
+    h.AQ_tyd.bind(QStringLiteral("ids"), db::IdArray(p.ids));
     h.AQ_tyd.open();
     h.SetReportMemoText(QStringLiteral("Memo_zcwd"), LocalNetName);
     h.SetReportMemoText(QStringLiteral("Memo_dhwd"), TrimBlank(p.destination));

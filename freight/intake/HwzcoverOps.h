@@ -52,6 +52,11 @@ std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString
 using BranchCandidate = BranchChoice;
 std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text);
 
+// The row of the candidate whose name or number is the trimmed text itself,
+// so that Enter after typing "北京" takes 北京 and not 北京西 listed before it;
+// 0 when none is.
+int ExactBranchRow(const std::vector<BranchCandidate> &branches, const QString &text);
+
 // The id of the remote branch of that name (0 when none).
 qint64 RemoteBranchId(const QString &netname);
 
@@ -72,6 +77,7 @@ struct LoadingEntry {
     qint64 recff = 0;             // 卸车方付运费, whole yuan
     QDateTime loadingDate;        // 装车日期 with the time of day of opening
     bool onAccount = false;       // 车辆费用暂时挂账
+    QList<qint64> chosen;         // the waybills chosen in the picking dialog
     QList<qint64> ids;            // the waybills the list shows, in order
 };
 
@@ -89,23 +95,26 @@ struct ConfirmResult {
     QString message;  // for Invalid and Stale
     qint64 id = 0;    // the new t_zcd row
     QString zcdh;
+    QString destination;   // the picked branch's name, as stored
     int tickets = 0;  // 总票数
     qint64 pieces = 0;   // 总件数
 };
 
 // Saves the loading list in one transaction: the t_zcd row (number formed
-// here), one t_zcdmx row per waybill, each waybill's status (80 with
-// overtime when settled, else 36), its history row "已装车", the cash-book
-// expense of the vehicle freight paid now and the log row "货物装车". Every
-// listed waybill must still be an undeleted waybill with status 4; otherwise
-// nothing is written. `now` is the moment of confirmation.
+// here, destination the picked branch's name), one t_zcdmx row per waybill,
+// each waybill's status (80 with overtime when settled, else 36), its
+// history row "已装车", the cash-book expense of the vehicle freight paid now
+// and the log row "货物装车". The shown waybills must be exactly the chosen
+// ones, and each must still be an undeleted waybill with status 4 sent from
+// this branch to the picked branch; otherwise nothing is written. `now` is
+// the moment of confirmation.
 ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDateTime &now);
 
 // ---------------------------------------------------------------- printing
 
 // The list being loaded, from the dialog's fields (saved or not).
 struct LoadingPrint {
-    QString idList;               // RE_list
+    QList<qint64> ids;            // RE_list
     QString destination, dhr, vin, siji, zcdh;
     qint64 pieces = 0, tickets = 0;
     Currency zcfff, recff;

@@ -1274,6 +1274,10 @@ void TFrm_tydinput::RzBitBtn4Click()
     case intake::DeleteResult::HandedIn:
         errorBox(QStringLiteral("单据已经交款，不能删除！"));
         return;
+    case intake::DeleteResult::NotInStock:
+        errorBox(intake::DeleteNotInStockText);
+        RzEdit26Change();
+        return;
     case intake::DeleteResult::Failed:
         errorBox(QStringLiteral("操作失败！"));
         return;

@@ -515,6 +515,7 @@ PaymentDetail SenderPaymentDetail(db::Connection &c, qint64 id, bool editing, co
 
 const QString NotInStockText = QStringLiteral("该托运单已经装车或已被删除，不能保存修改！");
 const QString EmptyWaybillNumberText = QStringLiteral("请输入托运单号。");
+const QString DeleteNotInStockText = QStringLiteral("该托运单已经装车或已被删除，不能删除！");
 
 namespace {
 
@@ -812,9 +813,11 @@ DeleteResult DeleteWaybill(db::Connection &c, qint64 id)
         db::Transaction t(c);
         if (IntakeHandedIn(c, id))
             return DeleteResult::HandedIn;
-        db::Query up(c, QStringLiteral("update t_tyd set ifdel=1 where id=:id"));
+        // A loaded waybill keeps its loading list, history and cash-book rows.
+        db::Query up(c, QStringLiteral("update t_tyd set ifdel=1 where id=:id and ifdel=0 and hwstatus=4"));
         up.bind(QStringLiteral("id"), id);
-        up.exec();
+        if (up.exec() != 1)
+            return DeleteResult::NotInStock;
         db::Query del(c, QStringLiteral("delete from t_paymentdetail where xgtype=:t and xgid=:id"));
         del.bind(QStringLiteral("t"), DocumentType::Waybill).bind(QStringLiteral("id"), id);
         del.exec();

@@ -250,9 +250,12 @@ bool ReadWaybill(db::Connection &c, qint64 id, LoadedWaybill *out);
 // Whether the intake money of the waybill has been handed in.
 bool IntakeHandedIn(db::Connection &c, qint64 id);
 
-enum class DeleteResult { Deleted, HandedIn, Failed };
+enum class DeleteResult { Deleted, HandedIn, NotInStock, Failed };
+// The message when the waybill to delete was loaded or deleted meanwhile.
+extern const QString DeleteNotInStockText;
 // Marks the waybill deleted and removes its cash-book rows, in one
-// transaction that checks again that nothing was handed in.
+// transaction that checks again that nothing was handed in and, as saving
+// an edit does, that the waybill is still an undeleted one in stock.
 DeleteResult DeleteWaybill(db::Connection &c, qint64 id);
 
 // ---------------------------------------------------------------- quick codes

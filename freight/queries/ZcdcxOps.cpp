@@ -33,7 +33,8 @@ QString Condition(const LoadingQueryFilter &f, P &p)
     }
     terms << QStringLiteral("optime>=:from and optime<=:to");
     p.bind(QStringLiteral("from"), dates::dayStart(f.from));
-    p.bind(QStringLiteral("to"), dates::dayEnd(f.to));
+    // Up to and including midnight at the end of the second day.
+    p.bind(QStringLiteral("to"), dates::dayStart(f.to.addDays(1)));
     return terms.join(QStringLiteral(" and "));
 }
 

@@ -15,7 +15,7 @@ struct LoadingQueryFilter {
     QString vin;             // vin equals it (trimmed; empty = any)
     QString loadingBranch;   // zcwd equals it (trimmed; empty = any)
     QString destination;     // dhwd equals it (trimmed; empty = any)
-    QDate from, to;          // optime from `from` 00:00:00 to `to` 23:59:59, always applied
+    QDate from, to;          // optime from `from` 00:00:00 to the day after `to` 00:00:00, always applied
 };
 
 // All columns of t_zcd under the filter, ordered by zcwd, dhwd, optime.

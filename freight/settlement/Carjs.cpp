@@ -377,7 +377,7 @@ void TFrm_carjs::RzBitBtn2Click()
         f.RzNumericEdit3->setIntValue(int(CounterpartKind::Vehicle));
         f.RzNumericEdit4->setIntValue(RzButtonEdit1Tag);
         f.RzBitBtn1Tag = 0;
-        f.RE_list->setText(FormatIdList(marked));
+        f.RE_list = marked;
         f.RzEdit1->setText(RzButtonEdit1->text());
         f.RzEdit1Tag = RzButtonEdit1Tag;
         f.exec();

@@ -62,7 +62,6 @@ TFrm_carjsover::TFrm_carjsover(QWidget *parent) : ui::Dialog(parent)
     DBGridEh1 = top.grid;
     RzNumericEdit3 = top.custype;
     RzNumericEdit4 = top.cusid;
-    RE_list = top.list;
 
     // The vehicle, the count, the amount and the settlement date, read-only.
     RzPanel2 = new QWidget(this);
@@ -146,7 +145,7 @@ void TFrm_carjsover::showEvent(QShowEvent *e)
 void TFrm_carjsover::LoadSettlementList()
 {
     m_lines.clear();
-    if (TrimBlank(RE_list->text()).isEmpty()) {
+    if (RE_list.isEmpty()) {
         DBGridEh1->close();
         RzBitBtn2->setEnabled(false);
         RzNumericEdit1->setIntValue(0);
@@ -155,8 +154,9 @@ void TFrm_carjsover::LoadSettlementList()
     }
     ui::GridQuery q;
     q.select = QStringLiteral("select *, case when zcwd=:localnet then zcfff else recff end as ysje from t_zcd");
-    q.where = VehicleSettlementLinesCondition(ParseIdList(RE_list->text()));
+    q.where = VehicleSettlementLinesCondition();
     q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    q.params.bind(QStringLiteral("ids"), db::IdArray(RE_list));
     q.orderBy = QStringLiteral("optime");
     DBGridEh1->close();
     DBGridEh1->open(frm_dm->ADOC, q);
@@ -183,26 +183,28 @@ void TFrm_carjsover::RzBitBtn2Click()
             VehicleSettlementInput in;
             in.custype = int(RzNumericEdit3->intValue());
             in.cusid = RzNumericEdit4->intValue();
+            in.chosen = RE_list;
             in.lines = m_lines;
             in.time = time;
             PostVehicleSettlement(frm_dm->ADOC, in);
         },
-        [this] { PrintVehicleSettlementSlip(ReportAction::Print); });
+        [this] { return PrintVehicleSettlementSlip(ReportAction::Print); });
 }
 
-void TFrm_carjsover::PrintVehicleSettlementSlip(int action)
+bool TFrm_carjsover::PrintVehicleSettlementSlip(int action)
 {
     // The slip needs at least one list.
-    const QList<qint64> ids = ParseIdList(RE_list->text());
-    if (ids.isEmpty())
-        return;
+    if (RE_list.isEmpty())
+        return false;
     TFrm_print &host = PrintHost();
     if (!host.BeginRun(QStringLiteral("车辆结算单.fr3"), host.frx_zcd))
-        return;
+        return false;
     // The lists of the settlement whether settled yet or not, with the
     // amounts they are settled for (the slip prints after the posting).
-    host.AQ_zcd.setSql(QStringLiteral("select *, 1 as slipline from t_zcd where ") + IdListCondition(RE_list->text())
+    host.AQ_zcd.setSql(QStringLiteral("select *, 1 as slipline from t_zcd where ")
+                       + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
                        + QStringLiteral(" order by optime, id"));
+    host.AQ_zcd.bind(QStringLiteral("ids"), db::IdArray(RE_list));
     host.AQ_zcd.open();
     const QString today = dates::toChineseDate(QDate::currentDate());
     host.SetReportMemoText(QStringLiteral("memo_vin"), TrimBlank(RzEdit1->text()));
@@ -211,7 +213,7 @@ void TFrm_carjsover::PrintVehicleSettlementSlip(int action)
     host.SetReportMemoText(QStringLiteral("memo_gz"), QString());
     host.SetReportMemoText(QStringLiteral("Date"), today);
     host.SetReportMemoText(QStringLiteral("memo_jstime"), today);
-    host.FinishRun(action);
+    return host.FinishRun(action);
 }
 
 void TFrm_carjsover::RemoveCurrent()
@@ -221,7 +223,7 @@ void TFrm_carjsover::RemoveCurrent()
     const QString zcdh = DBGridEh1->currentValue(QStringLiteral("zcdh")).toString();
     if (ConfirmBox(QStringLiteral("装车单号为") + zcdh + QStringLiteral("的装车单暂不结算吗？")) != 6)
         return;
-    RE_list->setText(RemoveFromIdList(RE_list->text(), DBGridEh1->currentId()));
+    RE_list.removeOne(DBGridEh1->currentId());
     LoadSettlementList();
 }
 

@@ -5,7 +5,7 @@
 //
 // The opener sets the hidden inputs before showing it: RzNumericEdit3 the
 // counterpart kind (2, a vehicle), RzNumericEdit4 the vehicle's id, RE_list
-// the loading-list ids, each followed by a comma, and RzEdit1 the vehicle's
+// the loading-list ids, and RzEdit1 the vehicle's
 // plate number as its box shows it (printed on the slip).
 #include "freight/settlement/CarjsoverOps.h"
 #include "platform/ui/Dialog.h"
@@ -22,7 +22,7 @@ public:
 
     ui::NumericEdit *RzNumericEdit3 = nullptr;   // hidden: counterpart kind
     ui::NumericEdit *RzNumericEdit4 = nullptr;   // hidden: counterpart id
-    QLineEdit *RE_list = nullptr;                // hidden: the loading-list ids
+    QList<qint64> RE_list;                       // the chosen loading-list ids
     QLineEdit *RzEdit1 = nullptr;                // 车  牌  号
     qint64 RzEdit1Tag = 0;                       // the vehicle's id, as the opener sets it (not read here)
     int RzBitBtn1Tag = 0;                        // set to 0 by the opener (not read here)
@@ -44,8 +44,8 @@ public:
     void LoadSettlementList();
     void RzBitBtn2Click();             // 结算
     // The vehicle settlement slip of the RE_list lists: print at once (1),
-    // preview (2) or design (3).
-    void PrintVehicleSettlementSlip(int action);
+    // preview (2) or design (3). False when it could not be printed.
+    bool PrintVehicleSettlementSlip(int action);
     void RemoveCurrent();              // 删除
     void ShowCurrent();                // 装车单详情 / double-click
     void ExportList();                 // 导出...

@@ -6,18 +6,11 @@
 #include "platform/text/Dates.h"
 #include "platform/ui/ListGrid.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace {
-
-QString IdsText(const QList<qint64> &ids)
-{
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(u',');
-}
 
 QString SettledText(const QString &zcdh)
 {
@@ -27,6 +20,12 @@ QString SettledText(const QString &zcdh)
 QString ChangedText(const QString &zcdh)
 {
     return QStringLiteral("装车单号为") + zcdh + QStringLiteral("的装车单已被删除或修改，不能结算，请重新选择！");
+}
+
+QString CountText(qsizetype chosen, size_t listed)
+{
+    return QStringLiteral("选择了%1张装车单，能结算的只有%2张，有装车单已经结算、删除或不属于该车辆，请重新选择！")
+        .arg(chosen).arg(qulonglong(listed));
 }
 
 } // namespace
@@ -64,17 +63,16 @@ VehicleSettlementLine VehicleSettlementLine::fromRow(const ui::GridRow &row)
     return LineOf(row, row.toInt(QStringLiteral("id")));
 }
 
-QString VehicleSettlementLinesCondition(const QList<qint64> &ids)
+QString VehicleSettlementLinesCondition()
 {
-    if (ids.isEmpty())
-        return QStringLiteral("1=2");
-    return QStringLiteral("id in (") + IdsText(ids) + QStringLiteral(") and ifjs=0");
+    return db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and ifjs=0");
 }
 
 std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c, const QList<qint64> &ids)
 {
-    db::Query q(c, QStringLiteral("select * from t_zcd where ") + VehicleSettlementLinesCondition(ids)
+    db::Query q(c, QStringLiteral("select * from t_zcd where ") + VehicleSettlementLinesCondition()
                        + QStringLiteral(" order by optime, id"));
+    q.bind(QStringLiteral("ids"), db::IdArray(ids));
     q.open();
     std::vector<VehicleSettlementLine> lines;
     for (q.first(); !q.eof(); q.next())
@@ -106,17 +104,35 @@ qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in
     const VehicleSettlementTotals totals = TotalsOf(in.lines);
     db::Transaction trans(c);
 
-    // The lists are read again inside the transaction: a list settled in the
-    // meantime is never settled twice, and what is paid is what was shown.
-    for (const VehicleSettlementLine &shown : in.lines) {
-        db::Query q(c, QStringLiteral("select * from t_zcd where id=:id"));
-        q.bind(QStringLiteral("id"), shown.id);
+    // The chosen lists are read again inside the transaction, under the
+    // conditions that made them candidates: a list settled in the meantime is
+    // never settled twice, and what is paid is exactly what was chosen and
+    // shown.
+    const QSet<qint64> chosen(in.chosen.cbegin(), in.chosen.cend());
+    if (qsizetype(in.lines.size()) != chosen.size())
+        throw VehicleSettlementRefused(CountText(chosen.size(), in.lines.size()));
+    QHash<qint64, VehicleSettlementLine> current;
+    QSet<qint64> settled;
+    {
+        db::Query q(c, QStringLiteral("select * from t_zcd where ")
+                           + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
+                           + QStringLiteral(" and zcwd=:localnet and clid=:clid"));
+        q.bind(QStringLiteral("ids"), db::IdArray(in.chosen))
+            .bind(QStringLiteral("localnet"), LocalNetName)
+            .bind(QStringLiteral("clid"), in.cusid);
         q.open();
-        if (q.recordCount() != 1)
-            throw VehicleSettlementRefused(ChangedText(shown.zcdh));
-        if (q.toBool(QStringLiteral("ifjs")))
+        for (q.first(); !q.eof(); q.next()) {
+            const VehicleSettlementLine l = VehicleSettlementLine::fromRow(q);
+            if (q.toBool(QStringLiteral("ifjs")))
+                settled.insert(l.id);
+            current.insert(l.id, l);
+        }
+    }
+    for (const VehicleSettlementLine &shown : in.lines) {
+        if (settled.contains(shown.id))
             throw VehicleSettlementRefused(SettledText(shown.zcdh));
-        if (VehicleSettlementLine::fromRow(q).ysje != shown.ysje)
+        const auto it = current.constFind(shown.id);
+        if (!chosen.contains(shown.id) || it == current.constEnd() || it->ysje != shown.ysje)
             throw VehicleSettlementRefused(ChangedText(shown.zcdh));
     }
 
@@ -136,12 +152,12 @@ qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in
     const qint64 settlementId = head.insert();
 
     const QString jsdate = dates::toChinese(in.time);
+    db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid)values(:jsdid,:jscusid)"));
+    db::Query up(c, QStringLiteral("update t_zcd set ifjs=1,jsdate=:jsdate where id=:id and ifjs=0"));
     for (const VehicleSettlementLine &line : in.lines) {
-        db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid)values(:jsdid,:jscusid)"));
         mx.bind(QStringLiteral("jsdid"), settlementId).bind(QStringLiteral("jscusid"), line.id);
         mx.exec();
 
-        db::Query up(c, QStringLiteral("update t_zcd set ifjs=1,jsdate=:jsdate where id=:id and ifjs=0"));
         up.bind(QStringLiteral("jsdate"), jsdate).bind(QStringLiteral("id"), line.id);
         if (up.exec() != 1)
             throw VehicleSettlementRefused(SettledText(line.zcdh));

@@ -28,9 +28,9 @@ struct VehicleSettlementLine {
     static VehicleSettlementLine fromRow(const ui::GridRow &row);
 };
 
-// The condition of the posting list over t_zcd: the lists of the ids that are
-// not settled; "1=2" when there are no ids. The ids are integers.
-QString VehicleSettlementLinesCondition(const QList<qint64> &ids);
+// The condition of the posting list over t_zcd: the lists of the ids bound
+// as :ids (db::IdArray) that are not settled; no row for an empty list.
+QString VehicleSettlementLinesCondition();
 // The rows of that condition, ordered by optime.
 std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c, const QList<qint64> &ids);
 
@@ -59,6 +59,7 @@ private:
 struct VehicleSettlementInput {
     int custype = 2;            // CounterpartKind: 2 a vehicle
     qint64 cusid = 0;           // the vehicle's t_carinfo id
+    QList<qint64> chosen;       // the ids the operator chose
     std::vector<VehicleSettlementLine> lines;   // as shown, in list order
     QDateTime time;             // the settlement time: header optime and every jsdate
 };
@@ -67,9 +68,10 @@ struct VehicleSettlementInput {
 // kind 2, count and amount of the lines), a detail line per list, each list
 // settled (ifjs 1, jsdate the settlement time as "yyyy年mm月dd日hh时nn分ss秒"),
 // a cash-book expense "装车单结算" per list with an amount and one log row.
-// Inside the transaction every list is read again: one that is gone, settled
-// meanwhile or whose amount changed since it was listed refuses the posting
-// (VehicleSettlementRefused). A database failure raises db::DbError. Either
+// Inside the transaction every chosen list is read again: the posting is
+// refused (VehicleSettlementRefused) when the lines are not exactly the
+// chosen lists, or when one of them is gone, settled meanwhile, not loaded at
+// this branch, of another vehicle, or its amount changed since it was listed. A database failure raises db::DbError. Either
 // way nothing of the settlement remains. Returns the new settlement's id; 0,
 // writing nothing, for an empty list. Without an operator it refuses with
 // "您没有操作权限！". The writers of the log and cash book work on

@@ -209,8 +209,16 @@ void TFrm_jkqd::RzBitBtn2Click()
     }
     if (ConfirmBox(QStringLiteral("确认要交款吗？")) != 6)
         return;
+    QList<qint64> shown;
+    if (DBGridEh1->isOpen()) {
+        for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
+            shown << v.toLongLong();
+    }
     try {
-        HandInOpenRows(frm_dm->ADOC);
+        if (HandInOpenRows(frm_dm->ADOC, shown).kind == HandInResult::Stale) {
+            ErrorBox(StaleHandInText());
+            return;
+        }
     } catch (const std::exception &) {
         ErrorBox(QStringLiteral("操作失败！"));
         return;

@@ -8,6 +8,8 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
 
+#include <QSet>
+
 namespace payment {
 
 QString CashDirectionText(int outgoings)
@@ -188,12 +190,17 @@ QString NewSlipNumber(db::Connection &c, const QDateTime &when)
 
 // ---------------------------------------------------------------- hand-in
 
-HandInResult HandInOpenRows(db::Connection &c)
+QString StaleHandInText()
 {
-    return HandInOpenRows(c, QDateTime::currentDateTime());
+    return QStringLiteral("交款清单已经变动（款项已由别处交款或有新的收支），没有交款，请重新打开交款清单！");
 }
 
-HandInResult HandInOpenRows(db::Connection &c, const QDateTime &when)
+HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown)
+{
+    return HandInOpenRows(c, shown, QDateTime::currentDateTime());
+}
+
+HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown, const QDateTime &when)
 {
     HandInResult r;
     if (OperatorId == 0) {
@@ -204,8 +211,17 @@ HandInResult HandInOpenRows(db::Connection &c, const QDateTime &when)
 
     db::Transaction t(c);
     // The rows are read again inside the transaction, so the slip takes
-    // exactly the rows it counts, also one booked after the list was shown.
+    // exactly the rows it counts; they must be the rows the operator saw.
     const std::vector<CashRow> rows = ReadViewRows(c, view);
+    {
+        QSet<qint64> now;
+        for (const CashRow &row : rows)
+            now.insert(row.id);
+        if (now != QSet<qint64>(shown.cbegin(), shown.cend())) {
+            r.kind = HandInResult::Stale;
+            return r;
+        }
+    }
     qint64 total = 0;
     for (const CashRow &row : rows)
         total += row.fsje;

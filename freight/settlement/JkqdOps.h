@@ -92,7 +92,7 @@ QString NewSlipNumber(db::Connection &c, const QDateTime &when);
 // ---------------------------------------------------------------- hand-in
 
 struct HandInResult {
-    enum Kind { Done, NoOperator } kind = Done;
+    enum Kind { Done, NoOperator, Stale } kind = Done;
     qint64 slipId = 0;
     QString paymentno;
     Currency total;
@@ -101,10 +101,14 @@ struct HandInResult {
 // Puts the logged-in operator's open rows on one new slip (status 2), in one
 // transaction: the rows are read inside it by the hand-in view's condition,
 // the slip's total is the sum of their whole amounts, each row gets the
-// slip's id and the log records "操作员交款". A database error rolls every
-// write back and is raised (db::DbError). Without an operator nothing is
-// written.
-HandInResult HandInOpenRows(db::Connection &c, const QDateTime &when);
-HandInResult HandInOpenRows(db::Connection &c);
+// slip's id and the log records "操作员交款". When the rows read there are
+// not the rows `shown` (handed in meanwhile by another copy, or booked since
+// the list was shown), nothing is written and the result is Stale. A
+// database error rolls every write back and is raised (db::DbError).
+// Without an operator nothing is written.
+HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown, const QDateTime &when);
+HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown);
+// The message of a Stale hand-in.
+QString StaleHandInText();
 
 } // namespace payment

@@ -268,7 +268,6 @@ TFrm_jkqr::TFrm_jkqr(QWidget *parent) : ui::Dialog(parent)
         UpdateConfirmState();
         BuildList();
     });
-    connect(DBGridEh1, &ui::ListGrid::reloaded, this, &TFrm_jkqr::LoadSlipDetails);
     connect(DBGridEh1, &ui::ListGrid::cellClicked, this, [this](int row, const QString &field) {
         if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty())
             return;
@@ -323,6 +322,9 @@ void TFrm_jkqr::BuildList()
     q.where = SlipFilterCondition(f);
     BindSlipFilter(q.params, f);
     DBGridEh1->open(frm_dm->ADOC, q);
+    // The details follow every opening of the list, for the slip then
+    // current (the first).
+    LoadSlipDetails();
 }
 
 void TFrm_jkqr::LoadSlipDetails()
@@ -399,8 +401,14 @@ void TFrm_jkqr::RzBitBtn2Click()
     for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
         ids << v.toLongLong();
     try {
-        ConfirmSlips(frm_dm->ADOC, ids, when);
-        InfoBox(QStringLiteral("操作成功！"));
+        const ConfirmResult r = ConfirmSlips(frm_dm->ADOC, ids, when);
+        const QString outcome = ConfirmOutcomeText(r);
+        if (outcome.isEmpty())
+            InfoBox(QStringLiteral("操作成功！"));
+        else if (r.confirmed == 0)
+            ErrorBox(outcome);
+        else
+            InfoBox(outcome);
     } catch (const std::exception &) {
         ErrorBox(QStringLiteral("操作失败！"));
     }

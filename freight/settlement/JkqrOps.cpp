@@ -149,20 +149,41 @@ ConfirmResult ConfirmSlips(db::Connection &c, const QList<qint64> &slipIds, cons
     }
     const QString stamp = SlipTimeText(when);
     db::Transaction t(c);
+    // Only a slip still awaiting review is stamped: one confirmed meanwhile
+    // by another copy of the program keeps its examiner and time.
     db::Query q(c, QStringLiteral(
-        "update t_Payment set status=:status, examineid=:name, payeeid=:name, examinetime=:t where id=:id"));
+        "update t_Payment set status=:status, examineid=:name, payeeid=:name, examinetime=:t "
+        "where id=:id and status=:awaiting"));
+    db::Query number(c, QStringLiteral("select paymentno from t_Payment where id=:id"));
     for (qint64 id : slipIds) {
         q.clearBindings();
         q.bind(QStringLiteral("status"), int(PaymentSlipStatus::HandedIn))
             .bind(QStringLiteral("name"), OperatorName)
             .bind(QStringLiteral("t"), stamp)
-            .bind(QStringLiteral("id"), id);
-        q.exec();
+            .bind(QStringLiteral("id"), id)
+            .bind(QStringLiteral("awaiting"), int(PaymentSlipStatus::AwaitingReview));
+        if (q.exec() != 1) {
+            number.bind(QStringLiteral("id"), id);
+            number.open();
+            r.skipped << (number.isEmpty() ? QString::number(id) : number.str(QStringLiteral("paymentno")));
+            continue;
+        }
         LogOperation(id, DocumentType::PaymentSlip, LogText::SlipConfirmation);
         ++r.confirmed;
     }
     t.commit();
     return r;
+}
+
+QString ConfirmOutcomeText(const ConfirmResult &r)
+{
+    if (r.skipped.isEmpty())
+        return {};
+    const QString which = QStringLiteral("交款单号为") + r.skipped.join(QStringLiteral("、"))
+                        + QStringLiteral("的交款单已经确认过或不在待审核状态，没有再次确认。");
+    if (r.confirmed == 0)
+        return QStringLiteral("没有确认任何交款单！") + which;
+    return QStringLiteral("已确认%1张交款单。").arg(r.confirmed) + which;
 }
 
 } // namespace payment

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace ui { class GridParams; }
@@ -66,11 +67,18 @@ bool SlipMarked(const QString &ifsel);
 struct ConfirmResult {
     enum Kind { Done, NoOperator } kind = Done;
     int confirmed = 0;
+    QStringList skipped;   // numbers of the slips that were no longer awaiting review
 };
-// Confirms the slips, in one transaction: status 3 "已交款", the operator's
-// name as examiner and payee, the moment as examinetime text, and the log
-// row "交款单确认" for each. A database error rolls every write back and is
-// raised (db::DbError). Without an operator nothing is written.
+// Confirms the slips that still await review (status 2), in one
+// transaction: status 3 "已交款", the operator's name as examiner and payee,
+// the moment as examinetime text, and the log row "交款单确认" for each. A
+// slip confirmed meanwhile (or not awaiting review) is not stamped again and
+// gets no log row; its number goes to `skipped`. A database error rolls
+// every write back and is raised (db::DbError). Without an operator nothing
+// is written.
 ConfirmResult ConfirmSlips(db::Connection &c, const QList<qint64> &slipIds, const QDateTime &when);
+// What the operator is told after a confirmation: the empty text when every
+// slip was confirmed ("操作成功！" is shown then).
+QString ConfirmOutcomeText(const ConfirmResult &r);
 
 } // namespace payment

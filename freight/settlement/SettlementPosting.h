@@ -31,14 +31,14 @@ struct PostingTexts {
 };
 
 // The top panel RzPanel1 of both forms: the list of lines with `columns`
-// and the three hidden inputs the opener sets (RzNumericEdit3 the
-// counterpart kind, RzNumericEdit4 its id, RE_list the ids).
+// and the two hidden inputs the opener sets (RzNumericEdit3 the
+// counterpart kind, RzNumericEdit4 its id; the ids themselves are a member
+// of each form).
 struct PostingListPanel {
     QWidget *panel = nullptr;
     ui::ListGrid *grid = nullptr;
     ui::NumericEdit *custype = nullptr;
     ui::NumericEdit *cusid = nullptr;
-    QLineEdit *list = nullptr;
 };
 
 inline PostingListPanel AddPostingListPanel(QWidget *form, std::vector<ui::GridColumn> columns)
@@ -55,9 +55,6 @@ inline PostingListPanel AddPostingListPanel(QWidget *form, std::vector<ui::GridC
     p.cusid = new ui::NumericEdit(p.panel, 0);
     p.cusid->setObjectName(QStringLiteral("RzNumericEdit4"));
     p.cusid->hide();
-    p.list = new QLineEdit(p.panel);
-    p.list->setObjectName(QStringLiteral("RE_list"));
-    p.list->hide();
     auto *l1 = new QVBoxLayout(p.panel);
     l1->setContentsMargins(2, 2, 2, 2);
     l1->addWidget(p.grid);
@@ -93,7 +90,8 @@ inline QDateTime PostingTime()
 }
 
 // Runs the flow on `form`. `post(time)` stores the settlement and throws
-// `Refused` (with message()) when it refuses; `print()` prints the slip.
+// `Refused` (with message()) when it refuses; `print()` prints the slip and
+// returns false when it could not.
 // `autoPrint` is the global auto-print flag, read once the posting is done.
 template <class Refused, class Post, class Print>
 void RunSettlementPosting(QDialog *form, QPushButton *postButton, const ui::ListGrid *grid, const PostingTexts &texts,
@@ -122,11 +120,14 @@ void RunSettlementPosting(QDialog *form, QPushButton *postButton, const ui::List
         // The slip is printed only once the settlement is stored; a failing
         // print leaves the settlement as it is.
         if (autoPrint) {
+            bool printed = false;
             try {
-                print();
+                printed = print();
             } catch (const std::exception &) {
-                ErrorBox(texts.printFailed);
+                printed = false;
             }
+            if (!printed)
+                ErrorBox(texts.printFailed);
         }
     }
     postButton->setEnabled(true);

@@ -507,7 +507,7 @@ void TFrm_vipjs::RzBitBtn2Click()
         TFrm_vipjsover f(this);
         f.RzNumericEdit3->setIntValue(customerTag > 0 ? 1 : 0);
         f.RzNumericEdit4->setIntValue(customerTag > 0 ? customerTag : 0);
-        f.RE_list->setText(FormatIdList(IdsOf(DBGridEh3)));
+        f.RE_list = IdsOf(DBGridEh3);
         f.exec();
     }
     // Posted or not, the next settlement starts from an empty choice.

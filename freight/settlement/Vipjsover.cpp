@@ -76,7 +76,6 @@ TFrm_vipjsover::TFrm_vipjsover(QWidget *parent) : ui::Dialog(parent)
     DBGridEh1 = top.grid;
     RzNumericEdit3 = top.custype;
     RzNumericEdit4 = top.cusid;
-    RE_list = top.list;
 
     // The count and the amount receivable, read-only.
     RzPanel2 = new QWidget(this);
@@ -169,7 +168,7 @@ void TFrm_vipjsover::showEvent(QShowEvent *e)
 void TFrm_vipjsover::LoadSettlementList()
 {
     m_lines.clear();
-    if (TrimBlank(RE_list->text()).isEmpty()) {
+    if (RE_list.isEmpty()) {
         DBGridEh1->close();
         RzBitBtn2->setEnabled(false);
         RzNumericEdit1->setIntValue(0);
@@ -178,7 +177,8 @@ void TFrm_vipjsover::LoadSettlementList()
     }
     ui::GridQuery q;
     q.select = QStringLiteral("select * from t_tyd");
-    q.where = FreightLinesCondition(ParseIdList(RE_list->text()));
+    q.where = FreightLinesCondition();
+    q.params.bind(QStringLiteral("ids"), db::IdArray(RE_list));
     q.orderBy = QStringLiteral("optime");
     DBGridEh1->close();
     DBGridEh1->open(frm_dm->ADOC, q);
@@ -199,7 +199,7 @@ void TFrm_vipjsover::RemoveCurrent()
     const QString tydh = DBGridEh1->currentValue(QStringLiteral("tydh")).toString();
     if (ConfirmBox(QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单确认暂不结算吗？")) != 6)
         return;
-    RE_list->setText(RemoveFromIdList(RE_list->text(), DBGridEh1->currentId()));
+    RE_list.removeOne(DBGridEh1->currentId());
     LoadSettlementList();
 }
 
@@ -213,30 +213,32 @@ void TFrm_vipjsover::RzBitBtn2Click()
             FreightSettlementInput in;
             in.custype = int(RzNumericEdit3->intValue());
             in.cusid = RzNumericEdit4->intValue();
+            in.chosen = RE_list;
             in.lines = m_lines;
             in.time = time;
             PostFreightSettlement(frm_dm->ADOC, in);
         },
-        [this] { PrintSettlementSlip(ReportAction::Print); });
+        [this] { return PrintSettlementSlip(ReportAction::Print); });
 }
 
-void TFrm_vipjsover::PrintSettlementSlip(int action)
+bool TFrm_vipjsover::PrintSettlementSlip(int action)
 {
     TFrm_print &host = PrintHost();
     if (!host.BeginRun(QStringLiteral("客户结算单.fr3"), host.frx_tyd))
-        return;
-    if (TrimBlank(RE_list->text()).isEmpty())
-        return;
+        return false;
+    if (RE_list.isEmpty())
+        return false;
     // The waybills the list shows, read as open (see WaybillColumnsReadOpen).
     host.AQ_tyd.setSql(QStringLiteral("select ") + WaybillColumnsReadOpen() + QStringLiteral(" from t_tyd where ")
-                       + FreightLinesCondition(ParseIdList(RE_list->text())) + QStringLiteral(" order by optime, id"));
+                       + FreightLinesCondition() + QStringLiteral(" order by optime, id"));
+    host.AQ_tyd.bind(QStringLiteral("ids"), db::IdArray(RE_list));
     host.AQ_tyd.open();
     const QString today = dates::toChineseDate(QDate::currentDate());
     host.SetReportMemoText(QStringLiteral("memo_ysje"), RzNumericEdit2->value().toString(2));
     host.SetReportMemoText(QStringLiteral("memo_gz"), QString());
     host.SetReportMemoText(QStringLiteral("Date"), today);
     host.SetReportMemoText(QStringLiteral("memo_jstime"), today);
-    host.FinishRun(action);
+    return host.FinishRun(action);
 }
 
 void TFrm_vipjsover::PrintList(int action)

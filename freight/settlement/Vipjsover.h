@@ -5,7 +5,7 @@
 //
 // The opener sets the three hidden inputs before showing it: RzNumericEdit3
 // the counterpart kind (1 a customer, 0 none), RzNumericEdit4 the member's
-// id (0 when none), RE_list the waybill ids, each followed by a comma.
+// id (0 when none), RE_list the waybill ids.
 #include "freight/settlement/VipjsoverOps.h"
 #include "platform/ui/Dialog.h"
 
@@ -21,7 +21,7 @@ public:
 
     ui::NumericEdit *RzNumericEdit3 = nullptr;   // hidden: counterpart kind
     ui::NumericEdit *RzNumericEdit4 = nullptr;   // hidden: counterpart id
-    QLineEdit *RE_list = nullptr;                // hidden: the waybill ids
+    QList<qint64> RE_list;                       // the chosen waybill ids
     ui::ListGrid *DBGridEh1 = nullptr;
     ui::NumericEdit *RzNumericEdit1 = nullptr;   // 总  票  数
     ui::NumericEdit *RzNumericEdit2 = nullptr;   // 应收金额
@@ -39,8 +39,8 @@ public:
     void RemoveCurrent();              // 删除
     void RzBitBtn2Click();             // 结算
     // The customer settlement slip of the listed waybills: print at once (1),
-    // preview (2) or design (3).
-    void PrintSettlementSlip(int action);
+    // preview (2) or design (3). False when it could not be printed.
+    bool PrintSettlementSlip(int action);
     void PrintList(int action);        // 打印列表 / 设计列表
     void ExportList();                 // 导出...
 

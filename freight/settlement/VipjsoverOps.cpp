@@ -7,16 +7,10 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
 
-namespace {
+#include <QHash>
+#include <QSet>
 
-QString IdsText(const QList<qint64> &ids)
-{
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(u',');
-}
+namespace {
 
 bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b)
 {
@@ -28,6 +22,12 @@ bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b)
 QString RefusalText(const QString &tydh)
 {
     return QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单已经结算、删除或修改，不能结算，请重新选择！");
+}
+
+QString CountText(qsizetype chosen, size_t listed)
+{
+    return QStringLiteral("选择了%1张托运单，能结算的只有%2张，有托运单已经结算、删除或不属于本网点，请重新选择！")
+        .arg(chosen).arg(qulonglong(listed));
 }
 
 } // namespace
@@ -52,17 +52,16 @@ FreightLine FreightLine::fromRow(const ui::GridRow &row)
     return l;
 }
 
-QString FreightLinesCondition(const QList<qint64> &ids)
+QString FreightLinesCondition()
 {
-    if (ids.isEmpty())
-        return QStringLiteral("1=2");
-    return QStringLiteral("id in (") + IdsText(ids) + QStringLiteral(") and ifdel=0");
+    return db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and ifdel=0");
 }
 
 std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64> &ids)
 {
-    db::Query q(c, QStringLiteral("select * from t_tyd where ") + FreightLinesCondition(ids)
+    db::Query q(c, QStringLiteral("select * from t_tyd where ") + FreightLinesCondition()
                        + QStringLiteral(" order by optime, id"));
+    q.bind(QStringLiteral("ids"), db::IdArray(ids));
     q.open();
     std::vector<FreightLine> lines;
     for (q.first(); !q.eof(); q.next())
@@ -110,14 +109,25 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
     const FreightTotals totals = TotalsOf(in.lines);
     db::Transaction trans(c);
 
-    // The waybills are read again inside the transaction: what is settled is
-    // exactly what the operator saw.
-    for (const FreightLine &shown : in.lines) {
-        db::Query q(c, QStringLiteral("select * from t_tyd where id=:id"));
-        q.bind(QStringLiteral("id"), shown.id);
+    // The chosen waybills are read again inside the transaction, under the
+    // conditions that made them candidates: what is settled is exactly what
+    // the operator chose and saw, and nothing else.
+    const QSet<qint64> chosen(in.chosen.cbegin(), in.chosen.cend());
+    if (qsizetype(in.lines.size()) != chosen.size())
+        throw FreightSettlementRefused(CountText(chosen.size(), in.lines.size()));
+    QHash<qint64, WaybillAmounts> current;
+    {
+        db::Query q(c, QStringLiteral("select * from t_tyd where ")
+                           + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
+                           + QStringLiteral(" and ifdel=0 and ifjs=0 and sendnet=:localnet and hwstatus>=6"));
+        q.bind(QStringLiteral("ids"), db::IdArray(in.chosen)).bind(QStringLiteral("localnet"), LocalNetName);
         q.open();
-        if (q.recordCount() != 1 || q.toBool(QStringLiteral("ifdel")) || q.toBool(QStringLiteral("ifjs"))
-            || !SameAmounts(WaybillAmounts::fromRow(q), shown.amounts))
+        for (q.first(); !q.eof(); q.next())
+            current.insert(q.toInt64(QStringLiteral("id")), WaybillAmounts::fromRow(q));
+    }
+    for (const FreightLine &shown : in.lines) {
+        const auto it = current.constFind(shown.id);
+        if (!chosen.contains(shown.id) || it == current.constEnd() || !SameAmounts(*it, shown.amounts))
             throw FreightSettlementRefused(RefusalText(shown.tydh));
     }
 
@@ -137,8 +147,10 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
     const qint64 settlementId = head.insert();
 
     const QString overtime = dates::toChinese(in.time);
+    db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid)values(:jsdid,:jscusid)"));
+    db::Query up(c, QStringLiteral(
+        "update t_tyd set ifjs=1,hwstatus=:hwstatus,overtime=:overtime where id=:id and ifjs=0 and ifdel=0"));
     for (const FreightLine &line : in.lines) {
-        db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid)values(:jsdid,:jscusid)"));
         mx.bind(QStringLiteral("jsdid"), settlementId).bind(QStringLiteral("jscusid"), line.id);
         mx.exec();
 
@@ -146,8 +158,6 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
             AddPaymentDetail(line.id, DocumentType::Waybill, cash->amount, int(CashDirection::Income),
                              CashBookItem::SettleFreight, cash->text);
 
-        db::Query up(c, QStringLiteral(
-            "update t_tyd set ifjs=1,hwstatus=:hwstatus,overtime=:overtime where id=:id and ifjs=0 and ifdel=0"));
         up.bind(QStringLiteral("hwstatus"), int(GoodsStatus::Closed))
             .bind(QStringLiteral("overtime"), overtime)
             .bind(QStringLiteral("id"), line.id);

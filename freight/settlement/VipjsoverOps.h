@@ -24,9 +24,9 @@ struct FreightLine {
     static FreightLine fromRow(const ui::GridRow &row);
 };
 
-// The condition of the posting list: the waybills of the ids that are not
-// deleted (ordered by optime); "1=2" when there are no ids.
-QString FreightLinesCondition(const QList<qint64> &ids);
+// The condition of the posting list: the waybills of the ids bound as :ids
+// (db::IdArray) that are not deleted; no row for an empty list.
+QString FreightLinesCondition();
 // The rows of that condition, in list order.
 std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64> &ids);
 
@@ -63,6 +63,7 @@ private:
 struct FreightSettlementInput {
     int custype = 0;            // CounterpartKind: 1 a customer, 0 none
     qint64 cusid = 0;           // the member's id, 0 when none
+    QList<qint64> chosen;       // the ids the operator chose
     std::vector<FreightLine> lines;   // as shown, in list order
     QDateTime time;             // the settlement time: header optime and every overtime
 };
@@ -71,9 +72,11 @@ struct FreightSettlementInput {
 // kind 1, count and amount of the lines), a detail line per waybill, a
 // cash-book row "运费结算" per later-paid waybill, each waybill settled and
 // closed (status 80, overtime), its history row and one log row. Inside the
-// transaction every waybill is read again: one that is gone, deleted, already
-// settled or whose amounts changed since it was listed refuses the posting
-// (FreightSettlementRefused). A database failure raises db::DbError. Either
+// transaction every chosen waybill is read again: the posting is refused
+// (FreightSettlementRefused) when the lines are not exactly the chosen
+// waybills, or when one of them is gone, deleted, already settled, not sent
+// from this branch, not loaded yet, or its amounts changed since it was
+// listed. A database failure raises db::DbError. Either
 // way nothing of the settlement remains. Returns the new settlement's id; 0,
 // writing nothing, for an empty list. Without an operator it refuses with
 // "您没有操作权限！". The writers of the log, history and cash book work on

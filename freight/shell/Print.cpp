@@ -182,25 +182,23 @@ bool TFrm_print::BeginRun(const QString &templateName, report::DBDataset &datase
     return true;
 }
 
-void TFrm_print::FinishRun(int action)
+bool TFrm_print::FinishRun(int action)
 {
     const bool prepared = frxReport1.PrepareReport(true);
     switch (action) {
     case ReportAction::Print:
-        if (prepared)
-            frxReport1.Print();
-        break;
+        return prepared && frxReport1.Print();
     case ReportAction::Preview:
         if (prepared)
             frxReport1.ShowReport(true);
-        break;
+        return prepared;
     case ReportAction::Design:
         // The designer opens even when the template refers to a missing
         // field, so that it can be mended there.
         frxReport1.DesignReport();
-        break;
+        return true;
     default:
-        break;
+        return prepared;
     }
 }
 
@@ -468,8 +466,7 @@ int PrintLoadingList(qint64 zcdId, int action)
     h.SetReportMemoText(QStringLiteral("Memo_zcdh"), z.str(QStringLiteral("zcdh")));
     h.SetReportMemoText(QStringLiteral("Memo_ptime"), ChineseDate(QDate::currentDate()));
     h.SetReportMemoText(QStringLiteral("Memo_zctime"), ChineseDate(dates::fromDb(z.str(QStringLiteral("optime"))).date()));
-    h.FinishRun(action);
-    return 0;
+    return h.FinishRun(action) ? 0 : 5;
 }
 
 int PrintWaybillList(const QString &idList, int action, const QString &orderTail)

@@ -46,8 +46,9 @@ public:
     // dataset the report's only one and closes its query.
     bool BeginRun(const QString &templateName, report::DBDataset &dataset);
     // Prepares the report, then prints at once (1), previews (2) or opens the
-    // designer (3); any other action only prepares.
-    void FinishRun(int action);
+    // designer (3); any other action only prepares. False when the report
+    // could not be prepared or, for 1, not printed.
+    bool FinishRun(int action);
 
     // The calculated fields of one row of each query.
     static void AQ_tydCalcFields(const db::Query &row, report::CalcRow &calc);
@@ -78,7 +79,8 @@ QString IdListCondition(const QString &list, const QString &column = QStringLite
 int PrintWaybill(const QString &tydh, int layout, int action);
 // The waybill of that id: as PrintWaybill, and 4 (no message) when no such row.
 int PrintWaybillById(qint64 id, int layout, int action);
-// 0 done, 2 template missing, 4 no loading list of that id (no message).
+// 0 done, 2 template missing, 4 no loading list of that id (no message),
+// 5 the report could not be prepared or printed (the engine has told why).
 int PrintLoadingList(qint64 zcdId, int action);
 // The v_tyd rows of the id list; orderTail is "order by optime" (with or
 // without a leading blank) or empty. 0 done, 2 template missing.

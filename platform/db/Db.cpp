@@ -330,4 +330,23 @@ QDateTime Query::dateTime(const QString &field) const
     return dates::fromDb(v.toString());
 }
 
+QString IdArray(const QList<qint64> &ids)
+{
+    QString out;
+    out.reserve(ids.size() * 8 + 2);
+    out += u'[';
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i)
+            out += u',';
+        out += QString::number(ids[i]);
+    }
+    out += u']';
+    return out;
+}
+
+QString IdInCondition(const QString &column, const QString &param)
+{
+    return column + QStringLiteral(" in (select value from json_each(:") + param + QStringLiteral("))");
+}
+
 } // namespace db

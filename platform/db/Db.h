@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -136,5 +137,12 @@ private:
 // Rewrites ":name" placeholders (outside quotes) to "?" and returns the
 // names in order, so that a name may stand more than once.
 QString positionalSql(const QString &sql, QStringList *names);
+
+// An id list as one bound parameter: IdArray gives the JSON array text
+// ("[7,9]") to bind, IdInCondition the condition over it
+// ("id in (select value from json_each(:ids))"). However long the list, the
+// SQL text stays the same and no id becomes SQL text.
+QString IdArray(const QList<qint64> &ids);
+QString IdInCondition(const QString &column, const QString &param);
 
 } // namespace db

@@ -93,6 +93,9 @@ def test_payment():
     # ---- 交款确认: the slip marked by a click in 选择, its rows beside it, confirmed.
     open_entry(app, "RzGroup4", "交款确认")
     dlg = by_id(app, "Frm_jkqr")
+    # The current (first) slip's rows are shown from the opening on, before any click.
+    wait_for(lambda: "货物装车" in grid_texts(dlg, "DBGridEh2"), 10, "the slip's rows at opening")
+    screenshot("payment-confirmation-opened")
     cell = grid_cell(dlg, paymentno)
     click(cell)
     wait_for(lambda: "货物装车" in grid_texts(dlg, "DBGridEh2"), 10, "the slip's rows")

@@ -122,6 +122,11 @@ private slots:
     void loadingRefusals();
     void loadingFailureKeepsDialogAndDoesNotPrint();
     void loadingRemoveFromList();
+    void loadingByExactDestination_data();
+    void loadingByExactDestination();
+    void loadingStoresThePickedBranch();
+    void loadingPrintsTheSavedList();
+    void loadingPrintFailsAfterTheSave();
     void viewShowsList();
     void menusOfferRelatedDocuments();
     void viewWithoutList_data();
@@ -236,10 +241,11 @@ void TestLoading::pickHandsOverToLoading()
     activate(&f);
     f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
     f.RzBitBtn4Click();
-    QString handedIds, handedDestination;
+    QList<qint64> ids;
+    QString handedDestination;
     qint64 tag = -1;
     auto watch = drive::onModal<TFrm_hwzcover>([&](TFrm_hwzcover *d) {
-        handedIds = d->RE_list->text();
+        ids = d->RE_list;
         handedDestination = d->RzButtonEdit2->text();
         tag = d->RzButtonEdit2Tag;
         // Load it: pick the vehicle through the drop-down, confirm.
@@ -249,9 +255,7 @@ void TestLoading::pickHandsOverToLoading()
     });
     f.RzBitBtn2->click();
     QVERIFY(watch->ran);
-    const QList<qint64> ids = ParseIdList(handedIds);
     QCOMPARE(QSet<qint64>(ids.begin(), ids.end()), (QSet<qint64>{idOf("A1"), idOf("A2")}));
-    QVERIFY(handedIds.endsWith(u','));
     QCOMPARE(handedDestination, QStringLiteral("北京"));
     QCOMPARE(tag, branchId("北京"));
     QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "操作成功！"}));
@@ -272,7 +276,7 @@ void TestLoading::loadingShowsTheListedWaybills()
     stock();
     TFrm_hwzcover f;
     f.RzButtonEdit2->setText(QStringLiteral("北京"));
-    f.RE_list->setText(QStringLiteral("%1,%2,%3,").arg(idOf("A1")).arg(idOf("A2")).arg(idOf("H1")));
+    f.RE_list = {idOf("A1"), idOf("A2"), idOf("H1")};
     activate(&f);
     QCOMPARE(f.RzButtonEdit2Tag, branchId("北京"));
     QCOMPARE(QApplication::focusWidget(), f.RzButtonEdit1);
@@ -303,7 +307,7 @@ void TestLoading::loadingPickers()
     stock();
     const qint64 car = vehicles();
     TFrm_hwzcover f;
-    f.RE_list->setText(QString::number(idOf("A1")) + u',');
+    f.RE_list = {idOf("A1")};
     activate(&f);
     QCOMPARE(QApplication::focusWidget(), f.RzButtonEdit2);
 
@@ -361,7 +365,7 @@ void TestLoading::loadingFeeAndNumberFields()
 {
     stock();
     TFrm_hwzcover f;
-    f.RE_list->setText(QString::number(idOf("A1")) + u',');
+    f.RE_list = {idOf("A1")};
     f.RzButtonEdit2->setText(QStringLiteral("北京"));
     activate(&f);
     // The on-account box follows the fee when the fee field is left.
@@ -403,7 +407,7 @@ void TestLoading::loadingConfirmSavesAndPrints()
     };
     TFrm_hwzcover f;
     f.RzButtonEdit2->setText(QStringLiteral("北京"));
-    f.RE_list->setText(QStringLiteral("%1,%2,").arg(idOf("A1")).arg(idOf("A2")));
+    f.RE_list = {idOf("A1"), idOf("A2")};
     activate(&f);
     drive::type(f.RzButtonEdit1, QStringLiteral("6001"));
     QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
@@ -422,7 +426,7 @@ void TestLoading::loadingConfirmSavesAndPrints()
              QStringLiteral("北京/京A12345/张师傅/李点货/5/2/300.0/150.0/%1/1/小心轻放").arg(car));
     QCOMPARE(one(QStringLiteral("select payje||'/'||outgoings||'/'||fyname from t_paymentdetail")),
              QStringLiteral("300.0/-1/货物装车"));
-    // Printed at once after the commit, from the form's fields.
+    // Printed at once after the commit, from the saved list.
     QVERIFY(QFile::exists(pdf()));
     const QString text = printfixture::pdfText(pdf());
     QVERIFY2(text.contains(zcdh), qPrintable(text));
@@ -437,7 +441,7 @@ void TestLoading::loadingRefusals()
     ui::MessageRecorder rec;
     TFrm_hwzcover f;
     f.RzButtonEdit2->setText(QStringLiteral("广州"));
-    f.RE_list->setText(QStringLiteral("%1,").arg(idOf("A1")));
+    f.RE_list = {idOf("A1")};
     activate(&f);
     f.RzBitBtn2->click();
     QCOMPARE(rec.lastText(), QStringLiteral("您没有选择到货网点，无法进行装车！"));
@@ -478,7 +482,7 @@ void TestLoading::loadingFailureKeepsDialogAndDoesNotPrint()
     ui::MessageRecorder rec;
     TFrm_hwzcover f;
     f.RzButtonEdit2->setText(QStringLiteral("北京"));
-    f.RE_list->setText(QStringLiteral("%1,").arg(idOf("A1")));
+    f.RE_list = {idOf("A1")};
     activate(&f);
     drive::type(f.RzButtonEdit1, QStringLiteral("6001"));
     QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
@@ -504,7 +508,7 @@ void TestLoading::loadingRemoveFromList()
     ui::MessageRecorder rec;
     TFrm_hwzcover f;
     f.RzButtonEdit2->setText(QStringLiteral("北京"));
-    f.RE_list->setText(QStringLiteral("%1,%2,").arg(idOf("A1")).arg(idOf("A2")));
+    f.RE_list = {idOf("A1"), idOf("A2")};
     activate(&f);
     f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
     rec.answers = {ui::IdNo};
@@ -513,13 +517,171 @@ void TestLoading::loadingRemoveFromList()
     QCOMPARE(f.DBGridEh1->rowCount(), 2);
     f.N3Click();
     QCOMPARE(texts(f.DBGridEh1), QStringList{"A2"});
-    QCOMPARE(f.RE_list->text(), QString::number(idOf("A2")) + u',');
+    QCOMPARE(f.RE_list, QList<qint64>{idOf("A2")});
     QCOMPARE(f.RzNumericEdit4->intValue(), qint64(3));
     f.N3Click();
-    QCOMPARE(f.RE_list->text(), QString());
+    QVERIFY(f.RE_list.isEmpty());
     QVERIFY(!f.DBGridEh1->isOpen());
     QVERIFY(!f.RzBitBtn2->isEnabled());
     QCOMPARE(f.RzNumericEdit3->intValue(), qint64(0));
+}
+
+// 北京 and 北京西 as two branches, created in either order, with the
+// waybill W1 in stock for 北京西 beside A1 and A2 for 北京.
+static void similarBranches(bool westFirst)
+{
+    const QString insert = QStringLiteral(
+        "insert into t_netinfo(netno,netname,netshotname,netcompanyname,Mnemoniccode,localnet,sfpra1,fcpra1) "
+        "values('%1','%2','京','物流','%3',0,1,0)");
+    if (westFirst) {
+        exec(QStringLiteral("update t_netinfo set netno='0004', netname='北京西', Mnemoniccode='BJX' where netname='北京'"));
+        exec(insert.arg(QStringLiteral("0002"), QStringLiteral("北京"), QStringLiteral("BJ")));
+    } else {
+        exec(insert.arg(QStringLiteral("0004"), QStringLiteral("北京西"), QStringLiteral("BJX")));
+    }
+    LoadRemoteBranches();
+    stock();
+    exec(QStringLiteral(
+        "insert into t_tyd(tydh,huono,sendnet,recnet,vipname,recname,hwstatus,ifdel,ifjs,hwnum,fyffs,sendyf,recyf,dshk,"
+        "getdatetime,optime,overtime) values"
+        "('W1','京西05-1-001','本地网点','北京西','陈一','林二',4,0,1,1,'现付',30,0,0,'2024-01-05 12:00:00',"
+        "'2024-01-05 12:00:00','')"));
+}
+
+static void pickVehicle(TFrm_hwzcover &f)
+{
+    drive::retype(f.RzButtonEdit1, QStringLiteral("6001"));
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
+}
+
+void TestLoading::loadingByExactDestination_data()
+{
+    QTest::addColumn<bool>("westFirst");
+    QTest::newRow("北京 created first") << false;
+    QTest::newRow("北京西 created first") << true;
+}
+
+void TestLoading::loadingByExactDestination()
+{
+    QFETCH(bool, westFirst);
+    similarBranches(westFirst);
+    vehicles();
+    ui::MessageRecorder rec;
+    // Picking for 北京 offers 北京's waybills only; 北京西 has its own.
+    TFrm_hwzc pick;
+    activate(&pick);
+    pick.RzComboBox2->setCurrentIndex(pick.RzComboBox2->findText(QStringLiteral("北京")));
+    QCOMPARE(texts(pick.DBGridEh1), (QStringList{"A1", "A2"}));
+    pick.RzBitBtn4Click();
+    QCOMPARE(texts(pick.DBGridEh2), (QStringList{"A1", "A2"}));
+    pick.RzComboBox2->setCurrentIndex(pick.RzComboBox2->findText(QStringLiteral("北京西")));
+    QCOMPARE(texts(pick.DBGridEh1), QStringList{"W1"});
+    pick.close();
+
+    // A 北京西 waybill handed to a 北京 list is refused, nothing written.
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1"), idOf("W1")};
+    activate(&f);
+    QCOMPARE(f.RzButtonEdit2Tag, branchId("北京"));
+    pickVehicle(f);
+    rec.clear();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "托运单号为W1的货物到货网点是北京西，不是北京，不能装在这张装车单上！"}));
+    for (const char *t : {"t_zcd", "t_zcdmx", "t_hwstatus", "t_log"})
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0);
+    QCOMPARE(one(QStringLiteral("select group_concat(hwstatus) from t_tyd where tydh in ('A1','W1')")), QStringLiteral("4,4"));
+    // Typing the name takes that branch, whichever was created first.
+    drive::retype(f.RzButtonEdit2, QStringLiteral("北京"));
+    QTest::keyClick(f.RzButtonEdit2, Qt::Key_Return);
+    QCOMPARE(f.RzButtonEdit2->text(), QStringLiteral("北京"));
+    QCOMPARE(f.RzButtonEdit2Tag, branchId("北京"));
+}
+
+void TestLoading::loadingStoresThePickedBranch()
+{
+    stock();
+    vehicles();
+    ui::MessageRecorder rec;
+    TFrm_hwzcover f;
+    f.RE_list = {idOf("A1")};
+    activate(&f);
+    drive::retype(f.RzButtonEdit2, QStringLiteral("bj"));
+    QTest::keyClick(f.RzButtonEdit2, Qt::Key_Return);
+    QCOMPARE(f.RzButtonEdit2->text(), QStringLiteral("北京"));
+    QCOMPARE(f.RzButtonEdit2Tag, branchId("北京"));
+    // Typing after the pick drops it: "北京东站" is no branch.
+    f.RzButtonEdit2->setFocus();
+    f.RzButtonEdit2->end(false);
+    drive::type(f.RzButtonEdit2, QStringLiteral("东站"));
+    QCOMPARE(f.RzButtonEdit2->text(), QStringLiteral("北京东站"));
+    QCOMPARE(f.RzButtonEdit2Tag, qint64(0));
+    f.DBGrid2->hide();
+    pickVehicle(f);
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.lastText(), QStringLiteral("您没有选择到货网点，无法进行装车！"));
+    // Picked again: the list stores the branch's own name.
+    drive::retype(f.RzButtonEdit2, QStringLiteral("京"));
+    QTest::keyClick(f.RzButtonEdit2, Qt::Key_Return);
+    QCOMPARE(f.RzButtonEdit2->text(), QStringLiteral("北京"));
+    rec.clear();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "操作成功！"}));
+    QCOMPARE(one(QStringLiteral("select dhwd from t_zcd")), QStringLiteral("北京"));
+}
+
+void TestLoading::loadingPrintsTheSavedList()
+{
+    // A1 and A2 chosen; A2 is loaded elsewhere and taken off before the
+    // confirm: the print shows what the saved list holds, A1 alone.
+    stock();
+    vehicles();
+    AutoPrintLoadingListOnLoad = true;
+    ui::MessageRecorder rec;
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1"), idOf("A2")};
+    activate(&f);
+    pickVehicle(f);
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
+    rec.answers = {ui::IdYes};
+    f.N3Click();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.lastText(), QStringLiteral("操作成功！"));
+    const qint64 zcd = count(QStringLiteral("select id from t_zcd"));
+    QCOMPARE(one(QStringLiteral("select group_concat(b.tydh) from t_zcdmx a join t_tyd b on b.id=a.tydid where a.zcdid=%1").arg(zcd)),
+             QStringLiteral("A1"));
+    QVERIFY(QFile::exists(pdf()));
+    const QString text = printfixture::pdfText(pdf());
+    QVERIFY2(text.contains(QStringLiteral("A1")), qPrintable(text));
+    for (const char *other : {"A2", "C1", "H1", "L1"})
+        QVERIFY2(!text.contains(QString::fromLatin1(other)), other);
+    QVERIFY(text.contains(one(QStringLiteral("select zcdh from t_zcd"))));
+}
+
+void TestLoading::loadingPrintFailsAfterTheSave()
+{
+    stock();
+    vehicles();
+    AutoPrintLoadingListOnLoad = true;
+    // The printer cannot be written to.
+    report::setPrintToFile(m_out.filePath(QStringLiteral("no-such-folder/print.pdf")));
+    ui::MessageRecorder rec;
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1")};
+    activate(&f);
+    pickVehicle(f);
+    f.RzBitBtn2->click();
+    const QStringList shown = rec.texts();
+    QCOMPARE(shown.value(0), QStringLiteral("确认要装车吗？"));
+    QCOMPARE(shown.value(1), QStringLiteral("操作成功！"));
+    QVERIFY2(shown.value(2).startsWith(QStringLiteral("打印失败")), qPrintable(shown.join(u'/')));
+    QCOMPARE(shown.value(3), QStringLiteral("装车单已经保存，但打印失败！"));
+    // The list stays saved and the dialog closes as after any save.
+    QCOMPARE(count(QStringLiteral("select count(*) from t_zcdmx")), 1);
+    QCOMPARE(one(QStringLiteral("select hwstatus from t_tyd where tydh='A1'")), QStringLiteral("80"));
+    QCOMPARE(f.result(), int(QDialog::Accepted));
 }
 
 // ---------------------------------------------------------------- the view
@@ -541,7 +703,9 @@ void TestLoading::viewShowsList()
     e.recff = 150;
     e.onAccount = true;
     e.loadingDate = QDateTime(QDate(2024, 3, 10), QTime(8, 30, 15));
+    exec(QStringLiteral("update t_tyd set recnet='北京' where tydh='C1'"));
     e.ids = {idOf("A1"), idOf("A2"), idOf("C1")};
+    e.chosen = e.ids;
     const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
     QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
     exec(QStringLiteral("update t_tyd set ifdel=1 where tydh='C1'"));
@@ -629,6 +793,7 @@ void TestLoading::menusOfferRelatedDocuments()
     e.vehicleId = car;
     e.loadingDate = QDateTime::currentDateTime();
     e.ids = {idOf("A1")};
+    e.chosen = e.ids;
     const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
     QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
     TFrm_zcdinfo v;

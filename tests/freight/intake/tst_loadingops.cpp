@@ -128,6 +128,7 @@ LoadingEntry entryFor(const QList<qint64> &ids, qint64 vehicle)
     e.zcfff = 300;
     e.recff = 200;
     e.loadingDate = at("2024-03-10 08:30:00");
+    e.chosen = ids;
     e.ids = ids;
     return e;
 }
@@ -194,8 +195,9 @@ void TestLoadingOps::stockFilters_data()
     QTest::newRow("number trimmed") << "  A2 " << "" << "" << QStringList{} << QStringList{"A2"};
     QTest::newRow("another sending branch empties the list") << "" << "北京" << "" << QStringList{} << QStringList{};
     QTest::newRow("the local sending branch") << "" << "本地" << "" << QStringList{} << QStringList{"A1", "A2", "B1", "C1"};
-    QTest::newRow("destination is a substring match") << "" << "" << "北京" << QStringList{}
-                                                       << QStringList{"A1", "A2", "B1"};
+    // 北京 does not list 北京西's waybill B1.
+    QTest::newRow("destination matches exactly") << "" << "" << "北京" << QStringList{}
+                                                  << QStringList{"A1", "A2"};
     QTest::newRow("longer destination") << "" << "" << "北京西" << QStringList{} << QStringList{"B1"};
     QTest::newRow("chosen waybills leave the list") << "" << "" << "北京" << QStringList{"A1", "B1"}
                                                     << QStringList{"A2"};

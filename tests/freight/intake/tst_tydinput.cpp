@@ -680,14 +680,28 @@ private slots:
         f->RzBitBtn4->click();
         QCOMPARE(count(QStringLiteral("select count(*) from t_tyd where ifdel=0")), before - 1);
         QCOMPARE(f->DBGridEh1->rowCount(), 1);
-        // Handed in: refused.
-        fixture::execSql(e.d.dir.dbPath(), QStringLiteral("update t_paymentdetail set paymentid=3"));
+        // Handed in: refused. The waybill gets a handed-in intake row of
+        // its own, whatever its payment method wrote at saving.
         f->DBGridEh1->setCurrentRow(0);
         const qint64 id = f->DBGridEh1->currentId();
-        if (count(QStringLiteral("select count(*) from t_paymentdetail where xgid=") + QString::number(id)) > 0) {
-            f->RzBitBtn4->click();
-            QCOMPARE(e.msgs.lastText(), QStringLiteral("单据已经交款，不能删除！"));
-        }
+        fixture::execSql(e.d.dir.dbPath(), QStringLiteral(
+            "insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) "
+            "values(3,%1,'托运单',1,1,'2024-01-05 09:00:00','',50,'收取货物','某人')").arg(id));
+        QCOMPARE(count(QStringLiteral("select count(*) from t_paymentdetail where paymentid<>0 and xgid=") + QString::number(id)),
+                 qint64(1));
+        e.msgs.clear();
+        f->RzBitBtn4->click();
+        QCOMPARE(e.msgs.texts(), QStringList{QStringLiteral("单据已经交款，不能删除！")});
+        QCOMPARE(count(QStringLiteral("select ifdel from t_tyd where id=") + QString::number(id)), qint64(0));
+        // Loaded by another copy while listed here: refused like an edit.
+        fixture::execSql(e.d.dir.dbPath(), QStringLiteral("delete from t_paymentdetail where paymentid=3"));
+        fixture::execSql(e.d.dir.dbPath(), QStringLiteral("update t_tyd set hwstatus=36 where id=%1").arg(id));
+        const QString tydh = f->DBGridEh1->value(0, QStringLiteral("tydh")).toString();
+        e.msgs.clear();
+        f->RzBitBtn4->click();
+        QCOMPARE(e.msgs.texts(), (QStringList{QStringLiteral("确认要删除托运单号为") + tydh + QStringLiteral("的托运单吗？"),
+                                              QStringLiteral("该托运单已经装车或已被删除，不能删除！")}));
+        QCOMPARE(count(QStringLiteral("select ifdel from t_tyd where id=") + QString::number(id)), qint64(0));
         // Without an operator nothing is deleted.
         OperatorId = 0;
         f->RzBitBtn4->click();

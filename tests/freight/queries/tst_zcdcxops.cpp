@@ -116,12 +116,17 @@ void TestZcdcxOps::queryDateWindow_data()
 {
     QTest::addColumn<QDate>("from");
     QTest::addColumn<QDate>("to");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("first day") << QDate(2024, 3, 1) << QDate(2024, 3, 1) << QStringList{"M0", "M1"};
-    // A list loaded at midnight belongs to its own day only.
-    QTest::newRow("next day") << QDate(2024, 3, 2) << QDate(2024, 3, 2) << QStringList{"M2"};
-    QTest::newRow("both days") << QDate(2024, 3, 1) << QDate(2024, 3, 2) << QStringList{"M0", "M1", "M2"};
-    QTest::newRow("before") << QDate(2024, 2, 1) << QDate(2024, 2, 29) << QStringList{};
+    QTest::addColumn<QStringList>("expected");   // the query: to midnight after the second day, inclusive
+    QTest::addColumn<QStringList>("summary");    // the summary: to 23:59:59 of the second day
+    // A list loaded at the midnight closing the second day is in the query
+    // of both days; the summary keeps it to its own day.
+    QTest::newRow("first day") << QDate(2024, 3, 1) << QDate(2024, 3, 1) << QStringList{"M0", "M1", "M2"}
+                               << QStringList{"M0", "M1"};
+    QTest::newRow("next day") << QDate(2024, 3, 2) << QDate(2024, 3, 2) << QStringList{"M2", "M3"} << QStringList{"M2"};
+    QTest::newRow("both days") << QDate(2024, 3, 1) << QDate(2024, 3, 2) << QStringList{"M0", "M1", "M2", "M3"}
+                               << QStringList{"M0", "M1", "M2"};
+    QTest::newRow("the day before") << QDate(2024, 2, 29) << QDate(2024, 2, 29) << QStringList{"M0"} << QStringList{};
+    QTest::newRow("before") << QDate(2024, 2, 1) << QDate(2024, 2, 28) << QStringList{} << QStringList{};
 }
 
 void TestZcdcxOps::queryDateWindow()
@@ -129,9 +134,12 @@ void TestZcdcxOps::queryDateWindow()
     QFETCH(QDate, from);
     QFETCH(QDate, to);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, summary);
     cjs::add(List().no(QStringLiteral("M0")).at(QStringLiteral("2024-03-01 00:00:00")));
     cjs::add(List().no(QStringLiteral("M1")).at(QStringLiteral("2024-03-01 23:59:59")));
     cjs::add(List().no(QStringLiteral("M2")).at(QStringLiteral("2024-03-02 00:00:00")));
+    cjs::add(List().no(QStringLiteral("M3")).at(QStringLiteral("2024-03-03 00:00:00")));
+    cjs::add(List().no(QStringLiteral("M4")).at(QStringLiteral("2024-03-03 00:00:01")));
     LoadingQueryFilter f;
     f.from = from;
     f.to = to;
@@ -139,13 +147,13 @@ void TestZcdcxOps::queryDateWindow()
     LoadingSummaryFilter s;
     s.from = from;
     s.to = to;
-    for (const QString &zcdh : expected)
+    for (const QString &zcdh : {"M0", "M1", "M2", "M3", "M4"})
         zcx::waybillOn(cjs::rows(QStringLiteral("select id from t_zcd where zcdh='%1'").arg(zcdh)).value(0).toLongLong(),
                        fjs::Waybill().no(zcdh + QStringLiteral("-w")));
     QStringList listed;
     for (const LoadingSummaryRow &r : ReadLoadingSummary(cjs::conn(), s))
         listed << r.zcdh;
-    QCOMPARE(listed, expected);
+    QCOMPARE(listed, summary);
 }
 
 void TestZcdcxOps::branchLists()

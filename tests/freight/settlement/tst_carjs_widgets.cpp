@@ -342,11 +342,12 @@ void TestCarjsWidgets::settleHandsOverAndKeepsMarks()
     f.N2Click();
     f.DBGridEh1->setCurrentRow(0);
     f.N2Click();
-    QString list, plate;
+    QList<qint64> list;
+    QString plate;
     qint64 kind = -1, id = -1, plateTag = -1;
     int closeTag = -1;
     auto ran = drive::onModal<TFrm_carjsover>([&](TFrm_carjsover *d) {
-        list = d->RE_list->text();
+        list = d->RE_list;
         kind = d->RzNumericEdit3->intValue();
         id = d->RzNumericEdit4->intValue();
         plate = d->RzEdit1->text();
@@ -356,7 +357,7 @@ void TestCarjsWidgets::settleHandsOverAndKeepsMarks()
     });
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
     QVERIFY(ran->ran);
-    QCOMPARE(list, QStringLiteral("%1,%2,").arg(s.z1).arg(s.z3));
+    QCOMPARE(list, (QList<qint64>{s.z1, s.z3}));
     QCOMPARE(kind, qint64(2));
     QCOMPARE(id, qint64(1));
     QCOMPARE(plate, QStringLiteral("京A11111"));
@@ -397,7 +398,7 @@ void TestCarjsWidgets::postingListAndTotals()
     const Seed s = seed();
     ui::MessageRecorder rec;
     TFrm_carjsover d;
-    d.RE_list->setText(QStringLiteral("%1,%2,%3,%4").arg(s.z3).arg(s.s1).arg(s.z1).arg(s.z2));
+    d.RE_list = {s.z3, s.s1, s.z1, s.z2};
     d.RzEdit1->setText(QStringLiteral("京A11111"));
     d.show();
     QCOMPARE(d.windowTitle(), QStringLiteral("装车单结算"));
@@ -424,7 +425,7 @@ void TestCarjsWidgets::postingListAndTotals()
     d.RemoveCurrent();
     QCOMPARE(numbers(g), (QStringList{"Z1", "Z3"}));
     QCOMPARE(d.RzNumericEdit2->value().toString(2), QStringLiteral("300.00"));
-    QCOMPARE(d.RE_list->text(), QStringLiteral("%1,%2,%3,").arg(s.z3).arg(s.s1).arg(s.z1));
+    QCOMPARE(d.RE_list, (QList<qint64>{s.z3, s.s1, s.z1}));
 
     // An empty list: "结算" off, nothing asked, nothing printed.
     TFrm_carjsover empty;
@@ -445,7 +446,7 @@ void TestCarjsWidgets::postingWritesAndCloses()
     TFrm_carjsover d;
     d.RzNumericEdit3->setIntValue(2);
     d.RzNumericEdit4->setIntValue(1);
-    d.RE_list->setText(QStringLiteral("%1,%2,%3,").arg(s.z1).arg(s.z2).arg(s.z3));
+    d.RE_list = {s.z1, s.z2, s.z3};
     d.show();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
@@ -474,7 +475,7 @@ void TestCarjsWidgets::postingAnsweredNoOrWithoutOperator()
     ui::MessageRecorder rec;
     rec.answers = {ui::IdNo};
     TFrm_carjsover d;
-    d.RE_list->setText(QStringLiteral("%1,").arg(s.z1));
+    d.RE_list = {s.z1};
     d.show();
     QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
     QCOMPARE(rec.texts(), QStringList{"确认要结算吗？"});
@@ -512,7 +513,8 @@ void TestCarjsWidgets::postingRefusedOrFailed()
     report::setPrintToFile(out.filePath(QStringLiteral("slip.pdf")));
     printfixture::installTemplates();
     TFrm_carjsover d;
-    d.RE_list->setText(QStringLiteral("%1,%2,%3,").arg(s.z1).arg(s.z2).arg(s.z3));
+    d.RzNumericEdit4->setIntValue(1);
+    d.RE_list = {s.z1, s.z2, s.z3};
     d.show();
     cjs::exec(meanwhile);
     const QStringList before = cjs::listStates();
@@ -545,7 +547,7 @@ void TestCarjsWidgets::autoPrintOnlyAfterCommit()
     d.RzNumericEdit4->setIntValue(1);
     d.RzNumericEdit3->setIntValue(2);
     d.RzEdit1->setText(QStringLiteral(" 京A11111 "));
-    d.RE_list->setText(QStringLiteral("%1,%2,").arg(s.z1).arg(s.z2));
+    d.RE_list = {s.z1, s.z2};
     d.show();
     QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
     QCOMPARE(rec.texts(), (QStringList{"确认要结算吗？", "结算完毕！"}));
@@ -569,7 +571,7 @@ void TestCarjsWidgets::slipShowsTheListsAfterSettling()
     const QString pdf = out.filePath(QStringLiteral("slip.pdf"));
     report::setPrintToFile(pdf);
     TFrm_carjsover d;
-    d.RE_list->setText(QStringLiteral("%1,%2,").arg(s.z1).arg(s.z3));
+    d.RE_list = {s.z1, s.z3};
     d.RzEdit1->setText(QStringLiteral("京A11111"));
     d.show();
     // The lists are settled meanwhile: the slip still shows them.

@@ -215,7 +215,6 @@ void TestCarjsOps::postingLines()
     const VehicleSettlementTotals t = TotalsOf(lines);
     QCOMPARE(t.count, 3);
     QCOMPARE(t.amount.toString(2), QStringLiteral("406.99"));
-    QCOMPARE(VehicleSettlementLinesCondition({}), QStringLiteral("1=2"));
     QVERIFY(ReadVehicleSettlementLines(cjs::conn(), {}).empty());
 }
 
@@ -230,6 +229,7 @@ void TestCarjsOps::postingWritesEverything()
     VehicleSettlementInput in;
     in.custype = 2;
     in.cusid = 1;
+    in.chosen = {z1, z2, z3};
     in.lines = ReadVehicleSettlementLines(cjs::conn(), {z1, z2, z3});
     in.time = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
     const qint64 id = PostVehicleSettlement(cjs::conn(), in);
@@ -274,6 +274,16 @@ void TestCarjsOps::postingRefused_data()
                                  << "装车单号为Z1的装车单已被删除或修改，不能结算，请重新选择！";
     QTest::newRow("deleted") << "delete from t_zcd where zcdh='Z2'" << true
                              << "装车单号为Z2的装车单已被删除或修改，不能结算，请重新选择！";
+    QTest::newRow("another vehicle's list") << "update t_zcd set clid=2 where zcdh='Z2'" << true
+                                            << "装车单号为Z2的装车单已被删除或修改，不能结算，请重新选择！";
+    QTest::newRow("loaded at another branch") << "update t_zcd set zcwd='北京' where zcdh='Z1'" << true
+                                              << "装车单号为Z1的装车单已被删除或修改，不能结算，请重新选择！";
+    // A chosen id beyond the listed ones (a stray id, or a list that left
+    // the posting list).
+    QTest::newRow("a chosen id that is not listed") << "stray" << true
+        << "选择了3张装车单，能结算的只有2张，有装车单已经结算、删除或不属于该车辆，请重新选择！";
+    QTest::newRow("a listed list nobody chose") << "unchosen" << true
+        << "选择了1张装车单，能结算的只有2张，有装车单已经结算、删除或不属于该车辆，请重新选择！";
 }
 
 void TestCarjsOps::postingRefused()
@@ -285,9 +295,14 @@ void TestCarjsOps::postingRefused()
     const qint64 z2 = cjs::add(List().no(QStringLiteral("Z2")).at(QStringLiteral("2024-03-02 08:00:00")));
     VehicleSettlementInput in;
     in.cusid = 1;
+    in.chosen = {z1, z2};
     in.lines = ReadVehicleSettlementLines(cjs::conn(), {z1, z2});
     in.time = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
-    if (!meanwhile.isEmpty())
+    if (meanwhile == u"stray")
+        in.chosen << z2 + 1000;
+    else if (meanwhile == u"unchosen")
+        in.chosen = {z1};
+    else if (!meanwhile.isEmpty())
         cjs::exec(meanwhile);
     if (!withOperator)
         OperatorId = 0;
@@ -312,6 +327,7 @@ void TestCarjsOps::databaseFailureRollsBack()
     cjs::exec(QStringLiteral("create trigger fail_log before insert on t_log begin select raise(abort,'io'); end"));
     VehicleSettlementInput in;
     in.cusid = 1;
+    in.chosen = {z1, z2};
     in.lines = ReadVehicleSettlementLines(cjs::conn(), {z1, z2});
     in.time = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
     const QStringList before = cjs::listStates();

@@ -32,6 +32,7 @@ FreightSettlementInput inputFor(const QList<qint64> &ids, int custype = 0, qint6
     FreightSettlementInput in;
     in.custype = custype;
     in.cusid = cusid;
+    in.chosen = ids;
     in.lines = ReadFreightLines(fjs::conn(), ids);
     in.time = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
     return in;
@@ -58,6 +59,9 @@ private slots:
     void refusedWhenChangedMeanwhile_data();
     void refusedWhenChangedMeanwhile();
     void refusedWithoutOperator();
+    void refusedStrayOrForeign_data();
+    void refusedStrayOrForeign();
+    void aLargeChoiceIsSettledWhole();
     void rollbackOnFailure_data();
     void rollbackOnFailure();
     void amountsAreExact();
@@ -168,9 +172,10 @@ void TestFreightjs::idLists()
     QCOMPARE(RemoveFromIdList(QStringLiteral("12,15,12,"), 12), QStringLiteral("15,12,"));
     QCOMPARE(RemoveFromIdList(QStringLiteral("12,"), 12), QString());
     QCOMPARE(RemoveFromIdList(QStringLiteral("12,15"), 15), QStringLiteral("12,"));
-    // Pieces that are not whole numbers never reach a condition.
-    QCOMPARE(FreightLinesCondition(ParseIdList(QStringLiteral("3,x) or (1=1,4,"))), QStringLiteral("id in (3,4) and ifdel=0"));
-    QCOMPARE(FreightLinesCondition({}), QStringLiteral("1=2"));
+    // The ids reach the SQL as one bound array, never as SQL text.
+    QCOMPARE(db::IdArray({3, 4}), QStringLiteral("[3,4]"));
+    QCOMPARE(db::IdArray({}), QStringLiteral("[]"));
+    QVERIFY(!FreightLinesCondition().contains(QLatin1String("3")));
 }
 
 void TestFreightjs::cashBookEntry_data()
@@ -346,6 +351,68 @@ void TestFreightjs::refusedWithoutOperator()
     }
     QCOMPARE(fjs::writtenCounts(), QStringLiteral("0 0 0 0 0"));
     QCOMPARE(fjs::waybillStates(), QStringList{"F1|0|36|"});
+}
+
+void TestFreightjs::refusedStrayOrForeign_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString other = QStringLiteral("托运单号为X1的托运单已经结算、删除或修改，不能结算，请重新选择！");
+    QTest::newRow("another branch's waybill") << "foreign" << other;
+    QTest::newRow("not loaded yet") << "stock" << other;
+    QTest::newRow("a chosen id that is no waybill")
+        << "stray" << "选择了2张托运单，能结算的只有1张，有托运单已经结算、删除或不属于本网点，请重新选择！";
+    QTest::newRow("a listed waybill nobody chose")
+        << "unchosen" << "选择了1张托运单，能结算的只有2张，有托运单已经结算、删除或不属于本网点，请重新选择！";
+}
+
+void TestFreightjs::refusedStrayOrForeign()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const qint64 a = fjs::add(Waybill().no(QStringLiteral("A1")).at(QStringLiteral("2024-03-01 09:00:00")));
+    Waybill x = Waybill().no(QStringLiteral("X1")).at(QStringLiteral("2024-03-01 10:00:00"));
+    if (kind == u"foreign")
+        x.from(QStringLiteral("上海"));
+    if (kind == u"stock")
+        x.status(4);
+    const qint64 b = fjs::add(x);
+    FreightSettlementInput in = inputFor({a, b});
+    if (kind == u"stray")
+        in = inputFor({a, b + 1000});
+    if (kind == u"unchosen")
+        in.chosen = {a};
+    const QStringList before = fjs::waybillStates();
+    try {
+        PostFreightSettlement(fjs::conn(), in);
+        QFAIL("the posting went through");
+    } catch (const FreightSettlementRefused &r) {
+        QCOMPARE(r.message(), message);
+    }
+    QCOMPARE(fjs::writtenCounts(), QStringLiteral("0 0 0 0 0"));
+    QCOMPARE(fjs::waybillStates(), before);
+}
+
+void TestFreightjs::aLargeChoiceIsSettledWhole()
+{
+    // Another branch's open waybill with the smallest id: no part of the
+    // choice may ever reach it.
+    const qint64 foreign = fjs::add(Waybill().no(QStringLiteral("F0")).from(QStringLiteral("上海")));
+    QList<qint64> ids;
+    {
+        db::Transaction t(fjs::conn());
+        for (int i = 0; i < 10000; ++i)
+            ids << fjs::add(Waybill().no(QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0'))));
+        t.commit();
+    }
+    const FreightSettlementInput in = inputFor(ids);
+    QCOMPARE(int(in.lines.size()), 10000);
+    const qint64 id = PostFreightSettlement(fjs::conn(), in);
+    QCOMPARE(fjs::rows(QStringLiteral("select jsdnum, jsje from t_calculate")), QStringList{"10000|1000000"});
+    QCOMPARE(fjs::count(QStringLiteral("t_calculatemx")), 10000);
+    QCOMPARE(fjs::rows(QStringLiteral("select count(*) from t_tyd where ifjs=1 and hwstatus=80")), QStringList{"10000"});
+    QCOMPARE(fjs::rows(QStringLiteral("select ifjs, hwstatus from t_tyd where id=%1").arg(foreign)), QStringList{"0|36"});
+    QVERIFY(id > 0);
 }
 
 void TestFreightjs::rollbackOnFailure_data()

@@ -85,6 +85,7 @@ private slots:
     void postingRefusedOrFailed_data();
     void postingRefusedOrFailed();
     void autoPrintOnlyAfterCommit();
+    void autoPrintFailsAfterCommit();
     void viewFreightSettlement();
     void viewVehicleSettlementAndOthers();
 
@@ -261,7 +262,7 @@ void TestFreightjsWidgets::waybillMenus()
     QVERIFY(texts(f.N14).contains(QStringLiteral("托运单状态")));
 
     TFrm_vipjsover d;
-    d.RE_list->setText(QStringLiteral("%1,").arg(s.a1));
+    d.RE_list = {s.a1};
     d.show();
     emit d.PopupMenu1->aboutToShow();
     QVERIFY(texts(d.N4).contains(QStringLiteral("托运单状态")));
@@ -269,6 +270,7 @@ void TestFreightjsWidgets::waybillMenus()
 
     // Once settled, the waybill's queries offer its settlement.
     FreightSettlementInput in;
+    in.chosen = {s.a1};
     in.lines = ReadFreightLines(fjs::conn(), {s.a1});
     in.time = QDateTime::currentDateTime();
     const qint64 id = PostFreightSettlement(fjs::conn(), in);
@@ -355,17 +357,17 @@ void TestFreightjsWidgets::settleHandsOverAndEmptiesTheChoice()
     pressEnter(f.RzButtonEdit1);
     QCOMPARE(f.customerTag, qint64(5));
     f.AddAll();
-    QString list;
+    QList<qint64> list;
     qint64 kind = -1, id = -1;
     auto ran = drive::onModal<TFrm_vipjsover>([&](TFrm_vipjsover *d) {
-        list = d->RE_list->text();
+        list = d->RE_list;
         kind = d->RzNumericEdit3->intValue();
         id = d->RzNumericEdit4->intValue();
         QTest::keyClick(d, Qt::Key_Escape);   // closed without posting
     });
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
     QVERIFY(ran->ran);
-    QCOMPARE(list, QStringLiteral("%1,%2,").arg(s.a1).arg(s.a3));
+    QCOMPARE(list, (QList<qint64>{s.a1, s.a3}));
     QCOMPARE(kind, qint64(1));
     QCOMPARE(id, qint64(5));
     // Posted or not, the choice is emptied.
@@ -382,14 +384,14 @@ void TestFreightjsWidgets::settleHandsOverAndEmptiesTheChoice()
     QTRY_COMPARE(tydhs(f.DBGridEh1), (QStringList{"A1", "A2", "A3"}));
     f.AddAll();
     auto again = drive::onModal<TFrm_vipjsover>([&](TFrm_vipjsover *d) {
-        list = d->RE_list->text();
+        list = d->RE_list;
         kind = d->RzNumericEdit3->intValue();
         id = d->RzNumericEdit4->intValue();
         QTest::mouseClick(d->RzBitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
     QVERIFY(again->ran);
-    QCOMPARE(list, QStringLiteral("%1,%2,%3,").arg(s.a1).arg(s.a2).arg(s.a3));
+    QCOMPARE(list, (QList<qint64>{s.a1, s.a2, s.a3}));
     QCOMPARE(kind, qint64(0));
     QCOMPARE(id, qint64(0));
 }
@@ -400,7 +402,7 @@ void TestFreightjsWidgets::postingListAndRemoval()
     const qint64 gone = fjs::add(Waybill().no(QStringLiteral("D1")).deleted());
     ui::MessageRecorder rec;
     TFrm_vipjsover d;
-    d.RE_list->setText(QStringLiteral("%1,%2,%3,%4,").arg(s.a3).arg(gone).arg(s.a1).arg(s.a2));
+    d.RE_list = {s.a3, gone, s.a1, s.a2};
     d.show();
     QCOMPARE(tydhs(d.DBGridEh1), (QStringList{"A1", "A2", "A3"}));
     QCOMPARE(d.RzNumericEdit1->intValue(), qint64(3));
@@ -415,14 +417,14 @@ void TestFreightjsWidgets::postingListAndRemoval()
     QCOMPARE(rec.lastText(), QStringLiteral("托运单号为A2的托运单确认暂不结算吗？"));
     QCOMPARE(d.DBGridEh1->rowCount(), 3);
     d.RemoveCurrent();   // Yes
-    QCOMPARE(d.RE_list->text(), QStringLiteral("%1,%2,%3,").arg(s.a3).arg(gone).arg(s.a1));
+    QCOMPARE(d.RE_list, (QList<qint64>{s.a3, gone, s.a1}));
     QCOMPARE(tydhs(d.DBGridEh1), (QStringList{"A1", "A3"}));
     QCOMPARE(d.RzNumericEdit2->value().toString(2), QStringLiteral("133.00"));
     for (int i = 0; i < 2; ++i) {
         d.DBGridEh1->setCurrentRow(0);
         d.RemoveCurrent();
     }
-    QCOMPARE(d.RE_list->text(), QStringLiteral("%1,").arg(gone));
+    QCOMPARE(d.RE_list, (QList<qint64>{gone}));
     QVERIFY(d.DBGridEh1->isEmpty());
     QVERIFY(!d.RzBitBtn2->isEnabled());
     // Nothing to post, nothing asked.
@@ -439,7 +441,7 @@ void TestFreightjsWidgets::postingWritesAndCloses()
     TFrm_vipjsover d;
     d.RzNumericEdit3->setIntValue(1);
     d.RzNumericEdit4->setIntValue(5);
-    d.RE_list->setText(QStringLiteral("%1,%2,").arg(s.a1).arg(s.a3));
+    d.RE_list = {s.a1, s.a3};
     d.show();
     QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
     QCOMPARE(rec.texts(), (QStringList{"确认要结算吗？", "操作成功！"}));
@@ -462,7 +464,7 @@ void TestFreightjsWidgets::postingAnsweredNo()
     ui::MessageRecorder rec;
     rec.answers = {ui::IdNo};
     TFrm_vipjsover d;
-    d.RE_list->setText(QStringLiteral("%1,").arg(s.a1));
+    d.RE_list = {s.a1};
     d.show();
     QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
     QCOMPARE(rec.texts(), QStringList{"确认要结算吗？"});
@@ -476,7 +478,7 @@ void TestFreightjsWidgets::postingWithoutOperator()
     const Seed s = seed();
     ui::MessageRecorder rec;
     TFrm_vipjsover d;
-    d.RE_list->setText(QStringLiteral("%1,").arg(s.a1));
+    d.RE_list = {s.a1};
     d.show();
     OperatorId = 0;
     QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
@@ -509,7 +511,7 @@ void TestFreightjsWidgets::postingRefusedOrFailed()
     report::setPrintToFile(out.filePath(QStringLiteral("slip.pdf")));
     printfixture::installTemplates();
     TFrm_vipjsover d;
-    d.RE_list->setText(QStringLiteral("%1,%2,").arg(s.a1).arg(s.a3));
+    d.RE_list = {s.a1, s.a3};
     d.show();
     fjs::exec(meanwhile);
     const QStringList before = fjs::waybillStates();
@@ -539,7 +541,7 @@ void TestFreightjsWidgets::autoPrintOnlyAfterCommit()
             stateAtPrint = fjs::writtenCounts() + u' ' + QString::number(QFile::exists(pdf));
     };
     TFrm_vipjsover d;
-    d.RE_list->setText(QStringLiteral("%1,%2,").arg(s.a1).arg(s.a3));
+    d.RE_list = {s.a1, s.a3};
     d.show();
     QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
     QCOMPARE(rec.texts(), (QStringList{"确认要结算吗？", "操作成功！"}));
@@ -555,6 +557,29 @@ void TestFreightjsWidgets::autoPrintOnlyAfterCommit()
     printfixture::keep(pdf, QStringLiteral("freight-settlement-slip.pdf"));
 }
 
+void TestFreightjsWidgets::autoPrintFailsAfterCommit()
+{
+    const Seed s = seed();
+    ui::MessageRecorder rec;
+    printfixture::installTemplates();
+    QTemporaryDir out;
+    // The printer cannot be written to.
+    report::setPrintToFile(out.filePath(QStringLiteral("no-such-folder/slip.pdf")));
+    AutoPrintWaybillSettlement = true;
+    TFrm_vipjsover d;
+    d.RE_list = {s.a1, s.a3};
+    d.show();
+    QTest::mouseClick(d.RzBitBtn2, Qt::LeftButton);
+    const QStringList shown = rec.texts();
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.value(1), QStringLiteral("操作成功！"));
+    QVERIFY2(shown.value(2).startsWith(QStringLiteral("打印失败")), qPrintable(shown.join(u'/')));
+    QCOMPARE(shown.value(3), QStringLiteral("结算已保存，结算单打印失败！"));
+    // The settlement stays.
+    QCOMPARE(fjs::writtenCounts(), QStringLiteral("1 2 2 2 1"));
+    QVERIFY(!d.isVisible());
+}
+
 void TestFreightjsWidgets::viewFreightSettlement()
 {
     const Seed s = seed();
@@ -562,6 +587,7 @@ void TestFreightjsWidgets::viewFreightSettlement()
     FreightSettlementInput in;
     in.custype = 1;
     in.cusid = 5;
+    in.chosen = {s.a1, s.a3};
     in.lines = ReadFreightLines(fjs::conn(), {s.a1, s.a3});
     in.time = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
     const qint64 id = PostFreightSettlement(fjs::conn(), in);

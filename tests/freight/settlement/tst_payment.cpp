@@ -287,8 +287,11 @@ void TestPayment::confirmationOpens()
     slip(3, 1, "岱禾公司", thisMonth(2, "09:00:00"), 2, "00010125000203", "40.5");
     slip(4, 1, "岱禾公司", "2001-01-01 09:00:00", 2, "00010101010104");
     cashRow(3, 1, thisMonth(2, "08:30:00"), "40.5", 1, "三号的");
+    cashRow(1, 2, thisMonth(1, "07:30:00"), "20", 1, "一号的");
     TFrm_jkqr f;
     f.show();
+    // The current slip's details are there from the opening on.
+    QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), QStringList{"一号的"});
     // Marks of an earlier use are gone, on every slip.
     QCOMPARE(one("select count(*) from t_Payment where ifsel='1'"), QStringLiteral("0"));
     QVERIFY(f.RzPanel2->RzCheckBox2->isChecked());
@@ -306,11 +309,14 @@ void TestPayment::confirmationOpens()
     QCOMPARE(g->footerCellText(1), QStringLiteral("2"));
     QCOMPARE(g->footerCellText(5), QStringLiteral("60.50"));
     // The details follow a click on a slip.
-    QCOMPARE(f.DBGridEh2->rowCount(), 0);
     clickCell(g, 1, 2);
     QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), QStringList{"三号的"});
     QCOMPARE(f.DBGridEh2->cellText(0, 1), QStringLiteral("收入"));
     QCOMPARE(f.DBGridEh2->footerCellText(3), QStringLiteral("40.00"));
+    // Every reopening of the slip list loads the details of its current
+    // (first) slip again.
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);   // 全不选 reopens the list
+    QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), QStringList{"一号的"});
     // One box per operator, named by its id.
     QStringList boxes;
     for (QCheckBox *b : f.RzPanel2->operatorBoxes)

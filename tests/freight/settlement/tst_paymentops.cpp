@@ -52,6 +52,15 @@ QString ids(const QList<qint64> &l)
     return s.join(u',');
 }
 
+// The rows the hand-in view shows the logged-in operator now.
+QList<qint64> shownRows()
+{
+    QList<qint64> ids;
+    for (const CashRow &r : ReadViewRows(conn(), SelectView(0, 0, {}, OperatorId)))
+        ids << r.id;
+    return ids;
+}
+
 } // namespace
 
 class TestPaymentOps : public QObject {
@@ -67,6 +76,8 @@ private slots:
     void handInTakesTheOperatorsOpenRows();
     void handInWithNothingOpen();
     void handInRefusedWithoutOperator();
+    void handInRefusedWhenStale_data();
+    void handInRefusedWhenStale();
     void handInRollsBackEverything_data();
     void handInRollsBackEverything();
 
@@ -85,6 +96,7 @@ private slots:
 
     void marks();
     void confirmStampsTheSlips();
+    void confirmSkipsSlipsConfirmedMeanwhile();
     void confirmRefusedWithoutOperator();
     void confirmRollsBack();
 
@@ -139,7 +151,7 @@ void TestPaymentOps::handInTakesTheOperatorsOpenRows()
     cashRow(0, 1, "2025-03-02 10:00:00", 3.5, -1);     // -4
     cashRow(0, 2, "2025-03-01 08:30:00", 100, 1);      // another operator's
     cashRow(5, 1, "2025-02-01 08:00:00", 50, 1);       // on an earlier slip
-    const HandInResult r = HandInOpenRows(conn(), at("2025-03-04 15:06:07"));
+    const HandInResult r = HandInOpenRows(conn(), shownRows(), at("2025-03-04 15:06:07"));
     QCOMPARE(r.kind, HandInResult::Done);
     QCOMPARE(r.rows, 3);
     QCOMPARE(r.total, Currency::fromYuan(22));
@@ -153,7 +165,7 @@ void TestPaymentOps::handInTakesTheOperatorsOpenRows()
     QCOMPARE(rows("select xgid,xgtype,operid,opername,logcontent from t_log"),
              QStringList{QStringLiteral("%1|交款单|1|岱禾公司|操作员交款").arg(r.slipId)});
     // Nothing is left open: a second hand-in writes an empty slip.
-    const HandInResult again = HandInOpenRows(conn(), at("2025-03-04 16:00:00"));
+    const HandInResult again = HandInOpenRows(conn(), shownRows(), at("2025-03-04 16:00:00"));
     QCOMPARE(again.rows, 0);
     QCOMPARE(again.paymentno, QStringLiteral("00010125030402"));
 }
@@ -161,7 +173,7 @@ void TestPaymentOps::handInTakesTheOperatorsOpenRows()
 void TestPaymentOps::handInWithNothingOpen()
 {
     cashRow(0, 2, "2025-03-01 08:30:00", 100, 1);
-    const HandInResult r = HandInOpenRows(conn(), at("2025-03-04 15:06:07"));
+    const HandInResult r = HandInOpenRows(conn(), shownRows(), at("2025-03-04 15:06:07"));
     QCOMPARE(r.kind, HandInResult::Done);
     QCOMPARE(r.rows, 0);
     QCOMPARE(one("select totel||'|'||status from t_Payment"), QStringLiteral("0.0|2"));
@@ -173,11 +185,39 @@ void TestPaymentOps::handInRefusedWithoutOperator()
 {
     cashRow(0, 0, "2025-03-01 08:30:00", 100, 1);
     OperatorId = 0;
-    const HandInResult r = HandInOpenRows(conn(), at("2025-03-04 15:06:07"));
+    const HandInResult r = HandInOpenRows(conn(), shownRows(), at("2025-03-04 15:06:07"));
     QCOMPARE(r.kind, HandInResult::NoOperator);
     QCOMPARE(one("select count(*) from t_Payment"), QStringLiteral("0"));
     QCOMPARE(one("select paymentid from t_paymentdetail"), QStringLiteral("0"));
     QCOMPARE(one("select count(*) from t_log"), QStringLiteral("0"));
+}
+
+void TestPaymentOps::handInRefusedWhenStale_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("handed in by another copy") << "update t_paymentdetail set paymentid=9";
+    QTest::newRow("one row handed in") << "update t_paymentdetail set paymentid=9 where id=2";
+    QTest::newRow("a row booked since") << "insert into t_paymentdetail(paymentid,operid,opername,optime,payje,outgoings,"
+                                           "xgid,xgtype,fyname,jkcontent) values(0,1,'岱禾公司','2025-03-01 11:00:00',"
+                                           "5,1,1,'托运单','收取货物','')";
+}
+
+void TestPaymentOps::handInRefusedWhenStale()
+{
+    QFETCH(QString, meanwhile);
+    cashRow(0, 1, "2025-03-01 08:00:00", 12.5, 1);
+    cashRow(0, 1, "2025-03-01 09:00:00", 13.5, 1);
+    const QList<qint64> shown = shownRows();
+    conn().execRaw(meanwhile);
+    const QStringList before = rows("select id, paymentid from t_paymentdetail order by id");
+    const HandInResult r = HandInOpenRows(conn(), shown, at("2025-03-04 15:06:07"));
+    QCOMPARE(r.kind, HandInResult::Stale);
+    QVERIFY(!conn().inTransaction());
+    QCOMPARE(one("select count(*) from t_Payment"), QStringLiteral("0"));
+    QCOMPARE(one("select count(*) from t_log"), QStringLiteral("0"));
+    QCOMPARE(rows("select id, paymentid from t_paymentdetail order by id"), before);
+    QCOMPARE(StaleHandInText(),
+             QStringLiteral("交款清单已经变动（款项已由别处交款或有新的收支），没有交款，请重新打开交款清单！"));
 }
 
 void TestPaymentOps::handInRollsBackEverything_data()
@@ -195,14 +235,14 @@ void TestPaymentOps::handInRollsBackEverything()
     cashRow(0, 1, "2025-03-01 09:00:00", 13.5, 1);
     cashRow(0, 1, "2025-03-01 10:00:00", 1, 1);
     conn().execRaw(QStringLiteral("create trigger fail ") + trigger + QStringLiteral(" begin select raise(abort,'x'); end"));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, HandInOpenRows(conn(), at("2025-03-04 15:06:07")));
+    QVERIFY_THROWS_EXCEPTION(db::DbError, HandInOpenRows(conn(), shownRows(), at("2025-03-04 15:06:07")));
     QVERIFY(!conn().inTransaction());
     QCOMPARE(one("select count(*) from t_Payment"), QStringLiteral("0"));
     QCOMPARE(rows("select paymentid from t_paymentdetail"), (QStringList{"0", "0", "0"}));
     QCOMPARE(one("select count(*) from t_log"), QStringLiteral("0"));
     // No number and no id was used up.
     conn().execRaw(QStringLiteral("drop trigger fail"));
-    const HandInResult r = HandInOpenRows(conn(), at("2025-03-04 15:06:07"));
+    const HandInResult r = HandInOpenRows(conn(), shownRows(), at("2025-03-04 15:06:07"));
     QCOMPARE(r.slipId, qint64(1));
     QCOMPARE(r.paymentno, QStringLiteral("00010125030401"));
     QCOMPARE(r.total, Currency::fromYuan(27));
@@ -229,10 +269,10 @@ void TestPaymentOps::slipNumbersNeverRepeat()
     // the day gets a number of its own.
     QStringList numbers;
     for (int i = 0; i < 3; ++i)
-        numbers << HandInOpenRows(conn(), at("2025-03-04 12:00:00")).paymentno;
+        numbers << HandInOpenRows(conn(), shownRows(), at("2025-03-04 12:00:00")).paymentno;
     QCOMPARE(numbers, (QStringList{"000101250304100", "000101250304101", "000101250304102"}));
     // Another day starts again at 100.
-    QCOMPARE(HandInOpenRows(conn(), at("2025-03-05 12:00:00")).paymentno, QStringLiteral("000101250305100"));
+    QCOMPARE(HandInOpenRows(conn(), shownRows(), at("2025-03-05 12:00:00")).paymentno, QStringLiteral("000101250305100"));
     QCOMPARE(one("select count(*)-count(distinct paymentno) from t_Payment"), QStringLiteral("0"));
 }
 
@@ -424,6 +464,36 @@ void TestPaymentOps::confirmStampsTheSlips()
                           "3|3|审核员|审核员|2025年03月05日09时08分07秒|交款时|1"}));
     QCOMPARE(rows("select xgid,xgtype,operid,opername,logcontent from t_log order by id"),
              (QStringList{"1|交款单|4|审核员|交款单确认", "3|交款单|4|审核员|交款单确认"}));
+}
+
+void TestPaymentOps::confirmSkipsSlipsConfirmedMeanwhile()
+{
+    slip(1, 2, "李四", "2025-03-04 10:00:00", 2, "a", "1");
+    slip(2, 2, "李四", "2025-03-04 10:00:00", 2, "b", "1");
+    // Another copy confirms slip 2 after this one listed it.
+    exec(QStringLiteral("update t_Payment set status=3, examineid='王五', payeeid='王五', "
+                        "examinetime='2025年03月05日08时00分00秒' where id=2"));
+    fixture::Database::login(4, QStringLiteral("审核员"), QStringLiteral("04"));
+    ConfirmResult r = ConfirmSlips(conn(), {1, 2}, at("2025-03-05 09:08:07"));
+    QCOMPARE(r.confirmed, 1);
+    QCOMPARE(r.skipped, QStringList{"b"});
+    QCOMPARE(ConfirmOutcomeText(r),
+             QStringLiteral("已确认1张交款单。交款单号为b的交款单已经确认过或不在待审核状态，没有再次确认。"));
+    QCOMPARE(rows("select id,status,examineid,examinetime from t_Payment order by id"),
+             (QStringList{"1|3|审核员|2025年03月05日09时08分07秒", "2|3|王五|2025年03月05日08时00分00秒"}));
+    QCOMPARE(rows("select xgid from t_log"), QStringList{"1"});
+    // Both confirmed now: nothing is stamped again, and the message says so.
+    r = ConfirmSlips(conn(), {1, 2}, at("2025-03-05 10:00:00"));
+    QCOMPARE(r.confirmed, 0);
+    QCOMPARE(ConfirmOutcomeText(r),
+             QStringLiteral("没有确认任何交款单！交款单号为a、b的交款单已经确认过或不在待审核状态，没有再次确认。"));
+    QCOMPARE(rows("select examinetime from t_Payment order by id"),
+             (QStringList{"2025年03月05日09时08分07秒", "2025年03月05日08时00分00秒"}));
+    QCOMPARE(one("select count(*) from t_log"), QStringLiteral("1"));
+    // A slip still awaiting hand-in (status 1) is not confirmed either.
+    slip(3, 2, "李四", "2025-03-04 10:00:00", 1, "c", "1");
+    QCOMPARE(ConfirmSlips(conn(), {3}, at("2025-03-05 10:00:00")).skipped, QStringList{"c"});
+    QCOMPARE(one("select status from t_Payment where id=3"), QStringLiteral("1"));
 }
 
 void TestPaymentOps::confirmRefusedWithoutOperator()
