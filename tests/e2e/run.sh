@@ -14,9 +14,15 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# The screen is 1280x1024 unless the test asks for another size with a line
+# "# e2e-screen: WIDTHxHEIGHT".
+SCREEN="$(sed -n 's/^# e2e-screen: *\([0-9][0-9]*x[0-9][0-9]*\) *$/\1/p' "$TEST" | head -n 1)"
+[ -n "$SCREEN" ] || SCREEN=1280x1024
+export E2E_SCREEN="$SCREEN"
+
 # A display number of our own: Xvfb picks a free one and reports it.
 exec 5>"$WORK/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 "${SCREEN}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 i=0
 while [ ! -s "$WORK/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done

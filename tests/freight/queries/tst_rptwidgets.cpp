@@ -23,6 +23,7 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTableView>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,10 +202,14 @@ void setPeriod(TRptForm *f, int kind, int period)
     }
 }
 
+// The chart as it stands on the screen (what was painted there, not a fresh
+// rendering of the scene).
 QImage chartImage(TRptForm *f)
 {
-    QTest::qWait(40);   // the chart lays itself out on the next events
-    return f->DBChart1->grab().toImage();
+    QTest::qWait(40);   // the chart lays itself out and paints on the next events
+    const QWidget *c = f->DBChart1;
+    const QPoint at = c->mapTo(f, QPoint(0, 0));
+    return f->screen()->grabWindow(f->winId(), at.x(), at.y(), c->width(), c->height()).toImage();
 }
 
 } // namespace
