@@ -94,6 +94,8 @@ void loadGlobals(db::Connection &c)
     db::Query q(c, QStringLiteral("select * from t_netinfo where localnet=1"));
     q.open();
     LocalNetName = q.str(QStringLiteral("netname"));
+    LocalNetNo = q.str(QStringLiteral("netno"));
+    OperatorNo = QStringLiteral("02");
     OperatorId = 2;
     OperatorName = QStringLiteral("zhang");
 }
