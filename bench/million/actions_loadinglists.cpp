@@ -57,7 +57,7 @@ BENCH_ACTIONS(loadingListActions)
                 }});
 
     // 出车统计 汇总: the table rebuilt for this year, every other branch.
-    bench::add({QStringLiteral("出车统计 汇总"), bench::Bound::PassOver, {},
+    bench::add({QStringLiteral("出车统计 汇总"), bench::Bound::Rebuild, {},
                 [](bench::Context &c) {
                     QStringList branches;
                     db::Query q(c.conn, QStringLiteral("select netname from t_netinfo where localnet=0 order by id"));

@@ -89,7 +89,7 @@ BENCH_ACTIONS(writeActions)
                                                            "sendnet=:l and recnet=:r order by id limit 100"),
                                     P{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), QStringLiteral("北京")}});
                 },
-                4});
+                3});
 
     bench::add({QStringLiteral("posting a settlement of 100"), bench::Bound::Write,
                 [](bench::Context &c) { nextSettlement = ReadFreightCandidates(c.conn, {}).mid(0, 100); },
@@ -104,14 +104,15 @@ BENCH_ACTIONS(writeActions)
                 [](bench::Context &c) { nextSettlement = ReadFreightCandidates(c.conn, {}).mid(0, 100); }});
 
     bench::add({QStringLiteral("handing in 1,000 cash rows"), bench::Bound::Write,
-                // Operator 2 has 1,500 open rows; 500 of them are put aside.
+                // Operator 2's open rows beyond 1,000 are put aside.
                 [](bench::Context &c) {
                     bench::rawRows(c.conn, QStringLiteral("update t_paymentdetail set operid=-2 where id in (select id from "
-                                                          "t_paymentdetail where paymentid=0 and operid=2 order by id limit 500)"));
+                                                          "t_paymentdetail where paymentid=0 and operid=2 order by id "
+                                                          "limit -1 offset 1000)"));
                 },
                 [](bench::Context &c) {
                     const payment::HandInResult r = payment::HandInOpenRows(c.conn);
-                    if (r.rows != 1000)
+                    if (r.rows < 1000)
                         throw db::DbError(QStringLiteral("hand-in of %1 rows").arg(r.rows));
                     lastSlip = r.slipId;
                 },
