@@ -379,15 +379,17 @@ FROM t_tyd;
 -- end, just above COMMIT.
 --
 -- Partial indexes serve the lists whose condition names the same literal
--- values (ifdel=0, ifjs=0, hwstatus=4): they hold only the rows those lists
--- can show. No index begins with ifdel: without statistics SQLite would take
--- it for every ifdel=0 query, which matches nearly every row.
+-- values (ifdel=0, ifjs=0): they hold only the rows those lists can show.
+-- No index begins with ifdel: without statistics SQLite would take it for
+-- every ifdel=0 query, which matches nearly every row. The status index
+-- leads with hwstatus and carries ifdel, so a stock list (status 4, not
+-- deleted) skips the deleted waybills, which keep status 4.
 
 -- step: waybills by receiving date
 CREATE INDEX IF NOT EXISTS ix_tyd_getdatetime ON t_tyd(getdatetime);
 
--- step: waybills in stock at a branch
-CREATE INDEX IF NOT EXISTS ix_tyd_stock ON t_tyd(sendnet, id) WHERE hwstatus = 4 AND ifdel = 0;
+-- step: waybills by status, deleted or not, and sending branch
+CREATE INDEX IF NOT EXISTS ix_tyd_status ON t_tyd(hwstatus, ifdel, sendnet);
 
 -- step: waybills with freight still to settle
 CREATE INDEX IF NOT EXISTS ix_tyd_unsettled ON t_tyd(sendnet, optime) WHERE ifdel = 0 AND ifjs = 0;

@@ -20,6 +20,7 @@ enum class Bound {
     Fast,       // under 100 ms, or within 1.2x of the best raw query
     PassOver,   // the result itself needs a pass over most rows: within 1.2x of the best (or under 100 ms)
     Write,      // database work of a write operation: under 20 ms
+    Rebuild,    // a rebuild the operator starts (with a progress dialog): under 2 s
 };
 
 struct Context {

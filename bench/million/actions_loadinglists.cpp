@@ -1,6 +1,7 @@
 // Loading lists: the loading-list query and the vehicle trip statistics.
 #include "bench/million/Bench.h"
 
+#include "freight/queries/HzcctjOps.h"
 #include "freight/queries/ZcdcxOps.h"
 #include "freight/settlement/VipjsOps.h"
 #include "freight/shell/Globe.h"
@@ -54,4 +55,27 @@ BENCH_ACTIONS(loadingListActions)
                     bench::rawRows(c.conn, QStringLiteral("select * from t_zcd where optime>=:f and optime<=:t "
                                                           "order by zcwd, dhwd, optime, id limit 30"), p);
                 }});
+
+    // 出车统计 汇总: the table rebuilt for this year, every other branch.
+    bench::add({QStringLiteral("出车统计 汇总"), bench::Bound::Rebuild, {},
+                [](bench::Context &c) {
+                    QStringList branches;
+                    db::Query q(c.conn, QStringLiteral("select netname from t_netinfo where localnet=0 order by id"));
+                    q.open();
+                    for (q.first(); !q.eof(); q.next())
+                        branches << q.str(QStringLiteral("netname"));
+                    RebuildTripStatistics(c.conn, QDate::currentDate().year(), branches, LocalNetName);
+                },
+                [](bench::Context &c) {
+                    // The year's loading lists of this branch summed per
+                    // vehicle, branch and month in one pass.
+                    const int y = QDate::currentDate().year();
+                    bench::rawRows(c.conn, QStringLiteral(
+                        "select clid, dhwd, zcwd, substr(optime,6,2), sum(zcfff), count(*), sum(recff) from t_zcd "
+                        "where optime>=:f and optime<=:t and (zcwd=:l or dhwd=:l) group by 1,2,3,4"),
+                        P{{QStringLiteral("f"), QStringLiteral("%1-01-01 00:00:00").arg(y)},
+                          {QStringLiteral("t"), QStringLiteral("%1-12-31 23:59:59").arg(y)},
+                          {QStringLiteral("l"), LocalNetName}});
+                },
+                {}, 3});
 }

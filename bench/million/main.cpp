@@ -8,6 +8,7 @@
 // ratio and whether the action is within its bound.
 #include "bench/million/Bench.h"
 
+#include "freight/shell/BusyProgress.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "platform/ui/MessageSink.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace bench {
 
@@ -94,6 +96,8 @@ void loadGlobals(db::Connection &c)
     db::Query q(c, QStringLiteral("select * from t_netinfo where localnet=1"));
     q.open();
     LocalNetName = q.str(QStringLiteral("netname"));
+    LocalNetNo = q.str(QStringLiteral("netno"));
+    OperatorNo = QStringLiteral("02");
     OperatorId = 2;
     OperatorName = QStringLiteral("zhang");
 }
@@ -101,6 +105,18 @@ void loadGlobals(db::Connection &c)
 } // namespace bench
 
 namespace {
+
+// With BENCH_TRACE=<ms> set, every statement slower than that is printed.
+int traceSlow(unsigned, void *ctx, void *stmt, void *ns)
+{
+    const double ms = double(*static_cast<sqlite3_int64 *>(ns)) / 1e6;
+    if (ms >= *static_cast<double *>(ctx)) {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+        std::printf("    %7.2f ms  %.300s\n", ms, sql ? sql : "?");
+        sqlite3_free(sql);
+    }
+    return 0;
+}
 
 double median(std::vector<double> v)
 {
@@ -144,6 +160,9 @@ int main(int argc, char **argv)
     frm_dm = &dm;
     dm.ADOC.open(path);
     bench::Context ctx{dm.ADOC, path};
+    static double traceMs = qEnvironmentVariableIsSet("BENCH_TRACE") ? qEnvironmentVariable("BENCH_TRACE").toDouble() : -1;
+    if (traceMs >= 0)
+        sqlite3_trace_v2(NativeSqliteHandle(dm.ADOC), SQLITE_TRACE_PROFILE, traceSlow, &traceMs);
     bench::loadGlobals(dm.ADOC);
     {
         db::Query n(dm.ADOC, QStringLiteral("select count(*) from t_tyd"));
@@ -181,6 +200,10 @@ int main(int argc, char **argv)
             case bench::Bound::Write:
                 ok = p < 20;
                 bound = QStringLiteral("< 20 ms");
+                break;
+            case bench::Bound::Rebuild:
+                ok = p < 2000;
+                bound = QStringLiteral("< 2 s");
                 break;
             case bench::Bound::Fast:
             case bench::Bound::PassOver:

@@ -1,5 +1,6 @@
 #include "freight/queries/Hzcctj.h"
 
+#include "freight/shell/BusyProgress.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
@@ -172,7 +173,9 @@ void TFrm_hzcctj::RzBitBtn2Click()
     QStringList branches;
     for (const Tnetfk &b : RemoteBranches)
         branches << b.netname;
-    RebuildTripStatistics(frm_dm->ADOC, QDate::currentDate().year(), branches, LocalNetName);
+    WithBusyProgress(frm_dm->ADOC, QStringLiteral("正在汇总，请稍候……"), [&] {
+        RebuildTripStatistics(frm_dm->ADOC, QDate::currentDate().year(), branches, LocalNetName);
+    });
     RzBitBtn3Click();
 }
 

@@ -1,11 +1,11 @@
 #include "freight/shell/SchemaUpgrade.h"
 
+#include "freight/shell/BusyProgress.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QSqlDriver>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -18,17 +18,6 @@ namespace {
 
 const QString StepMark = QStringLiteral("-- step:");
 
-sqlite3 *nativeHandle(db::Connection &c)
-{
-    const QVariant v = c.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        throw db::DbError(QStringLiteral("no SQLite handle"));
-    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
-    if (!h)
-        throw db::DbError(QStringLiteral("database not open"));
-    return h;
-}
-
 void execNative(sqlite3 *h, const QString &sql)
 {
     char *err = nullptr;
@@ -37,18 +26,6 @@ void execNative(sqlite3 *h, const QString &sql)
         sqlite3_free(err);
         throw db::DbError(msg);
     }
-}
-
-struct Ticker {
-    const Progress *progress;
-};
-
-int onProgress(void *ctx)
-{
-    const Ticker *t = static_cast<const Ticker *>(ctx);
-    if (t->progress && *t->progress)
-        (*t->progress)(-1, 0, QString());
-    return 0;   // never interrupt
 }
 
 } // namespace
@@ -101,26 +78,21 @@ int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const P
     const int count = int(steps.size());
     if (from >= count)
         return 0;
-    sqlite3 *h = nativeHandle(c);
-    Ticker ticker{&progress};
-    // A tick about every few milliseconds of work, so a dialog can repaint.
-    sqlite3_progress_handler(h, 200000, onProgress, &ticker);
+    sqlite3 *h = NativeSqliteHandle(c);
+    SqliteTicker ticker(c, [&] {
+        if (progress)
+            progress(-1, 0, QString());
+    });
     int done = 0;
-    try {
-        for (int i = from; i < count; ++i) {
-            if (progress)
-                progress(i, count, steps[size_t(i)].title);
-            db::Transaction t(c);
-            execNative(h, steps[size_t(i)].sql);
-            execNative(h, QStringLiteral("pragma user_version = %1").arg(i + 1));
-            t.commit();
-            ++done;
-        }
-    } catch (...) {
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        throw;
+    for (int i = from; i < count; ++i) {
+        if (progress)
+            progress(i, count, steps[size_t(i)].title);
+        db::Transaction t(c);
+        execNative(h, steps[size_t(i)].sql);
+        execNative(h, QStringLiteral("pragma user_version = %1").arg(i + 1));
+        t.commit();
+        ++done;
     }
-    sqlite3_progress_handler(h, 0, nullptr, nullptr);
     return done;
 }
 
