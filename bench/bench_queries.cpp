@@ -103,7 +103,7 @@ int main(int argc, char **argv)
             QFile f(QStringLiteral(SCHEMA_SQL));
             f.open(QIODevice::ReadOnly);
             QByteArray sql = f.readAll();
-            sql = sql.mid(sql.indexOf("-- step: waybills by receiving time"));
+            sql = sql.mid(sql.indexOf("-- step: waybills by transfer destination"));
             sql.truncate(sql.lastIndexOf("COMMIT;"));
             QProcess p;
             p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path});

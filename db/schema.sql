@@ -285,9 +285,36 @@ SELECT id, tydh, huono, sendnet, recnet, vipno, vipname, vipmobile, recname, rec
        ifdel, zzwd, zzfy, ifjs, opername, send2, ifsel, jsdate, overtime, sxf
 FROM t_tyd;
 
--- step: waybills by receiving time and by transfer destination
--- Waybills by receiving time: the query lists open on a date window.
+-- Indexes and other additions for large databases. A fresh database runs
+-- them here; an existing office's database runs those it lacks at the first
+-- start of the main program (freight/shell/SchemaUpgrade), in this order, and
+-- PRAGMA user_version counts how many a database has. Each step begins with
+-- a line "-- step: <what it does>", may hold several statements, must be
+-- safe to run again, and keeps its place once released: new steps go at the
+-- end, just above COMMIT.
+--
+-- Partial indexes serve the lists whose condition names the same literal
+-- values (ifdel=0, ifjs=0): they hold only the rows those lists can show.
+-- No index begins with ifdel: without statistics SQLite would take it for
+-- every ifdel=0 query, which matches nearly every row. The status index
+-- leads with hwstatus and carries ifdel, so a stock list (status 4, not
+-- deleted) skips the deleted waybills, which keep status 4.
+
+-- step: waybills by receiving date
 CREATE INDEX IF NOT EXISTS ix_tyd_getdatetime ON t_tyd(getdatetime);
+
+-- step: waybills by status, deleted or not, and sending branch
+CREATE INDEX IF NOT EXISTS ix_tyd_status ON t_tyd(hwstatus, ifdel, sendnet);
+
+-- step: waybills with freight still to settle
+CREATE INDEX IF NOT EXISTS ix_tyd_unsettled ON t_tyd(sendnet, optime) WHERE ifdel = 0 AND ifjs = 0;
+
+-- step: loading lists by branches and unsettled loading lists
+CREATE INDEX IF NOT EXISTS ix_zcd_zcwd ON t_zcd(zcwd);
+CREATE INDEX IF NOT EXISTS ix_zcd_dhwd ON t_zcd(dhwd);
+CREATE INDEX IF NOT EXISTS ix_zcd_unsettled ON t_zcd(optime) WHERE ifjs = 0;
+
+-- step: waybills by transfer destination
 -- Listing the transfer destinations steps through this index value by value.
 CREATE INDEX IF NOT EXISTS ix_tyd_zzwd ON t_tyd(zzwd);
 

@@ -2,6 +2,7 @@
 #include "freight/shell/Dm.h"
 #include "freight/shell/Main.h"
 #include "freight/shell/Print.h"
+#include "freight/shell/SchemaUpgrade.h"
 #include "platform/shell/Application.h"
 #include "platform/ui/TypingSearch.h"
 
@@ -19,6 +20,10 @@ int main(int argc, char **argv)
         dm.DataModuleCreate(pshell::ApplicationDir());
         if (!dm.ADOC.isOpen())
             return 0;   // the message was shown; the start ends here
+        // An existing office's database gains what this program's schema
+        // adds (indexes and the like) before anything reads it.
+        if (!schema::UpgradeAtStart(dm.ADOC))
+            return 0;
 
         TFrm_main mainWindow;
         Frm_main = &mainWindow;

@@ -1,6 +1,7 @@
 #include "freight/intake/HwzcOps.h"
 
 #include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
 #include "freight/shell/Operview.h"
 #include "platform/text/Gbk.h"
 
@@ -61,23 +62,13 @@ ui::GridQuery ChosenQuery(const QList<qint64> &chosen)
 
 QStringList DestinationChoices(db::Connection &c)
 {
-    db::Query q(c, QStringLiteral("select recnet from t_tyd where recnet<>:localnet group by recnet"));
-    q.bind(QStringLiteral("localnet"), LocalNetName);
-    q.open();
-    QStringList l;
-    for (q.first(); !q.eof(); q.next())
-        l << q.str(QStringLiteral("recnet"));
-    return l;
+    return DistinctColumnValues(c, QStringLiteral("t_tyd"), QStringLiteral("recnet"), QStringLiteral("recnet<>:localnet"),
+                                [](db::Query &q) { q.bind(QStringLiteral("localnet"), LocalNetName); });
 }
 
 QStringList SenderChoices(db::Connection &c)
 {
-    db::Query q(c, QStringLiteral("select sendnet from t_tyd group by sendnet"));
-    q.open();
-    QStringList l;
-    for (q.first(); !q.eof(); q.next())
-        l << q.str(QStringLiteral("sendnet"));
-    return l;
+    return DistinctColumnValues(c, QStringLiteral("t_tyd"), QStringLiteral("sendnet"));
 }
 
 QString JoinIdList(const QList<qint64> &ids)

@@ -95,41 +95,72 @@ TripFigures ReadTripFigures(db::Connection &c, qint64 clid, const TripPeriod &pe
     return f;
 }
 
+namespace {
+
+// A sum of REAL amounts as ReadTripFigures reads it: rounded to four
+// decimals (half away from zero), then to whole yuan half to even.
+QString WholeYuanSql(const QString &sum)
+{
+    const QString raw = QStringLiteral("cast(round(coalesce(%1, 0) * 10000) as integer)").arg(sum);
+    const QString away = QStringLiteral("(case when %1 < 0 then %1 / 10000 - 1 else %1 / 10000 + 1 end)").arg(raw);
+    return QStringLiteral("(case when abs(%1 % 10000) * 2 > 10000 then %2"
+                          " when abs(%1 % 10000) * 2 < 10000 then %1 / 10000"
+                          " when (%1 / 10000) % 2 = 0 then %1 / 10000 else %2 end)")
+        .arg(raw, away);
+}
+
+} // namespace
+
 int RebuildTripStatistics(db::Connection &c, int year, const QStringList &branches, const QString &local)
 {
+    // One transaction: the table is rebuilt whole or left as it was.
+    db::Transaction t(c);
     db::Query(c, QStringLiteral("delete from t_cchzb")).exec();
-
-    struct Vehicle { qint64 id; QString vin; };
-    std::vector<Vehicle> vehicles;
-    {
-        db::Query q(c, QStringLiteral("select id, vin from t_carinfo order by id"));
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            vehicles.push_back({q.toInt64(QStringLiteral("id")), q.str(QStringLiteral("vin"))});
+    if (branches.isEmpty()) {
+        t.commit();
+        return 0;
     }
     const std::vector<TripPeriod> periods = TripPeriods(year);
-
-    db::Query ins(c, QStringLiteral("insert into t_cchzb(netname, vin, clid, itemname, je1, num1, je2, num2, je3, num3)"
-                                    " values(:netname, :vin, :clid, :itemname, :je1, :num1, :je2, :num2, :je3, :num3)"));
-    int written = 0;
-    for (const QString &branch : branches)
-        for (const Vehicle &v : vehicles)
-            for (const TripPeriod &p : periods) {
-                const TripFigures f = ReadTripFigures(c, v.id, p, branch, local);
-                ins.clearBindings();
-                ins.bind(QStringLiteral("netname"), branch);
-                ins.bind(QStringLiteral("vin"), v.vin);
-                ins.bind(QStringLiteral("clid"), QString::number(v.id));
-                ins.bind(QStringLiteral("itemname"), p.name);
-                ins.bind(QStringLiteral("je1"), f.je1);
-                ins.bind(QStringLiteral("num1"), f.num1);
-                ins.bind(QStringLiteral("je2"), f.je2);
-                ins.bind(QStringLiteral("num2"), f.num2);
-                ins.bind(QStringLiteral("je3"), f.je3());
-                ins.bind(QStringLiteral("num3"), f.num3());
-                ins.exec();
-                ++written;
-            }
+    // The branches and the periods as bound rows, numbered in their order.
+    QStringList br, pr;
+    for (int i = 0; i < branches.size(); ++i)
+        br << QStringLiteral("(%1, :b%1)").arg(i);
+    for (size_t i = 0; i < periods.size(); ++i)
+        pr << QStringLiteral("(%1, :pn%1, :pf%1, :pt%1, %2)").arg(i).arg(periods[i].toInclusive ? 1 : 0);
+    // The loading lists of each period (its window over optime, by the
+    // index) are summed per branch, vehicle and period in one pass; every
+    // branch x vehicle x period gets its row, in the order the rows were
+    // written one by one before: branch, vehicle id, period.
+    const QString je1 = WholeYuanSql(QStringLiteral("a.s1")), je2 = WholeYuanSql(QStringLiteral("a.s2"));
+    const QString sql =
+        QStringLiteral("insert into t_cchzb(netname, vin, clid, itemname, je1, num1, je2, num2, je3, num3) "
+                       "with br(k, name) as (values ") + br.join(u',') + QStringLiteral("), "
+                       "pr(k, name, f, t, incl) as (values ") + pr.join(u',') + QStringLiteral("), "
+                       "agg as (select b.k as bk, z.clid as clid, p.k as pk,"
+                       " sum(case when z.zcwd=:local and z.dhwd=b.name then z.zcfff else 0 end) as s1,"
+                       " sum(case when z.zcwd=:local and z.dhwd=b.name then 1 else 0 end) as n1,"
+                       " sum(case when z.zcwd=b.name and z.dhwd=:local then z.recff else 0 end) as s2,"
+                       " sum(case when z.zcwd=b.name and z.dhwd=:local then 1 else 0 end) as n2"
+                       " from pr p join t_zcd z on z.optime>=p.f and z.optime<=p.t and (p.incl=1 or z.optime<p.t)"
+                       " join br b on (z.zcwd=:local and z.dhwd=b.name) or (z.zcwd=b.name and z.dhwd=:local)"
+                       " group by b.k, z.clid, p.k) "
+                       "select b.name, v.vin, v.id, p.name, ") + je1 + QStringLiteral(", coalesce(a.n1, 0), ") + je2
+        + QStringLiteral(", coalesce(a.n2, 0), ") + je1 + u'+' + je2
+        + QStringLiteral(", coalesce(a.n1, 0) + coalesce(a.n2, 0) "
+                         "from br b cross join t_carinfo v cross join pr p "
+                         "left join agg a on a.bk=b.k and a.clid=v.id and a.pk=p.k "
+                         "order by b.k, v.id, p.k");
+    db::Query ins(c, sql);
+    ins.bind(QStringLiteral("local"), local);
+    for (int i = 0; i < branches.size(); ++i)
+        ins.bind(QStringLiteral("b%1").arg(i), branches[i]);
+    for (size_t i = 0; i < periods.size(); ++i) {
+        ins.bind(QStringLiteral("pn%1").arg(i), periods[i].name);
+        ins.bind(QStringLiteral("pf%1").arg(i), periods[i].from);
+        ins.bind(QStringLiteral("pt%1").arg(i), periods[i].to);
+    }
+    const int written = ins.exec();
+    t.commit();
     return written;
 }
 

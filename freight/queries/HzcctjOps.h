@@ -52,8 +52,9 @@ TripFigures ReadTripFigures(db::Connection &c, qint64 clid, const TripPeriod &pe
 
 // Rebuilds t_cchzb: deletes every row, then writes one row per branch (in the
 // order given) x vehicle (every row of t_carinfo, any status, in the order
-// returned) x period of `year`. Each row is stored as it is written; a
-// database failure raises db::DbError and leaves the rows written so far.
+// returned) x period of `year`, in that order, by one grouped statement in
+// one transaction; a database failure raises db::DbError and leaves the
+// table as it was.
 // Returns the number of rows written.
 int RebuildTripStatistics(db::Connection &c, int year, const QStringList &branches, const QString &local);
 

@@ -1,5 +1,6 @@
 #include "freight/queries/ZcdcxOps.h"
 
+#include "freight/shell/Lookups.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
@@ -62,12 +63,7 @@ QList<qint64> ReadLoadingQueryIds(db::Connection &c, const LoadingQueryFilter &f
 
 QStringList LoadingBranches(db::Connection &c)
 {
-    db::Query q(c, QStringLiteral("select zcwd from t_zcd group by zcwd"));
-    q.open();
-    QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names << q.str(QStringLiteral("zcwd"));
-    return names;
+    return DistinctColumnValues(c, QStringLiteral("t_zcd"), QStringLiteral("zcwd"));
 }
 
 QString LoadingListSettledText(bool ifjs)

@@ -96,14 +96,17 @@ QString LoadingListStatusText(int status)
 
 void ResetUnsettledLoadingListMarks(db::Connection &c)
 {
-    db::Query q(c, QStringLiteral("update t_zcd set ifsel=:m where ifjs=0"));
+    // Only the rows whose mark differs are written: the same marks as
+    // writing every unsettled row, without rewriting rows that stay.
+    db::Query q(c, QStringLiteral("update t_zcd set ifsel=:m where ifjs=0 and ifsel is not :m"));
     q.bind(QStringLiteral("m"), QStringLiteral("0"));
     q.exec();
 }
 
 void SetAllLoadingListMarks(db::Connection &c, bool marked)
 {
-    db::Query q(c, QStringLiteral("update t_zcd set ifsel=:m"));
+    // Every row ends with the mark; only those that differ are written.
+    db::Query q(c, QStringLiteral("update t_zcd set ifsel=:m where ifsel is not :m"));
     q.bind(QStringLiteral("m"), marked ? QStringLiteral("1") : QStringLiteral("0"));
     q.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "freight/shell/Codes.h"
 #include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
 #include "platform/text/Gbk.h"
 
 namespace {
@@ -97,12 +98,7 @@ QList<qint64> ReadFreightChosen(db::Connection &c, const QList<qint64> &chosen)
 
 QStringList LoadingDestinations(db::Connection &c)
 {
-    db::Query q(c, QStringLiteral("select dhwd from t_zcd group by dhwd"));
-    q.open();
-    QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names << q.str(QStringLiteral("dhwd"));
-    return names;
+    return DistinctColumnValues(c, QStringLiteral("t_zcd"), QStringLiteral("dhwd"));
 }
 
 QString FormatIdList(const QList<qint64> &ids)

@@ -38,6 +38,34 @@ std::optional<qint64> MaxNumericSerial(const QString &table, const QString &colu
     return q.toInt64(QStringLiteral("a"));
 }
 
+QStringList DistinctColumnValues(db::Connection &c, const QString &table, const QString &column,
+                                 const QString &where, const std::function<void(db::Query &)> &bind)
+{
+    const QString cond = TrimBlank(where).isEmpty() ? QString() : QStringLiteral(" and (") + where + u')';
+    QStringList values;
+    // group by puts the NULL group first.
+    db::Query nulls(c, QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + column
+                           + QStringLiteral(" is null") + cond + QStringLiteral(" limit 1"));
+    if (bind)
+        bind(nulls);
+    nulls.open();
+    if (!nulls.isEmpty())
+        values << QString();
+    // The next greater value, one index seek at a time. min() and ">" compare
+    // with the column's collation, as group by does.
+    db::Query q(c, QStringLiteral("with recursive v(x) as (select min(") + column + QStringLiteral(") from ") + table
+                       + QStringLiteral(" where 1=1") + cond + QStringLiteral(" union all select (select min(") + column
+                       + QStringLiteral(") from ") + table + QStringLiteral(" where ") + column
+                       + QStringLiteral(" > v.x") + cond + QStringLiteral(") from v where v.x is not null) "
+                                                                      "select x from v where x is not null"));
+    if (bind)
+        bind(q);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        values << q.str(QStringLiteral("x"));
+    return values;
+}
+
 QString NextLoadingListSerial(int width)
 {
     return NextLoadingListSerial(width, QDateTime::currentDateTime());

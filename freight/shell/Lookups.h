@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace db { class Query; }
+namespace db { class Connection; class Query; }
 namespace ui { class ListGrid; }
 
 // The greatest serial stored in a text column: the whole number formed by the
@@ -24,6 +24,16 @@ std::optional<qint64> MaxNumericSerial(const QString &table, const QString &colu
                                        const QString &where = {},
                                        const std::function<void(db::Query &)> &bind = {},
                                        const QString &prefix = {});
+
+// Every distinct value of `column` in `table` over the rows that match
+// `where` (as for MaxNumericSerial; empty = all rows), in the order and with
+// the rows of "select column from table where ... group by column": a NULL
+// group first (read as empty text), then the values in the column's order.
+// Walks an index on the column one value at a time instead of reading every
+// row, so a column with few values over a million rows costs a few lookups.
+// `table`, `column` and `where` are the program's own texts.
+QStringList DistinctColumnValues(db::Connection &c, const QString &table, const QString &column,
+                                 const QString &where = {}, const std::function<void(db::Query &)> &bind = {});
 
 // The serial part of a loading-list number: one more than the greatest
 // serial (last `width` characters) of the loading lists dated from the first

@@ -82,7 +82,8 @@ private slots:
     void noRemoteBranch();
     void filters_data();
     void filters();
-    void failureKeepsRowsSoFar();
+    void failureKeepsTheTableAsItWas();
+    void rebuildEqualsFiguresOneByOne();
 
     void screenOnShow();
     void screenRebuildAndFilters();
@@ -244,13 +245,56 @@ void TestHzcctj::filters()
     QCOMPARE(q.where.isEmpty(), branch.isEmpty() && period.isEmpty() && vin.isEmpty());
 }
 
-void TestHzcctj::failureKeepsRowsSoFar()
+// The one grouped statement gives every row the figures of the query of one
+// branch, vehicle and period: lists on the period edges, both directions,
+// lists between two other branches, half-yuan amounts (to even), amounts
+// with four decimals, NULL fees, a branch named twice.
+void TestHzcctj::rebuildEqualsFiguresOneByOne()
 {
     cjs::addVehicles();
+    const QString times[] = {QStringLiteral("2024-01-01 00:00:00"), QStringLiteral("2024-01-31 23:59:59"),
+                             QStringLiteral("2024-02-01 00:00:00"), QStringLiteral("2024-12-31 23:59:59"),
+                             QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("2023-12-31 23:59:59"),
+                             QStringLiteral("2024-06-15 12:00:00"), QStringLiteral("2024-11-30 23:59:59"),
+                             QStringLiteral("2024-12-01 00:00:00")};
+    const QString fees[] = {QStringLiteral("100.5"), QStringLiteral("101.5"), QStringLiteral("0.4999"),
+                            QStringLiteral("-2.5"), QStringLiteral("33.3333"), QStringLiteral("7.25")};
+    const QString ends[][2] = {{kLocal, kBeijing}, {kBeijing, kLocal}, {kLocal, kShanghai},
+                               {kShanghai, kLocal}, {kBeijing, kShanghai}, {QStringLiteral("本地网点"), QStringLiteral("北京")}};
+    int n = 0;
+    for (const QString &t : times)
+        for (int e = 0; e < 6; ++e) {
+            ++n;
+            cjs::add(List().no(QStringLiteral("Z%1").arg(n)).at(t).from(ends[e][0]).to(ends[e][1])
+                         .vehicle(1 + n % 3, QStringLiteral("x")).fees(fees[n % 6], fees[(n + 2) % 6]));
+        }
+    cjs::exec(QStringLiteral("update t_zcd set zcfff=null where id % 7 = 0"));
+    const QStringList branches = {kBeijing, kShanghai, kBeijing};
+    QCOMPARE(RebuildTripStatistics(cjs::conn(), 2024, branches, kLocal), 3 * 3 * 13);
+    QStringList expected;
+    db::Query v(cjs::conn(), QStringLiteral("select id, vin from t_carinfo order by id"));
+    v.open();
+    for (const QString &b : branches)
+        for (v.first(); !v.eof(); v.next())
+            for (const TripPeriod &p : TripPeriods(2024)) {
+                const TripFigures f = ReadTripFigures(cjs::conn(), v.toInt64(QStringLiteral("id")), p, b, kLocal);
+                expected << QStringList{b, v.str(QStringLiteral("vin")), v.str(QStringLiteral("id")), p.name,
+                                        QString::number(f.je1), QString::number(f.num1), QString::number(f.je2),
+                                        QString::number(f.num2), QString::number(f.je3()), QString::number(f.num3())}
+                                .join(u'|');
+            }
+    QCOMPARE(table(), expected);
+}
+
+void TestHzcctj::failureKeepsTheTableAsItWas()
+{
+    cjs::addVehicles();
+    QCOMPARE(RebuildTripStatistics(cjs::conn(), 2024, {kBeijing}, kLocal), 39);
+    const QStringList before = cjs::rows(QStringLiteral("select * from t_cchzb order by rowid"));
     cjs::exec(QStringLiteral("create trigger stop_cchzb before insert on t_cchzb when (select count(*) from t_cchzb)>=13"
                              " begin select raise(abort, 'disk full'); end"));
-    QVERIFY_THROWS_EXCEPTION(db::DbError, RebuildTripStatistics(cjs::conn(), 2024, {kBeijing}, kLocal));
-    QCOMPARE(cjs::count(QStringLiteral("t_cchzb")), 13);
+    QVERIFY_THROWS_EXCEPTION(db::DbError, RebuildTripStatistics(cjs::conn(), 2024, {kBeijing, kShanghai}, kLocal));
+    QCOMPARE(cjs::rows(QStringLiteral("select * from t_cchzb order by rowid")), before);
     cjs::exec(QStringLiteral("drop trigger stop_cchzb"));
     QCOMPARE(RebuildTripStatistics(cjs::conn(), 2024, {kBeijing}, kLocal), 39);
     QCOMPARE(cjs::count(QStringLiteral("t_cchzb")), 39);

@@ -175,6 +175,46 @@ private slots:
         QCOMPARE(MaxNumericSerial(QStringLiteral("t_Payment"), QStringLiteral("paymentno"), 2).value_or(-1), 99);
     }
 
+    // The distinct values of a column come out as "group by" gives them:
+    // the same rows, the same order (the column's case-blind order), a NULL
+    // group first as empty text, the condition applied; quotes and "%" in the
+    // values are only values.
+    void distinctColumnValuesAsGroupBy()
+    {
+        fixture::Database d;
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "insert into t_tyd(recnet,sendnet) values('北京西','本地网点'),('北京','本地网点'),('上海','北京'),"
+            "('北京','本地网点'),(null,'本地网点'),('','本地网点'),('abc','本地网点'),('ABD','上海'),"
+            "('o''k%','本地网点'),('本地网点','北京'),('Abc','本地网点')"));
+        auto groupBy = [&](const QString &where, const QString &local) {
+            db::Query q(d.dm->ADOC, QStringLiteral("select recnet from t_tyd") + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where)
+                                        + QStringLiteral(" group by recnet"));
+            if (!local.isEmpty())
+                q.bind(QStringLiteral("l"), local);
+            q.open();
+            QStringList out;
+            for (q.first(); !q.eof(); q.next())
+                out << q.str(QStringLiteral("recnet")).toLower();
+            return out;
+        };
+        auto lower = [](QStringList l) {
+            for (QString &s : l)
+                s = s.toLower();
+            return l;
+        };
+        const QStringList all = DistinctColumnValues(d.dm->ADOC, QStringLiteral("t_tyd"), QStringLiteral("recnet"));
+        QCOMPARE(lower(all), groupBy({}, {}));
+        QCOMPARE(all.first(), QString());     // the NULL group
+        QVERIFY(all.contains(QStringLiteral("o'k%")));
+        const QStringList others = DistinctColumnValues(d.dm->ADOC, QStringLiteral("t_tyd"), QStringLiteral("recnet"),
+                                                        QStringLiteral("recnet<>:l"),
+                                                        [](db::Query &q) { q.bind(QStringLiteral("l"), QStringLiteral("本地网点")); });
+        QCOMPARE(lower(others), groupBy(QStringLiteral("recnet<>:l"), QStringLiteral("本地网点")));
+        QVERIFY(!others.contains(QStringLiteral("本地网点")));
+        QCOMPARE(others.first(), QString());  // the empty text, not NULL
+        QCOMPARE(DistinctColumnValues(d.dm->ADOC, QStringLiteral("t_zcd"), QStringLiteral("dhwd")), QStringList());
+    }
+
     void pickMobileNumber_data()
     {
         QTest::addColumn<QString>("list");

@@ -1,0 +1,208 @@
+// The benchmark on the million-waybill database (see bench/README.md).
+//
+//   bench_million [database=/work/benchdb/dhdb.dat] [name filter]
+//
+// Works on a copy of the database in a temporary folder (writes are timed
+// there and never reach the shared file). Prints one line per action: the
+// median of the program's work, the median of the best raw query, their
+// ratio and whether the action is within its bound.
+#include "bench/million/Bench.h"
+
+#include "freight/shell/Dm.h"
+#include "freight/shell/Globe.h"
+#include "platform/ui/MessageSink.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+std::vector<Action> &registry()
+{
+    static std::vector<Action> r;
+    return r;
+}
+
+int openGrid(db::Connection &c, const std::vector<ui::GridColumn> &columns, const ui::GridQuery &q, int rows)
+{
+    ui::ListGrid grid;
+    grid.setColumns(columns);
+    grid.open(c, q);
+    const int n = std::min(rows, grid.rowCount());
+    QString sink;
+    for (int r = 0; r < n; ++r)
+        for (int col = 0; col < grid.columnCount(); ++col)
+            sink += grid.cellText(r, col);
+    for (int col = 0; col < grid.columnCount(); ++col)
+        sink += grid.footerCellText(col);
+    return grid.rowCount();
+}
+
+namespace {
+QSqlQuery prepared(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params)
+{
+    QStringList names;
+    const QString positional = db::positionalSql(sql, &names);
+    QSqlQuery q(c.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(positional))
+        throw db::DbError(sql);
+    for (int i = 0; i < names.size(); ++i) {
+        bool found = false;
+        for (const auto &[k, v] : params)
+            if (k.compare(names.at(i), Qt::CaseInsensitive) == 0) {
+                q.bindValue(i, v);
+                found = true;
+            }
+        if (!found)
+            throw db::DbError(QStringLiteral("parameter not set: ") + names.at(i));
+    }
+    if (!q.exec())
+        throw db::DbError(sql);
+    return q;
+}
+} // namespace
+
+int rawRows(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params, int limit)
+{
+    QSqlQuery q = prepared(c, sql, params);
+    int n = 0;
+    QString sink;
+    while ((limit < 0 || n < limit) && q.next()) {
+        const int w = q.record().count();
+        for (int i = 0; i < w; ++i)
+            sink += q.value(i).toString();
+        ++n;
+    }
+    return n;
+}
+
+QVariant rawValue(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params)
+{
+    QSqlQuery q = prepared(c, sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void loadGlobals(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select * from t_netinfo where localnet=1"));
+    q.open();
+    LocalNetName = q.str(QStringLiteral("netname"));
+    LocalNetNo = q.str(QStringLiteral("netno"));
+    OperatorNo = QStringLiteral("02");
+    OperatorId = 2;
+    OperatorName = QStringLiteral("zhang");
+}
+
+} // namespace bench
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F>
+double timeMs(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::MessageRecorder messages;   // no box may stop the run
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/benchdb/dhdb.dat");
+    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!QFile::exists(source)) {
+        std::fprintf(stderr, "no database %s: build it with bench/gendb\n", qPrintable(source));
+        return 2;
+    }
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("dhdb.dat"));
+    std::printf("copying %s ...\n", qPrintable(source));
+    if (!QFile::copy(source, path)) {
+        std::fprintf(stderr, "cannot copy the database\n");
+        return 2;
+    }
+    Tfrm_dm dm;
+    frm_dm = &dm;
+    dm.ADOC.open(path);
+    bench::Context ctx{dm.ADOC, path};
+    bench::loadGlobals(dm.ADOC);
+    {
+        db::Query n(dm.ADOC, QStringLiteral("select count(*) from t_tyd"));
+        n.open();
+        std::printf("%lld waybills\n", n.value(0).toLongLong());
+    }
+
+    std::printf("\n%-46s %10s %10s %7s  %s\n", "action", "program", "best", "ratio", "bound");
+    int failed = 0;
+    for (bench::Action &a : bench::registry()) {
+        if (!filter.isEmpty() && !a.name.contains(filter, Qt::CaseInsensitive))
+            continue;
+        try {
+            if (a.setup)
+                a.setup(ctx);
+            // One untimed run each, so that both start from a warm cache.
+            a.program(ctx);
+            if (a.after)
+                a.after(ctx);
+            if (a.best)
+                a.best(ctx);
+            std::vector<double> prog, best;
+            for (int i = 0; i < a.runs; ++i) {
+                prog.push_back(timeMs([&] { a.program(ctx); }));
+                if (a.after)
+                    a.after(ctx);
+                if (a.best)
+                    best.push_back(timeMs([&] { a.best(ctx); }));
+            }
+            const double p = median(prog);
+            const double b = a.best ? median(best) : -1;
+            bool ok = false;
+            QString bound;
+            switch (a.bound) {
+            case bench::Bound::Write:
+                ok = p < 20;
+                bound = QStringLiteral("< 20 ms");
+                break;
+            case bench::Bound::Fast:
+            case bench::Bound::PassOver:
+                ok = p < 100 || (b > 0 && p <= 1.2 * b);
+                bound = a.bound == bench::Bound::Fast ? QStringLiteral("< 100 ms") : QStringLiteral("<= 1.2x best");
+                break;
+            }
+            const QString ratio = b > 0 ? QString::number(p / b, 'f', 2) : QStringLiteral("-");
+            std::printf("%-46s %8.1f ms %8s %7s  %s %s\n", qPrintable(a.name), p,
+                        b >= 0 ? qPrintable(QString::number(b, 'f', 1) + QStringLiteral(" ms")) : "-", qPrintable(ratio),
+                        qPrintable(bound), ok ? "ok" : "OVER");
+            if (!ok)
+                ++failed;
+        } catch (const std::exception &e) {
+            std::printf("%-46s failed: %s\n", qPrintable(a.name), e.what());
+            ++failed;
+        }
+        std::fflush(stdout);
+    }
+    std::printf("\n%d action(s) over their bound\n", failed);
+    frm_dm = nullptr;
+    return failed == 0 ? 0 : 1;
+}
