@@ -247,91 +247,6 @@ CREATE TABLE t_cchzb (
     num3     INTEGER
 );
 
--- Waybills by receiving time: the query lists open on a date window.
-CREATE INDEX ix_tyd_getdatetime ON t_tyd(getdatetime);
--- Listing the transfer destinations steps through this index value by value.
-CREATE INDEX ix_tyd_zzwd ON t_tyd(zzwd);
-
--- Substring index of the numbers the goods-status search looks in (waybill
--- number, goods number, both phones). It only narrows the candidates: the
--- search still applies its LIKE condition to the rows, so the rows listed
--- are exactly those the condition selects. Kept by the triggers below in the
--- same transaction as every change of a waybill.
-CREATE VIRTUAL TABLE t_tyd_find USING fts5(tydh, huono, vipmobile, recmobile,
-    content='t_tyd', content_rowid='id', tokenize='trigram');
-CREATE TRIGGER tr_tyd_find_ai AFTER INSERT ON t_tyd BEGIN
-    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
-    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
-END;
-CREATE TRIGGER tr_tyd_find_ad AFTER DELETE ON t_tyd BEGIN
-    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
-    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
-END;
-CREATE TRIGGER tr_tyd_find_au AFTER UPDATE OF id, tydh, huono, vipmobile, recmobile ON t_tyd BEGIN
-    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
-    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
-    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
-    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
-END;
-
--- Cash-book totals per day, item and handed-in state, for the monthly and
--- yearly reports and the list of their years. Kept by the triggers below in
--- the same transaction as every insert, update and delete of a cash-book row.
---   day    "yyyy-MM-dd" of optime when optime is "yyyy-MM-dd HH:mm:ss" with a
---          time up to 23:59:59, else '' (such rows make the reports read the
---          cash book itself)
---   yr     the first four characters of optime ('' when none)
---   fyname the item ('' for none); handed: paymentid > 0
---   nall   rows; n rows with payje > 0; total: the sum over those of
---          round(payje * 10000) * outgoings, in 1/10,000 yuan
-CREATE TABLE t_paymentsum (
-    day    TEXT NOT NULL,
-    yr     TEXT NOT NULL,
-    fyname TEXT COLLATE NOCASE NOT NULL,
-    handed INTEGER NOT NULL,
-    nall   INTEGER NOT NULL,
-    n      INTEGER NOT NULL,
-    total  INTEGER NOT NULL,
-    PRIMARY KEY (day, yr, fyname, handed)
-) WITHOUT ROWID;
-CREATE INDEX ix_paymentsum_yr ON t_paymentsum(yr);
-CREATE TRIGGER tr_paymentsum_ai AFTER INSERT ON t_paymentdetail BEGIN
-    INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
-    VALUES (CASE WHEN new.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
-                  AND substr(new.optime, 12) <= '23:59:59' THEN substr(new.optime, 1, 10) ELSE '' END,
-            coalesce(substr(new.optime, 1, 4), ''), coalesce(new.fyname, ''), coalesce(new.paymentid > 0, 0),
-            1, coalesce(new.payje > 0, 0),
-            CASE WHEN new.payje > 0 THEN coalesce(cast(round(new.payje * 10000) AS INTEGER) * new.outgoings, 0) ELSE 0 END)
-    ON CONFLICT(day, yr, fyname, handed) DO UPDATE
-    SET nall = nall + excluded.nall, n = n + excluded.n, total = total + excluded.total;
-END;
-CREATE TRIGGER tr_paymentsum_ad AFTER DELETE ON t_paymentdetail BEGIN
-    UPDATE t_paymentsum
-    SET nall = nall - 1, n = n - coalesce(old.payje > 0, 0),
-        total = total - CASE WHEN old.payje > 0 THEN coalesce(cast(round(old.payje * 10000) AS INTEGER) * old.outgoings, 0) ELSE 0 END
-    WHERE day = CASE WHEN old.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
-                      AND substr(old.optime, 12) <= '23:59:59' THEN substr(old.optime, 1, 10) ELSE '' END
-      AND yr = coalesce(substr(old.optime, 1, 4), '') AND fyname = coalesce(old.fyname, '')
-      AND handed = coalesce(old.paymentid > 0, 0);
-END;
-CREATE TRIGGER tr_paymentsum_au AFTER UPDATE OF optime, fyname, paymentid, payje, outgoings ON t_paymentdetail BEGIN
-    UPDATE t_paymentsum
-    SET nall = nall - 1, n = n - coalesce(old.payje > 0, 0),
-        total = total - CASE WHEN old.payje > 0 THEN coalesce(cast(round(old.payje * 10000) AS INTEGER) * old.outgoings, 0) ELSE 0 END
-    WHERE day = CASE WHEN old.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
-                      AND substr(old.optime, 12) <= '23:59:59' THEN substr(old.optime, 1, 10) ELSE '' END
-      AND yr = coalesce(substr(old.optime, 1, 4), '') AND fyname = coalesce(old.fyname, '')
-      AND handed = coalesce(old.paymentid > 0, 0);
-    INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
-    VALUES (CASE WHEN new.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
-                  AND substr(new.optime, 12) <= '23:59:59' THEN substr(new.optime, 1, 10) ELSE '' END,
-            coalesce(substr(new.optime, 1, 4), ''), coalesce(new.fyname, ''), coalesce(new.paymentid > 0, 0),
-            1, coalesce(new.payje > 0, 0),
-            CASE WHEN new.payje > 0 THEN coalesce(cast(round(new.payje * 10000) AS INTEGER) * new.outgoings, 0) ELSE 0 END)
-    ON CONFLICT(day, yr, fyname, handed) DO UPDATE
-    SET nall = nall + excluded.nall, n = n + excluded.n, total = total + excluded.total;
-END;
-
 -- Tables this system only reads; they exist so that the queries over them work.
 CREATE TABLE t_user (
     id       INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -398,5 +313,102 @@ CREATE INDEX IF NOT EXISTS ix_tyd_unsettled ON t_tyd(sendnet, optime) WHERE ifde
 CREATE INDEX IF NOT EXISTS ix_zcd_zcwd ON t_zcd(zcwd);
 CREATE INDEX IF NOT EXISTS ix_zcd_dhwd ON t_zcd(dhwd);
 CREATE INDEX IF NOT EXISTS ix_zcd_unsettled ON t_zcd(optime) WHERE ifjs = 0;
+
+-- step: waybills by transfer destination
+-- Listing the transfer destinations steps through this index value by value.
+CREATE INDEX IF NOT EXISTS ix_tyd_zzwd ON t_tyd(zzwd);
+
+-- step: the substring index of the goods-status search, filled from the waybills
+-- Substring index of the numbers the goods-status search looks in (waybill
+-- number, goods number, both phones). It only narrows the candidates: the
+-- search still applies its LIKE condition to the rows, so the rows listed
+-- are exactly those the condition selects. Kept by the triggers below in the
+-- same transaction as every change of a waybill.
+CREATE VIRTUAL TABLE IF NOT EXISTS t_tyd_find USING fts5(tydh, huono, vipmobile, recmobile,
+    content='t_tyd', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER IF NOT EXISTS tr_tyd_find_ai AFTER INSERT ON t_tyd BEGIN
+    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
+    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
+END;
+CREATE TRIGGER IF NOT EXISTS tr_tyd_find_ad AFTER DELETE ON t_tyd BEGIN
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
+END;
+CREATE TRIGGER IF NOT EXISTS tr_tyd_find_au AFTER UPDATE OF id, tydh, huono, vipmobile, recmobile ON t_tyd BEGIN
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
+    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
+    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
+END;
+INSERT INTO t_tyd_find(t_tyd_find) VALUES ('rebuild');
+
+-- step: the daily cash-book summary of the reports, filled from the cash book
+-- Cash-book totals per day, item and handed-in state, for the monthly and
+-- yearly reports and the list of their years. Kept by the triggers below in
+-- the same transaction as every insert, update and delete of a cash-book row.
+--   day    "yyyy-MM-dd" of optime when optime is "yyyy-MM-dd HH:mm:ss" with a
+--          time up to 23:59:59, else '' (such rows make the reports read the
+--          cash book itself)
+--   yr     the first four characters of optime ('' when none)
+--   fyname the item ('' for none); handed: paymentid > 0
+--   nall   rows; n rows with payje > 0; total: the sum over those of
+--          round(payje * 10000) * outgoings, in 1/10,000 yuan
+CREATE TABLE IF NOT EXISTS t_paymentsum (
+    day    TEXT NOT NULL,
+    yr     TEXT NOT NULL,
+    fyname TEXT COLLATE NOCASE NOT NULL,
+    handed INTEGER NOT NULL,
+    nall   INTEGER NOT NULL,
+    n      INTEGER NOT NULL,
+    total  INTEGER NOT NULL,
+    PRIMARY KEY (day, yr, fyname, handed)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS ix_paymentsum_yr ON t_paymentsum(yr);
+CREATE TRIGGER IF NOT EXISTS tr_paymentsum_ai AFTER INSERT ON t_paymentdetail BEGIN
+    INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
+    VALUES (CASE WHEN new.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                  AND substr(new.optime, 12) <= '23:59:59' THEN substr(new.optime, 1, 10) ELSE '' END,
+            coalesce(substr(new.optime, 1, 4), ''), coalesce(new.fyname, ''), coalesce(new.paymentid > 0, 0),
+            1, coalesce(new.payje > 0, 0),
+            CASE WHEN new.payje > 0 THEN coalesce(cast(round(new.payje * 10000) AS INTEGER) * new.outgoings, 0) ELSE 0 END)
+    ON CONFLICT(day, yr, fyname, handed) DO UPDATE
+    SET nall = nall + excluded.nall, n = n + excluded.n, total = total + excluded.total;
+END;
+CREATE TRIGGER IF NOT EXISTS tr_paymentsum_ad AFTER DELETE ON t_paymentdetail BEGIN
+    UPDATE t_paymentsum
+    SET nall = nall - 1, n = n - coalesce(old.payje > 0, 0),
+        total = total - CASE WHEN old.payje > 0 THEN coalesce(cast(round(old.payje * 10000) AS INTEGER) * old.outgoings, 0) ELSE 0 END
+    WHERE day = CASE WHEN old.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                      AND substr(old.optime, 12) <= '23:59:59' THEN substr(old.optime, 1, 10) ELSE '' END
+      AND yr = coalesce(substr(old.optime, 1, 4), '') AND fyname = coalesce(old.fyname, '')
+      AND handed = coalesce(old.paymentid > 0, 0);
+END;
+CREATE TRIGGER IF NOT EXISTS tr_paymentsum_au AFTER UPDATE OF optime, fyname, paymentid, payje, outgoings ON t_paymentdetail BEGIN
+    UPDATE t_paymentsum
+    SET nall = nall - 1, n = n - coalesce(old.payje > 0, 0),
+        total = total - CASE WHEN old.payje > 0 THEN coalesce(cast(round(old.payje * 10000) AS INTEGER) * old.outgoings, 0) ELSE 0 END
+    WHERE day = CASE WHEN old.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                      AND substr(old.optime, 12) <= '23:59:59' THEN substr(old.optime, 1, 10) ELSE '' END
+      AND yr = coalesce(substr(old.optime, 1, 4), '') AND fyname = coalesce(old.fyname, '')
+      AND handed = coalesce(old.paymentid > 0, 0);
+    INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
+    VALUES (CASE WHEN new.optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                  AND substr(new.optime, 12) <= '23:59:59' THEN substr(new.optime, 1, 10) ELSE '' END,
+            coalesce(substr(new.optime, 1, 4), ''), coalesce(new.fyname, ''), coalesce(new.paymentid > 0, 0),
+            1, coalesce(new.payje > 0, 0),
+            CASE WHEN new.payje > 0 THEN coalesce(cast(round(new.payje * 10000) AS INTEGER) * new.outgoings, 0) ELSE 0 END)
+    ON CONFLICT(day, yr, fyname, handed) DO UPDATE
+    SET nall = nall + excluded.nall, n = n + excluded.n, total = total + excluded.total;
+END;
+INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
+SELECT day, yr, fy, handed, count(*), sum(pos), sum(amount) FROM (
+    SELECT CASE WHEN optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                 AND substr(optime, 12) <= '23:59:59' THEN substr(optime, 1, 10) ELSE '' END AS day,
+           coalesce(substr(optime, 1, 4), '') AS yr, coalesce(fyname, '') AS fy, coalesce(paymentid > 0, 0) AS handed,
+           coalesce(payje > 0, 0) AS pos,
+           CASE WHEN payje > 0 THEN coalesce(cast(round(payje * 10000) AS INTEGER) * outgoings, 0) ELSE 0 END AS amount
+    FROM t_paymentdetail)
+WHERE NOT EXISTS (SELECT 1 FROM t_paymentsum)
+GROUP BY day, yr, fy COLLATE NOCASE, handed;
 
 COMMIT;

@@ -60,8 +60,12 @@ QString SelectList()
               QStringLiteral("对方等通知")),
         QStringLiteral("z.id as zcdid"),
     };
+    // The loading lists of the date window first, by their time index, then
+    // their lines and waybills: the same inner joins, in the order that reads
+    // only the window's lists (left to itself the planner walks every line).
     return QStringLiteral("select ") + cols.join(QStringLiteral(", "))
-           + QStringLiteral(" from t_tyd a join t_zcdmx b on a.id=b.tydid join t_zcd z on b.zcdid=z.id");
+           + QStringLiteral(" from t_zcd z indexed by ix_zcd_optime cross join t_zcdmx b on b.zcdid=z.id"
+                            " cross join t_tyd a on a.id=b.tydid");
 }
 
 template <class P>

@@ -11,6 +11,7 @@
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -150,6 +151,36 @@ private slots:
         QCOMPARE(ReportYears(tsql::conn()), QStringList{});
         QCOMPARE(tsql::value(QStringLiteral("select count(*) from t_paymentsum where nall<>0 or n<>0 or total<>0")),
                  QStringLiteral("0"));
+    }
+
+    void fillingAnOldCashBookGivesWhatTheTriggersKeep()
+    {
+        // An office's existing cash book gets its summary by the schema's
+        // filling statement: the same rows the triggers keep.
+        QRandomGenerator rnd(7);
+        const QStringList items = CashBookItem::All();
+        for (int i = 0; i < 300; ++i) {
+            const QDate d = QDate(2023, 11, 1).addDays(int(rnd.bounded(120)));
+            const QString t = i % 50 == 0 ? QStringLiteral("odd") : d.toString(QStringLiteral("yyyy-MM-dd 12:00:00"));
+            addRow(t, i % 40 == 0 ? QStringLiteral("aBc") : items.at(int(rnd.bounded(16))), (int(rnd.bounded(5000)) - 500) / 100.0,
+                   i % 30 == 0 ? QVariant() : QVariant(rnd.bounded(2) ? 1 : -1), rnd.bounded(2) ? 3 : 0);
+        }
+        addRow(QStringLiteral("2024-01-02 12:00:00"), QStringLiteral("ABC"), 5, 1, 0);
+        const QString kept = QStringLiteral("select day,yr,upper(fyname),handed,nall,n,total from t_paymentsum where nall>0 order by 1,2,3,4");
+        const QStringList byTriggers = tsql::rows(kept);
+        QFile f(QStringLiteral(SCHEMA_SQL));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString schema = QString::fromUtf8(f.readAll());
+        const qsizetype from = schema.lastIndexOf(QStringLiteral("INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)\nSELECT"));
+        QVERIFY(from > 0);
+        const QString fill = schema.mid(from, schema.indexOf(u';', from) - from);
+        tsql::exec(QStringLiteral("delete from t_paymentsum"));
+        tsql::exec(fill);
+        QCOMPARE(tsql::rows(kept), byTriggers);
+        tsql::exec(fill);   // a second run adds nothing
+        QCOMPARE(tsql::rows(kept), byTriggers);
+        compareAll(2023);
+        compareAll(2024);
     }
 
     void itemCaseVariantsCountAsTheItem()
