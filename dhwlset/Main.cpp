@@ -259,14 +259,10 @@ QGroupBox *TFrm_main::buildFeeGroup(const QString &title, FeeBox &box, const QSt
     grid->addWidget(box.note, 4, 0, 1, 3);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(1, 1);
-    // The bounds apply when the box is left.
-    const std::pair<ui::NumericEdit *, int> bounds[] = {{box.rate, RateMax}, {box.threshold, ThresholdMax}, {box.minimum, MinimumMax}};
-    for (auto [e, upper] : bounds)
-        connect(e, &QLineEdit::editingFinished, this, [e, upper] {
-            const int v = boundedValue(e, upper);
-            if (e->intValue() != v)
-                e->setIntValue(v);
-        });
+    // Each box takes only whole numbers from 0 to its bound.
+    box.rate->setRange(Currency(), Currency::fromYuan(RateMax));
+    box.threshold->setRange(Currency(), Currency::fromYuan(ThresholdMax));
+    box.minimum->setRange(Currency(), Currency::fromYuan(MinimumMax));
     connect(box.mode, &QComboBox::currentIndexChanged, this, [this, &box] { modeChanged(box); });
     return g;
 }
@@ -516,7 +512,8 @@ bool TFrm_main::InitSetupPages()
                          static_cast<QLineEdit *>(RE_companyname), static_cast<QLineEdit *>(RE_gsshortname),
                          static_cast<QLineEdit *>(RE_Mnemoniccode)})
         e->clear();
-    RE_shortname->setMaxLength(ShortNameLength);
+    // One character of any width, also when an input method commits several.
+    ui::setTextLimit(RE_shortname, ShortNameLength, ui::TextLimitUnit::Characters);
     const FeeParams f;
     setFeeGroup(m_cod, f.cod);
     setFeeGroup(m_valuation, f.valuation);
@@ -559,7 +556,7 @@ void TFrm_main::RBB_okClick()
         break;
     case ConfirmOutcome::LoginRefused:
         activatePage(TabSheet5);
-        if (TrimBlank(RE_opername->text()).isEmpty())
+        if (TrimBlank(RE_opername->text()).isEmpty() || !gbk::canEncode(RE_opername->text()))
             RE_opername->setFocus(Qt::OtherFocusReason);
         else
             RE_password->selectAll();

@@ -93,6 +93,13 @@ bool checkLogin(const LoginInput &login)
         ui::showMessage(ui::BoxKind::Plain, msg::EmptyOperator, msg::ErrorTitle);
         return false;
     }
+    // "rarezi.ini" is GBK: a name it cannot hold is refused, not changed
+    // into "?" on every log row.
+    if (!gbk::canEncode(login.operatorName)) {
+        ui::showMessage(ui::BoxKind::Plain, gbk::unencodableMessage(msg::OperatorCaption, login.operatorName),
+                        msg::ErrorTitle);
+        return false;
+    }
     if (loginPassword(login.password).isEmpty()) {
         ui::showMessage(ui::BoxKind::Plain, msg::EmptyPassword, msg::ErrorTitle);
         return false;

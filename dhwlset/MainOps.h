@@ -119,6 +119,7 @@ inline const QString NotSavedTitle = QStringLiteral("设置未保存");
 inline const QString MissingField = QStringLiteral("参数未输入，不能保存数据！");
 inline const QString ErrorTitle = QStringLiteral("错误");
 inline const QString EmptyOperator = QStringLiteral("操作员名称不能为空！");
+inline const QString OperatorCaption = QStringLiteral("操作员名称");
 inline const QString EmptyPassword = QStringLiteral("登录密码不能为空！");
 inline const QString PasswordMismatch = QStringLiteral("两次输入的登录密码不一致，请重新输入！");
 inline const QString IniWriteFailed = QStringLiteral("无法写入配置文件 rarezi.ini，设置未保存！");

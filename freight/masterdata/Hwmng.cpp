@@ -51,7 +51,7 @@ TFrm_hwmng::TFrm_hwmng(QWidget *parent) : ui::Dialog(parent)
         digit->setAlignment(Qt::AlignCenter);
         m_edits[i] = new QLineEdit(group);
         m_edits[i]->setObjectName(QStringLiteral("RzEdit%1").arg(i + 1));
-        m_edits[i]->setMaxLength(50);
+        ui::setTextLimit(m_edits[i], 50);
         digit->setBuddy(m_edits[i]);
         m_pick[i] = new QPushButton(QStringLiteral("选择"), group);
         m_pick[i]->setObjectName(QStringLiteral("RzBitBtn%1").arg(i + 2));
@@ -126,8 +126,12 @@ void TFrm_hwmng::RzBitBtn1Click()
     if (!UserHasRight(rightName()))
         return;
     QStringList names;
-    for (QLineEdit *e : m_edits)
-        names << e->text();
+    for (int i = 0; i < 10; ++i) {
+        // "dezu.ini" is GBK: a name it cannot hold is refused, not changed.
+        if (!ui::checkGbkText(m_edits[i]->text(), QStringLiteral("数字键%1的名称").arg(i), m_edits[i]))
+            return;
+        names << m_edits[i]->text();
+    }
     // A failed save is shown and the form stays open with the typed names.
     QString error;
     if (!SaveQuickCodeNames(m_closeTag, names, &error)) {

@@ -4,6 +4,7 @@
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
 #include "freight/shell/Writers.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/TypingSearch.h"
 
 #include <QAction>
@@ -217,12 +218,14 @@ void MasterList::exportClick()
     ExportGrid(DBGridEh1, m_exportTitle);
 }
 
-QLineEdit *AddLineEdit(QWidget *parent, const char *name, int maxLength)
+QLineEdit *AddLineEdit(QWidget *parent, const char *name, int maxBytes)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    // The limit counts GBK bytes of what the operator enters; a longer
+    // stored value the opener puts in stays whole.
+    if (maxBytes > 0)
+        ui::setTextLimit(e, maxBytes);
     return e;
 }
 

@@ -126,8 +126,9 @@ void RunMaintenance(QWidget *parent)
     f.exec();
 }
 
-// A line edit of a record dialog; a maxLength of 0 leaves Qt's limit.
-QLineEdit *AddLineEdit(QWidget *parent, const char *name, int maxLength);
+// A line edit of a record dialog that takes at most maxBytes GBK bytes of
+// typed, pasted or input-method text (0: no limit); see ui::setTextLimit.
+QLineEdit *AddLineEdit(QWidget *parent, const char *name, int maxBytes);
 
 // The grid of captioned fields of a record dialog: caption right-aligned,
 // field, a red "*" for required fields.

@@ -37,13 +37,14 @@ TFrm_vipinfo::TFrm_vipinfo(QWidget *parent) : ui::Dialog(parent)
     RE_vipname = masterdata::AddLineEdit(m_panel, "RE_vipname", 20);
     RNE_vipno = new ui::NumericEdit(m_panel, 0);
     RNE_vipno->setObjectName(QStringLiteral("RNE_vipno"));
+    RNE_vipno->setRange(Currency(), Currency::fromYuan(999'999'999));
     RE_sfcard = masterdata::AddLineEdit(m_panel, "RE_sfcard", 30);
     RE_mobile = masterdata::AddLineEdit(m_panel, "RE_mobile", 50);
     RCB_bankname = new BankNameCombo(m_panel);
     RCB_bankname->setObjectName(QStringLiteral("RCB_bankname"));
     RCB_bankname->setEditable(true);
     RCB_bankname->setInsertPolicy(QComboBox::NoInsert);
-    RCB_bankname->lineEdit()->setMaxLength(50);
+    ui::setTextLimit(RCB_bankname, 50);
     RE_bankacc = masterdata::AddLineEdit(m_panel, "RE_bankacc", 50);
     RE_content = masterdata::AddLineEdit(m_panel, "RE_content", 50);
     RzCheckBox1 = new QCheckBox(QStringLiteral("发送短信息"), m_panel);

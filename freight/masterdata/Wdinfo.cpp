@@ -28,9 +28,11 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RzPanel1"));
-    RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", 0);
+    RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", 20);
     RE_netno = masterdata::AddLineEdit(m_panel, "RE_netno", 0);
     RE_netshotname = masterdata::AddLineEdit(m_panel, "RE_netshotname", 0);
+    // One character of any width, also when an input method commits several.
+    ui::setTextLimit(RE_netshotname, ShortNameLength, ui::TextLimitUnit::Characters);
     RE_Mnemoniccode = masterdata::AddLineEdit(m_panel, "RE_Mnemoniccode", 20);
     RE_netcompanyname = masterdata::AddLineEdit(m_panel, "RE_netcompanyname", 50);
 
@@ -131,9 +133,8 @@ void TFrm_wdinfo::showEvent(QShowEvent *e)
     ui::Dialog::showEvent(e);
     const bool adding = editId == 0;
     // The limit is for typing: Qt would cut a longer text that the opener put
-    // in (a proposal past 9999, a stored name), and that text is saved as it is.
+    // in (a proposal past 9999), and that text is saved as it is.
     RE_netno->setMaxLength(std::max(NetNoLength, int(RE_netno->text().size())));
-    RE_netname->setMaxLength(std::max(20, int(RE_netname->text().size())));
     for (QWidget *w : {static_cast<QWidget *>(RE_netname), static_cast<QWidget *>(RE_netno),
                        static_cast<QWidget *>(RE_netshotname), static_cast<QWidget *>(RzGroupBox1),
                        static_cast<QWidget *>(RzGroupBox2)})

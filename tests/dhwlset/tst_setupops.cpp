@@ -337,6 +337,13 @@ private slots:
         QTest::newRow("blank password") << true << "blankPassword" << login << msg::EmptyPassword << QStringLiteral("错误");
         QTest::newRow("passwords differ") << true << "mismatch" << login << msg::PasswordMismatch << QStringLiteral("错误");
         QTest::newRow("no operator name") << true << "operator" << login << msg::EmptyOperator << QStringLiteral("错误");
+        // "rarezi.ini" is GBK: the name is refused, not written as "张?".
+        QTest::newRow("operator name with an emoji") << true << "emoji" << login
+                                                     << QStringLiteral("操作员名称中的字符“😀”无法保存，请改用其他字符！")
+                                                     << QStringLiteral("错误");
+        QTest::newRow("operator name in Extension B") << true << "extB" << login
+                                                      << QStringLiteral("操作员名称中的字符“\U00020BB7”无法保存，请改用其他字符！")
+                                                      << QStringLiteral("错误");
     }
     void refusals()
     {
@@ -359,6 +366,8 @@ private slots:
         if (field == u"blankPassword") l.password = l.password2 = QStringLiteral("   ");
         if (field == u"mismatch") l.password2 = QStringLiteral("s3cre");
         if (field == u"operator") l.operatorName = QStringLiteral(" ");
+        if (field == u"emoji") l.operatorName = QStringLiteral("张😀");
+        if (field == u"extB") l.operatorName = QStringLiteral("\U00020BB7野");
         ui::MessageRecorder rec;
         QCOMPARE(int(ConfirmSetup(connected ? &dm.ADOC : nullptr, dir.dir(), pages, c, FeeParams{}, l)), outcome);
         QCOMPARE(rec.boxes.size(), size_t(1));

@@ -38,6 +38,7 @@ private slots:
     void addSeriesStaysOpen();
     void addDuplicateProposesAgain();
     void editKeepsCodeUnique();
+    void editKeepsLongerStoredTexts();
     void deleteChecksLoadingLists();
     void deleteAllListedOnly();
     void pickProtocol_data();
@@ -146,6 +147,42 @@ void TestClmng::editKeepsCodeUnique()
     QCOMPARE(rec.texts(), QStringList{"车辆信息已经存在！"});
     QCOMPARE(one(QStringLiteral("select carhoner||status from t_carinfo where carno='6002'")), QStringLiteral("王师傅0"));
     QCOMPARE(f.DBGridEh1->cellText(1, 2), QStringLiteral("空闲"));
+}
+
+// The plate number takes 10 GBK bytes and the contact 20 as typed; longer
+// stored texts stay exactly as they were.
+void TestClmng::editKeepsLongerStoredTexts()
+{
+    ui::MessageRecorder rec;
+    const QString plate = QStringLiteral("京A12345挂车");          // 11 bytes
+    const QString contact = QStringLiteral("张师傅李师傅王师傅赵师傅");   // 24 bytes
+    exec(QStringLiteral("insert into t_carinfo(carno,vin,carmobile,carhoner,status) values('6001','%1','1','%2',0)")
+             .arg(plate, contact));
+    TFrm_clmng f;
+    f.show();
+    f.DBGridEh1->setCurrentRow(0);
+    QStringList seen;
+    auto w = drive::onModal<TFrm_carinfo>([&](TFrm_carinfo *d) {
+        seen << d->RE_vin->text() << d->RE_carhoner->text();
+        d->RE_carhoner->setFocus();
+        d->RE_carhoner->end(false);
+        drive::type(d->RE_carhoner, QStringLiteral("a"));
+        seen << d->RE_carhoner->text();
+        QTest::mouseClick(d->RBB_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QVERIFY(w->ran);
+    QCOMPARE(seen, (QStringList{plate, contact, contact}));
+    QCOMPARE(one(QStringLiteral("select vin||'/'||carhoner from t_carinfo where carno='6001'")), plate + u'/' + contact);
+    // A new plate stops at 10 bytes: 京A and seven digits.
+    auto w2 = drive::onModal<TFrm_carinfo>([&](TFrm_carinfo *d) {
+        drive::type(d->RE_vin, QStringLiteral("京A12345678"));
+        seen = {d->RE_vin->text()};
+        d->reject();
+    });
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
+    QVERIFY(w2->ran);
+    QCOMPARE(seen, QStringList{QStringLiteral("京A1234567")});
 }
 
 void TestClmng::deleteChecksLoadingLists()

@@ -42,6 +42,7 @@ private slots:
     void addEmptyRefused();
     void editDuplicateAndOwnNumber();
     void editRefusedForNumberNotWhole();
+    void editKeepsLongerStoredTexts();
     void enterInSearchEditsSingleMatch();
     void bankNamesOffered();
     void enterWalksToConfirm();
@@ -191,6 +192,44 @@ void TestVipmng::editDuplicateAndOwnNumber()
     // The search text stays; the list no longer matches the new name.
     QCOMPARE(f.RzEdit1->text(), QStringLiteral("张三"));
     QCOMPARE(f.DBGridEh1->rowCount(), 1);
+}
+
+// Limits count GBK bytes of what is typed; a longer stored name (from an
+// older copy or another tool) is shown and saved back exactly.
+void TestVipmng::editKeepsLongerStoredTexts()
+{
+    ui::MessageRecorder rec;
+    const QString longName = QStringLiteral("北京上海广州深圳天津重庆物流公司");   // 32 bytes
+    const QString longBank = QString(30, u'银');                                   // 60 bytes
+    exec(QStringLiteral("insert into t_vip(vipno,vipname,vipmobile,vipbankname,pinyin) values('7','%1','1','%2','X')")
+             .arg(longName, longBank));
+    TFrm_vipmng f;
+    f.show();
+    QStringList seen;
+    auto ran = drive::onModal<TFrm_vipinfo>([&](TFrm_vipinfo *d) {
+        seen << d->RE_vipname->text() << d->RCB_bankname->currentText();
+        d->RE_vipname->setFocus();
+        d->RE_vipname->end(false);
+        drive::type(d->RE_vipname, QStringLiteral("甲"));   // no growth past the limit
+        drive::type(d->RE_content, QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六"));
+        seen << d->RE_vipname->text() << d->RE_content->text();
+        QTest::mouseClick(d->RBB_ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
+    QVERIFY(ran->ran);
+    QCOMPARE(seen, (QStringList{longName, longBank, longName, QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五")}));
+    QCOMPARE(one(QStringLiteral("select vipname||'/'||vipbankname||'/'||vipcontent from t_vip where vipno='7'")),
+             longName + u'/' + longBank + QStringLiteral("/一二三四五六七八九十一二三四五六七八九十一二三四五"));
+    QVERIFY(rec.boxes.empty());
+    // A new member's name stops at 20 bytes: ten Chinese characters.
+    auto ran2 = drive::onModal<TFrm_vipinfo>([&](TFrm_vipinfo *d) {
+        drive::type(d->RE_vipname, longName);
+        seen = {d->RE_vipname->text()};
+        d->reject();
+    });
+    QTest::mouseClick(f.BitBtn3, Qt::LeftButton);
+    QVERIFY(ran2->ran);
+    QCOMPARE(seen, QStringList{longName.left(10)});
 }
 
 void TestVipmng::editRefusedForNumberNotWhole()

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -179,6 +180,17 @@ void TestWdmng::shortNameByteLimit()
     QCOMPARE(d.RE_netshotname->text(), QStringLiteral("京"));
     QTest::keyClick(d.RE_netshotname, Qt::Key_Backspace);
     QCOMPARE(d.RE_netshotname->text(), QString());
+    // An input method that commits two characters at once into the empty
+    // box is refused whole; one character is taken.
+    for (const QString &commit : {QStringLiteral("京沪"), QStringLiteral("京")}) {
+        QInputMethodEvent compose(QStringLiteral("jing"), {});
+        QApplication::sendEvent(d.RE_netshotname, &compose);
+        QInputMethodEvent e;
+        e.setCommitString(commit);
+        QApplication::sendEvent(d.RE_netshotname, &e);
+    }
+    QCOMPARE(d.RE_netshotname->text(), QStringLiteral("京"));
+    QTest::keyClick(d.RE_netshotname, Qt::Key_Backspace);
     // Left empty: "0".
     d.RE_Mnemoniccode->setFocus();
     QCOMPARE(d.RE_netshotname->text(), QStringLiteral("0"));

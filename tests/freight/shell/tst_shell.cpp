@@ -218,6 +218,39 @@ private slots:
         QCOMPARE(ini.keys(QStringLiteral("bzname")).size(), 10);
         QCOMPARE(ini.readString(QStringLiteral("hwname"), QStringLiteral("0")), QStringLiteral("服装"));
     }
+    // "dezu.ini" is GBK: a name it cannot hold is refused with a message and
+    // the file keeps its names; a name takes 50 GBK bytes as typed.
+    void quickCodeNamesGbk()
+    {
+        fixture::Database fx;
+        fixture::Database::login();
+        fx.dir.writeFile(QStringLiteral("dezu.ini"), gbk::bytes(QStringLiteral("[hwname]\r\n0=服装\r\n")));
+        ui::MessageRecorder rec;
+        TFrm_hwmng m;
+        m.setCloseTag(0);
+        m.setPickTag(100);
+        QString typed;
+        bool focused = false;
+        QTimer::singleShot(0, [&] {
+            QLineEdit *e = m.slotEdit(2);
+            e->setFocus();
+            for (QChar ch : QString(26, u'灯'))
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), {});
+            QTest::sendKeyEvent(QTest::Click, m.slotEdit(3), Qt::Key_unknown, QStringLiteral("😀"), {});
+            typed = e->text() + u'|' + m.slotEdit(3)->text();
+            m.slotEdit(4)->setText(QStringLiteral("灯具😀"));   // as if pasted past the box's check
+            m.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+            focused = m.focusWidget() == m.slotEdit(4);
+            m.reject();
+        });
+        m.exec();
+        QCOMPARE(typed, QString(25, u'灯') + u'|');
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数字键4的名称中的字符“😀”无法保存，请改用其他字符！")});
+        QVERIFY(focused);
+        IniFile ini(fx.dir.file(QStringLiteral("dezu.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("hwname"), QStringLiteral("0")), QStringLiteral("服装"));
+        QCOMPARE(ini.keys(QStringLiteral("hwname")).size(), 1);
+    }
     void compaction()
     {
         fixture::Database fx;
