@@ -109,19 +109,6 @@ QString FormatIdList(const QList<qint64> &ids)
     return s;
 }
 
-QString RemoveFromIdList(const QString &list, qint64 id)
-{
-    QList<qint64> ids;
-    for (const QString &piece : list.split(u',')) {
-        bool ok = false;
-        const qint64 v = TrimBlank(piece).toLongLong(&ok);
-        if (ok)
-            ids << v;
-    }
-    ids.removeOne(id);
-    return FormatIdList(ids);
-}
-
 WaybillAmounts AmountsOfRow(const ui::GridRow &r)
 {
     return WaybillAmounts::fromRow(r);

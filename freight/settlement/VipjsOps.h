@@ -39,8 +39,6 @@ QStringList LoadingDestinations(db::Connection &c);
 // The hand-over form of an id list: each decimal id followed by a comma
 // ("12,15,"); empty for no ids.
 QString FormatIdList(const QList<qint64> &ids);
-// The list without the first occurrence of id, in the same form.
-QString RemoveFromIdList(const QString &list, qint64 id);
 
 // The waybill columns of a grid row, as the fee rules read them.
 WaybillAmounts AmountsOfRow(const ui::GridRow &r);

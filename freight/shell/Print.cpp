@@ -486,7 +486,9 @@ int PrintWaybillList(const QString &idList, int action, const QString &orderTail
     for (const QString &a : allowed)
         if (TrimBlank(orderTail).compare(a, Qt::CaseInsensitive) == 0)
             tail = QStringLiteral(" ") + a;
-    h.AQ_tyd.setSql(QStringLiteral("select * from v_tyd where ") + IdListCondition(idList) + tail);
+    h.AQ_tyd.setSql(QStringLiteral("select * from v_tyd where ")
+                    + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + tail);
+    h.AQ_tyd.bind(QStringLiteral("ids"), db::IdArray(ParseIdList(idList)));
     h.AQ_tyd.open();
     h.FinishRun(action);
     return 0;
@@ -497,7 +499,9 @@ int PrintPaymentList(const QString &idList, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("交款清单.fr3"), h.frx_jkd))
         return 2;
-    h.AQ_jkd.setSql(QStringLiteral("select * from t_paymentdetail where ") + IdListCondition(idList));
+    h.AQ_jkd.setSql(QStringLiteral("select * from t_paymentdetail where ")
+                    + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
+    h.AQ_jkd.bind(QStringLiteral("ids"), db::IdArray(ParseIdList(idList)));
     h.AQ_jkd.open();
     h.FinishRun(action);
     return 0;

@@ -168,10 +168,6 @@ void TestFreightjs::idLists()
 {
     QCOMPARE(FormatIdList({12, 15}), QStringLiteral("12,15,"));
     QCOMPARE(FormatIdList({}), QString());
-    QCOMPARE(RemoveFromIdList(QStringLiteral("12,15,"), 12), QStringLiteral("15,"));
-    QCOMPARE(RemoveFromIdList(QStringLiteral("12,15,12,"), 12), QStringLiteral("15,12,"));
-    QCOMPARE(RemoveFromIdList(QStringLiteral("12,"), 12), QString());
-    QCOMPARE(RemoveFromIdList(QStringLiteral("12,15"), 15), QStringLiteral("12,"));
     // The ids reach the SQL as one bound array, never as SQL text.
     QCOMPARE(db::IdArray({3, 4}), QStringLiteral("[3,4]"));
     QCOMPARE(db::IdArray({}), QStringLiteral("[]"));
