@@ -1287,7 +1287,7 @@ void ListGrid::fitColumns()
     const GridModel *m = m_model;
     m_fitting = true;
     for (int c = 0; c < int(m->columns.size()); ++c) {
-        if (c < int(m_userSized.size()) && m_userSized[size_t(c)])
+        if ((c < int(m_userSized.size()) && m_userSized[size_t(c)]) || hh->isSectionHidden(c))
             continue;
         const GridColumn &col = m->columns[size_t(c)];
         if (col.format == u"check")

@@ -316,7 +316,7 @@ private slots:
         for (int c = 0; c < 3; ++c) {
             QAccessibleInterface *cell = footer->child(c);
             QVERIFY(cell);
-            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->role(), QAccessible::StaticText);
             QCOMPARE(cell->text(QAccessible::Name), expected.at(c));
             QCOMPARE(cell->text(QAccessible::Description), g.column(c).title);
             QCOMPARE(footer->indexOfChild(cell), c);
