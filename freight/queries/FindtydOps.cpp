@@ -2,8 +2,8 @@
 
 #include "freight/shell/Codes.h"
 #include "freight/shell/Globe.h"
+#include "freight/shell/Lookups.h"
 #include "platform/db/Db.h"
-#include "platform/db/Distinct.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
@@ -130,10 +130,11 @@ QString WaybillListOrderTail(bool orderByEndTime, bool descending)
 
 QStringList TransferDestinations(db::Connection &c)
 {
-    db::DistinctOptions o;
-    o.condition = QStringLiteral("ifdel=0");
-    o.nullAsEmpty = true;
-    return db::DistinctValues(c, QStringLiteral("t_tyd"), QStringLiteral("zzwd"), o);
+    // One empty item for the waybills without a destination, NULL or ''.
+    QStringList out = DistinctColumnValues(c, QStringLiteral("t_tyd"), QStringLiteral("zzwd"), QStringLiteral("ifdel=0"));
+    if (out.size() >= 2 && out.at(0).isEmpty() && out.at(1).isEmpty())
+        out.removeFirst();
+    return out;
 }
 
 QStringList BranchChoices()

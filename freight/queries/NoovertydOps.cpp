@@ -2,9 +2,9 @@
 
 #include "freight/shell/Codes.h"
 #include "freight/shell/FeeRules.h"
+#include "freight/shell/Lookups.h"
 #include "freight/settlement/VipjsOps.h"
 #include "platform/db/Db.h"
-#include "platform/db/Distinct.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
@@ -53,7 +53,7 @@ ui::GridQuery WaybillQuery(QStringList first, const WaybillQueryFilter &f, ui::G
 QStringList DistinctNames(db::Connection &c, const QString &field)
 {
     // The field is one of two fixed names, never a typed text.
-    return db::DistinctValues(c, QStringLiteral("t_tyd"), field);
+    return DistinctColumnValues(c, QStringLiteral("t_tyd"), field);
 }
 
 ui::GridColumn Text(const char *field, const QString &title, int w)

@@ -1,8 +1,8 @@
 #include "freight/queries/RptmonthOps.h"
 
 #include "freight/shell/Codes.h"
+#include "freight/shell/Lookups.h"
 #include "platform/db/Db.h"
-#include "platform/db/Distinct.h"
 #include "platform/text/Dates.h"
 
 #include <QRegularExpression>
@@ -33,10 +33,8 @@ QStringList ReportYears(db::Connection &c)
     // The years of the cash book from its daily summary (kept with every
     // cash-book row), stepping through the years' index: stored date-times
     // begin with the four-digit year.
-    db::DistinctOptions o;
-    o.condition = QStringLiteral("nall>0");
     QStringList years;
-    for (const QString &y : db::DistinctValues(c, QStringLiteral("t_paymentsum"), QStringLiteral("yr"), o)) {
+    for (const QString &y : DistinctColumnValues(c, QStringLiteral("t_paymentsum"), QStringLiteral("yr"), QStringLiteral("nall>0"))) {
         if (ParseYear(y))
             years << y;
     }
