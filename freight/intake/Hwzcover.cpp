@@ -496,7 +496,7 @@ void TFrm_hwzcover::search(Picker &p, bool all)
             p.model->appendRow({new QStandardItem(b.netno), new QStandardItem(b.netname)});
     }
     if (p.model->rowCount() > 0)
-        p.list->setCurrentIndex(p.model->index(ExactBranchRow(p.branches, text), 0));
+        p.list->setCurrentIndex(p.model->index(0, 0));
 }
 
 void TFrm_hwzcover::showList(Picker &p)

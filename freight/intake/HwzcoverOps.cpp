@@ -103,17 +103,6 @@ std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &
     return RemoteBranchChoices(c, text);
 }
 
-int ExactBranchRow(const std::vector<BranchCandidate> &branches, const QString &text)
-{
-    const QString t = TrimBlank(text);
-    for (size_t i = 0; i < branches.size(); ++i) {
-        if (branches[i].netname.compare(t, Qt::CaseInsensitive) == 0
-            || branches[i].netno.compare(t, Qt::CaseInsensitive) == 0)
-            return int(i);
-    }
-    return 0;
-}
-
 qint64 RemoteBranchId(const QString &netname)
 {
     for (const Tnetfk &b : RemoteBranches) {

@@ -52,11 +52,6 @@ std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString
 using BranchCandidate = BranchChoice;
 std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text);
 
-// The row of the candidate whose name or number is the trimmed text itself,
-// so that Enter after typing "北京" takes 北京 and not 北京西 listed before it;
-// 0 when none is.
-int ExactBranchRow(const std::vector<BranchCandidate> &branches, const QString &text);
-
 // The id of the remote branch of that name (0 when none).
 qint64 RemoteBranchId(const QString &netname);
 
