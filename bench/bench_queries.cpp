@@ -5,9 +5,9 @@
 //
 //   bench_queries [database=/work/benchdb/dhdb.dat] [name filter]
 //
-// The database is copied into a temporary folder first; a copy without the
-// substring index and the daily cash-book summary gets them there from the
-// steps at the end of db/schema.sql (as the first start of the program does).
+// The database is copied into a temporary folder first and gains there the
+// upgrade steps it lacks (the substring index, the daily cash-book summary),
+// as the first start of the program does.
 #include "freight/queries/FindtydOps.h"
 #include "freight/queries/HwstatusOps.h"
 #include "freight/queries/HzzcdOps.h"
@@ -15,13 +15,13 @@
 #include "freight/queries/RptdayOps.h"
 #include "freight/queries/RptmonthOps.h"
 #include "freight/shell/Globe.h"
+#include "freight/shell/SchemaUpgrade.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -91,31 +91,12 @@ int main(int argc, char **argv)
     t.start();
     QFile::copy(source, path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    {
-        // The steps this copy lacks, from the schema's tail.
-        db::Connection probe(QStringLiteral("probe"));
-        probe.open(path);
-        db::Query q(probe, QStringLiteral("select count(*) as n from sqlite_master where name in ('t_tyd_find','t_paymentsum')"));
-        q.open();
-        const bool missing = q.toInt(QStringLiteral("n")) < 2;
-        probe.close();
-        if (missing) {
-            QFile f(QStringLiteral(SCHEMA_SQL));
-            f.open(QIODevice::ReadOnly);
-            QByteArray sql = f.readAll();
-            sql = sql.mid(sql.indexOf("-- step: waybills by transfer destination"));
-            sql.truncate(sql.lastIndexOf("COMMIT;"));
-            QProcess p;
-            p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path});
-            p.waitForStarted();
-            p.write("BEGIN;\n" + sql + "\nCOMMIT;\n");
-            p.closeWriteChannel();
-            p.waitForFinished(-1);
-            std::printf("added the query indexes and the cash-book summary to the copy: %.1f s\n", ms(t) / 1000);
-        }
-    }
     db::Connection c;
     c.open(path);
+    // The steps this copy lacks, as the program's first start runs them.
+    const int ran = schema::RunUpgrade(c, schema::UpgradeSteps());
+    if (ran > 0)
+        std::printf("upgraded the copy by %d steps: %.1f s\n", ran, ms(t) / 1000);
     {
         db::Query q(c, QStringLiteral("select netname from t_netinfo where localnet=1"));
         q.open();

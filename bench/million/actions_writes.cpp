@@ -34,6 +34,8 @@ int serial = 0;
 QList<qint64> nextStock;       // the waybills the next loading run loads
 QList<qint64> nextSettlement;  // the waybills the next settlement run posts
 qint64 lastSlip = 0;
+// The rows the hand-in list shows, read untimed before each hand-in.
+QList<qint64> shownCashRows;
 
 } // namespace
 
@@ -109,9 +111,14 @@ BENCH_ACTIONS(writeActions)
                     bench::rawRows(c.conn, QStringLiteral("update t_paymentdetail set operid=-2 where id in (select id from "
                                                           "t_paymentdetail where paymentid=0 and operid=2 order by id "
                                                           "limit -1 offset 1000)"));
+                    shownCashRows.clear();
+                    db::Query q(c.conn, QStringLiteral("select id from t_paymentdetail where paymentid=0 and operid=2 order by id"));
+                    q.open();
+                    for (q.first(); !q.eof(); q.next())
+                        shownCashRows << q.toInt64(QStringLiteral("id"));
                 },
                 [](bench::Context &c) {
-                    const payment::HandInResult r = payment::HandInOpenRows(c.conn);
+                    const payment::HandInResult r = payment::HandInOpenRows(c.conn, shownCashRows);
                     if (r.rows < 1000)
                         throw db::DbError(QStringLiteral("hand-in of %1 rows").arg(r.rows));
                     lastSlip = r.slipId;
