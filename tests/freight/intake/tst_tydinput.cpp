@@ -238,6 +238,24 @@ private slots:
                                           + QStringLiteral("-3-001"));
     }
 
+    // Enter in 到货网点 takes the branch whose name equals the typed text,
+    // also when a similar name was created before it.
+    void exactBranchPick()
+    {
+        Env e;
+        fixture::execSql(e.d.dir.dbPath(), QStringLiteral(
+            "delete from t_netinfo where netname='北京';"
+            "insert into t_netinfo(netno,netname,netshotname,Mnemoniccode,localnet) values('0005','北京西','西','BJX',0);"
+            "insert into t_netinfo(netno,netname,netshotname,Mnemoniccode,localnet) values('0002','北京','京','BJ',0)"));
+        TFrm_tydinput *f = e.open();
+        f->RzEdit3->clear();
+        type(f->RzEdit3, QStringLiteral("北京"));
+        QCOMPARE(f->DBGridEh2->model()->rowCount(), 2);
+        enter(f->RzEdit3);
+        QCOMPARE(f->RzEdit3->text(), QStringLiteral("北京"));
+        QCOMPARE(focused(), f->RzEdit5);
+    }
+
     void memberAndReceiver()
     {
         Env e;
