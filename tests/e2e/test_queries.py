@@ -6,7 +6,7 @@ history), then "货物查询" from the navigation searched by a number fragment.
 import datetime
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, key,
-                     screenshot, all_texts, text_of, find_all, showing)
+                     screenshot, all_texts, text_of, find_all, showing, grid_cells)
 
 
 def login(prog, password):
@@ -96,7 +96,8 @@ def test_queries():
     click(by_id(app, "Label3"))
     dlg = by_id(app, "Frm_findtyd")
     listed(dlg, [A, B, C])
-    texts = grid_texts(dlg)
+    # Columns widen to their texts, so the delivery column may lie right of the view.
+    texts = grid_cells(dlg)
     assert "待结束，保值费挂账，送货费挂账" in texts and "发货方要求" in texts, texts
 
     # A typed text narrows the list at once (here the remark).
