@@ -79,7 +79,7 @@ BENCH_ACTIONS(writeActions)
                     e.siji = QStringLiteral("王师傅");
                     e.zcfff = 800;
                     e.loadingDate = QDateTime::currentDateTime();
-                    e.ids = nextStock;
+                    e.ids = e.chosen = nextStock;
                     const loading::ConfirmResult r = loading::ConfirmLoading(c.conn, e, QDateTime::currentDateTime());
                     if (r.kind != loading::ConfirmResult::Saved || r.tickets != 100)
                         throw db::DbError(QStringLiteral("loading list not saved: ") + r.message);
@@ -91,12 +91,15 @@ BENCH_ACTIONS(writeActions)
                                                            "sendnet=:l and recnet=:r order by id limit 100"),
                                     P{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), QStringLiteral("北京")}});
                 },
-                3});
+                // The warm-up and each run load 100 of the destination's
+                // stock (about 400 in the generated database).
+                2});
 
     bench::add({QStringLiteral("posting a settlement of 100"), bench::Bound::Write,
                 [](bench::Context &c) { nextSettlement = ReadFreightCandidates(c.conn, {}).mid(0, 100); },
                 [](bench::Context &c) {
                     FreightSettlementInput in;
+                    in.chosen = nextSettlement;
                     in.lines = ReadFreightLines(c.conn, nextSettlement);
                     in.time = QDateTime::currentDateTime();
                     if (PostFreightSettlement(c.conn, in) <= 0 || in.lines.size() != 100)

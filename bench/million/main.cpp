@@ -3,7 +3,8 @@
 //   bench_million [database=/work/benchdb/dhdb.dat] [name filter]
 //
 // Works on a copy of the database in a temporary folder (writes are timed
-// there and never reach the shared file). Prints one line per action: the
+// there and never reach the shared file), upgraded there as the program's
+// first start would. Prints one line per action: the
 // median of the program's work, the median of the best raw query, their
 // ratio and whether the action is within its bound.
 #include "bench/million/Bench.h"
@@ -11,6 +12,7 @@
 #include "freight/shell/BusyProgress.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
+#include "freight/shell/SchemaUpgrade.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>
@@ -159,6 +161,15 @@ int main(int argc, char **argv)
     Tfrm_dm dm;
     frm_dm = &dm;
     dm.ADOC.open(path);
+    {
+        // The steps the copy lacks, as the program's first start runs them
+        // (untimed: they run once per office).
+        QElapsedTimer t;
+        t.start();
+        const int ran = schema::RunUpgrade(dm.ADOC, schema::UpgradeSteps());
+        if (ran > 0)
+            std::printf("upgraded the copy by %d step(s): %.1f s\n", ran, double(t.elapsed()) / 1000);
+    }
     bench::Context ctx{dm.ADOC, path};
     static double traceMs = qEnvironmentVariableIsSet("BENCH_TRACE") ? qEnvironmentVariable("BENCH_TRACE").toDouble() : -1;
     if (traceMs >= 0)

@@ -241,13 +241,16 @@ HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown, const
         .bind(QStringLiteral("status"), int(PaymentSlipStatus::AwaitingReview));
     r.slipId = ins.insert();
 
-    db::Query upd(c, QStringLiteral("update t_paymentdetail set paymentid=:slipid where id=:id and paymentid=0"));
-    for (const CashRow &row : rows) {
-        upd.clearBindings();
-        upd.bind(QStringLiteral("slipid"), r.slipId).bind(QStringLiteral("id"), row.id);
-        if (upd.exec() != 1)
-            throw db::DbError(QStringLiteral("cash-book row %1 is no longer open").arg(row.id));
-    }
+    // One statement for all the rows; it must take every one of them.
+    QList<qint64> ids;
+    ids.reserve(qsizetype(rows.size()));
+    for (const CashRow &row : rows)
+        ids << row.id;
+    db::Query upd(c, QStringLiteral("update t_paymentdetail set paymentid=:slipid where ")
+                         + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and paymentid=0"));
+    upd.bind(QStringLiteral("slipid"), r.slipId).bind(QStringLiteral("ids"), db::IdArray(ids));
+    if (upd.exec() != int(rows.size()))
+        throw db::DbError(QStringLiteral("a cash-book row of the slip is no longer open"));
     LogOperation(r.slipId, DocumentType::PaymentSlip, LogText::HandIn);
     t.commit();
     return r;

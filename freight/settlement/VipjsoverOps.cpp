@@ -147,13 +147,20 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
     const qint64 settlementId = head.insert();
 
     const QString overtime = dates::toChinese(in.time);
-    db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid)values(:jsdid,:jscusid)"));
+    // The lines and the goods-status rows are written set-based, one
+    // statement each, in the order of the lines; the cash-book rows and the
+    // guarded update stay one per waybill.
+    QList<qint64> lineIds;
+    lineIds.reserve(qsizetype(in.lines.size()));
+    for (const FreightLine &line : in.lines)
+        lineIds << line.id;
+    db::Query mx(c, QStringLiteral("insert into t_calculatemx (jsdid,jscusid) "
+                                   "select :jsdid,value from json_each(:ids) order by key"));
+    mx.bind(QStringLiteral("jsdid"), settlementId).bind(QStringLiteral("ids"), db::IdArray(lineIds));
+    mx.exec();
     db::Query up(c, QStringLiteral(
         "update t_tyd set ifjs=1,hwstatus=:hwstatus,overtime=:overtime where id=:id and ifjs=0 and ifdel=0"));
     for (const FreightLine &line : in.lines) {
-        mx.bind(QStringLiteral("jsdid"), settlementId).bind(QStringLiteral("jscusid"), line.id);
-        mx.exec();
-
         if (const auto cash = FreightCashBookEntry(line.amounts))
             AddPaymentDetail(line.id, DocumentType::Waybill, cash->amount, int(CashDirection::Income),
                              CashBookItem::SettleFreight, cash->text);
@@ -163,10 +170,8 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
             .bind(QStringLiteral("id"), line.id);
         if (up.exec() != 1)
             throw FreightSettlementRefused(RefusalText(line.tydh));
-
-        LogGoodsStatus(line.id, settlementId, DocumentType::Settlement, LogText::FreightSettlement,
-                       QString(QLatin1String("")));
     }
+    LogGoodsStatus(lineIds, settlementId, DocumentType::Settlement, LogText::FreightSettlement, QString(QLatin1String("")));
     LogOperation(settlementId, DocumentType::Settlement, LogText::FreightSettlement);
     trans.commit();
     return settlementId;

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QFile>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <memory>
 
 TFrm_print *Frm_print = nullptr;
@@ -81,9 +80,6 @@ TFrm_print::TFrm_print(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_print"));
     hide();
-    RE_list = new QLineEdit(this);
-    RE_list->setObjectName(QStringLiteral("RE_list"));
-    RE_list->hide();
     frxReport1.setObjectName(QStringLiteral("frxReport1"));
 
     const QList<std::pair<const char *, FieldType>> tyd = {
@@ -104,9 +100,12 @@ TFrm_print::TFrm_print(QWidget *parent)
     for (const auto &[name, type] : tyd)
         AQ_tyd.addField(QString::fromLatin1(name), type);
     // Money is exact in every calculated field; the capital-money text needs
-    // 40 bytes ("壹万贰仟叁佰肆拾伍元整" is 22).
+    // 40 bytes ("壹万贰仟叁佰肆拾伍元整" is 22), and so does the valuation
+    // text: at the money ceiling and the greatest rate it is
+    // "99999999.99×2097151‰=99999999.99", 34 bytes, which must never lose the
+    // end of the fee.
     const QList<std::tuple<QString, FieldType, int>> tydCalc = {
-        {QStringLiteral("保值字符串"), FieldType::Text, 20}, {QStringLiteral("送货字符串"), FieldType::Text, 20},
+        {QStringLiteral("保值字符串"), FieldType::Text, 40}, {QStringLiteral("送货字符串"), FieldType::Text, 20},
         {QStringLiteral("总运费"), FieldType::Money, 0}, {QStringLiteral("合计"), FieldType::Money, 0},
         {QStringLiteral("货物来源"), FieldType::Text, 20}, {QStringLiteral("费用大写"), FieldType::Text, 40},
         {QStringLiteral("等通知"), FieldType::Text, 20}, {QStringLiteral("回单"), FieldType::Text, 20},

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QWidget>
 
-class QLineEdit;
 
 // What a print call does with the prepared report.
 namespace ReportAction {
@@ -34,7 +33,6 @@ public:
     report::CalcQuery AQ_tyd, AQ_zcd, AQ_jkd;
     // "frxtyddataset", "frxzcddataset", "frxjkddataset".
     report::DBDataset frx_tyd, frx_zcd, frx_jkd;
-    QLineEdit *RE_list;      // hidden; kept for the screens that expect it
 
     // Replaces the text of the memo called name; a name the template lacks is skipped.
     void SetReportMemoText(const QString &name, const QString &text);

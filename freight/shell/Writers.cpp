@@ -49,6 +49,25 @@ void LogGoodsStatus(qint64 tydid, qint64 xgid, const QString &xgtype, const QStr
     q.exec();
 }
 
+void LogGoodsStatus(const QList<qint64> &tydids, qint64 xgid, const QString &xgtype, const QString &status,
+                    const QString &hscontent)
+{
+    if (OperatorId == 0 || tydids.isEmpty())
+        return;
+    db::Query q(frm_dm->ADOC, QStringLiteral(
+        "insert into t_hwstatus (tydid,xgid,xgtype,operid,optime,opername,status,hscontent) "
+        "select value,:xgid,:xgtype,:operid,:optime,:opername,:status,:hscontent from json_each(:ids) order by key"));
+    q.bind(QStringLiteral("ids"), db::IdArray(tydids))
+        .bind(QStringLiteral("xgid"), xgid)
+        .bind(QStringLiteral("xgtype"), xgtype)
+        .bind(QStringLiteral("operid"), OperatorId)
+        .bind(QStringLiteral("optime"), QDateTime::currentDateTime())
+        .bind(QStringLiteral("opername"), OperatorName)
+        .bind(QStringLiteral("status"), status)
+        .bind(QStringLiteral("hscontent"), hscontent);
+    q.exec();
+}
+
 void AddPaymentDetail(qint64 xgid, const QString &xgtype, Currency amount, int direction,
                       const QString &fyname, const QString &jkcontent)
 {

@@ -20,6 +20,10 @@ void LogOperation(qint64 xgid, const QString &xgtype, const QString &logcontent)
 // One t_hwstatus row of the waybill tydid; nothing without an operator.
 void LogGoodsStatus(qint64 tydid, qint64 xgid, const QString &xgtype, const QString &status,
                     const QString &hscontent);
+// The same row for each waybill of tydids, in the list's order, written by
+// one statement (a posting of many waybills need not run one per waybill).
+void LogGoodsStatus(const QList<qint64> &tydids, qint64 xgid, const QString &xgtype, const QString &status,
+                    const QString &hscontent);
 
 // One open cash-book row (paymentid 0): amount received (direction 1) or paid
 // out (direction -1). Nothing without an operator or for a zero amount; any

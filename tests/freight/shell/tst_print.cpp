@@ -224,8 +224,14 @@ private slots:
                             << QStringLiteral("1000×2‰=2");
         QTest::newRow("保值 小数") << m({{"smbz", 2500.5}, {"bzfl", 3}, {"bzf", 7.5}}) << QStringLiteral("保值字符串")
                                << QStringLiteral("2500.5×3‰=7.5");
-        QTest::newRow("超过20字节截断") << m({{"smbz", 123456789.12}, {"bzfl", 10}, {"bzf", 1234567.89}})
-                                 << QStringLiteral("保值字符串") << QStringLiteral("123456789.12×10‰=1");
+        // Up to the money ceiling and the greatest rate the fee stays whole;
+        // only what no box can enter is still cut, at 40 GBK bytes.
+        QTest::newRow("保值 上限完整") << m({{"smbz", 99999999.99}, {"bzfl", 2097151}, {"bzf", 99999999.99}})
+                                 << QStringLiteral("保值字符串") << QStringLiteral("99999999.99×2097151‰=99999999.99");
+        QTest::newRow("保值 超过20字节完整") << m({{"smbz", 12345678.9}, {"bzfl", 10}, {"bzf", 123456.79}})
+                                    << QStringLiteral("保值字符串") << QStringLiteral("12345678.9×10‰=123456.79");
+        QTest::newRow("超过40字节截断") << m({{"smbz", 999999999999.99}, {"bzfl", 2097151}, {"bzf", 999999999999.99}})
+                                 << QStringLiteral("保值字符串") << QStringLiteral("999999999999.99×2097151‰=999999999999.");
         QTest::newRow("大写金额不丢整") << m({{"sendfytotel", 12345.0}}) << QStringLiteral("费用大写")
                                  << QStringLiteral("壹万贰仟叁佰肆拾伍元整");
         QTest::newRow("其他 等通知和回单") << m({{"hwclass", 0x100 | 0x2000}}) << QStringLiteral("其他") << QStringLiteral("等通知；回单");

@@ -33,6 +33,10 @@ QString digits(int n, QChar first = u'9') { return QString(first) + QString(n - 
 const QString kWaybill1 = QStringLiteral("200199991231999991");   // 18 characters
 const QString kWaybill2 = QStringLiteral("200199991231999992");
 const QString kWaybill3 = QStringLiteral("200299991231999993");
+// A waybill whose declared value and valuation fee stand at the money
+// ceiling, at the greatest rate the settings hold.
+const QString kWaybill4 = QStringLiteral("200299991231999994");
+const QString kCeilingValuation = QStringLiteral("99999999.99×2097151‰=99999999.99");
 const QString kGoods = QStringLiteral("京31-9999999999-99999");      // 20 characters
 const QString kMoney = QStringLiteral("9999999999999.99");        // 13 digits before the point
 // The longest remark a waybill's cash-book row can get: every fee of the
@@ -65,6 +69,8 @@ void seedMaximalRows(const QString &dbPath)
         waybill(1, kWaybill1, LocalNetName, chinese(10), QStringLiteral("回付"), 0x4 | 0x10 | 0x20 | 0x40 | 0x100 | 0x200 | 0x400 | 0x2000, 0)
         + waybill(2, kWaybill2, LocalNetName, chinese(10), QStringLiteral("双方付"), 0x4 | 0x100 | 0x2000, 1)
         + waybill(3, kWaybill3, chinese(10), LocalNetName, QStringLiteral("扣付"), 0x10 | 0x20 | 0x40, 0)
+        + waybill(4, kWaybill4, LocalNetName, chinese(10), QStringLiteral("现付"), 0, 0)
+        + QStringLiteral("update t_tyd set smbz=99999999.99,bzf=99999999.99,bzfl=2097151 where id=4;")
         + QStringLiteral(
               "insert into t_zcd(id,zcdh,zcwd,dhwd,vin,siji,dhr,totelnum,totelhs,zcfff,recff,status,clid,ifjs,jsdate,operid,"
               "optime,opername,ifsel) values(1,'%1','%2','%3','%4','%3','%3',2147483647,2147483647,%5,%5,0,1,0,'',1,"
@@ -179,6 +185,38 @@ private slots:
                 texts << o.text;
         if (name != u"交款清单" && name != u"车辆结算单")
             QVERIFY2(texts.filter(kWaybill1).size() > 0, qPrintable(texts.join(u'|')));
+    }
+
+    // The valuation text at the money ceiling is printed whole, in a box
+    // that holds it, on every waybill print that shows it.
+    void valuationAtTheCeiling_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("托运单套打") << 0;
+        QTest::newRow("托运单平打") << 1;
+        QTest::newRow("托运单条码") << 7;
+    }
+
+    void valuationAtTheCeiling()
+    {
+        QFETCH(int, kind);
+        ui::MessageRecorder rec;
+        const QString pdf = m_out.filePath(QStringLiteral("ceiling-%1.pdf").arg(kind));
+        report::setPrintToFile(pdf);
+        QCOMPARE(PrintWaybill(kWaybill4, kind, ReportAction::Print), 0);
+        report::setPrintToFile(QString());
+        QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'\n')));
+        printfixture::keep(pdf, QStringLiteral("保值上限-") + QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".pdf"));
+        const report::PreparedReport &p = m_host->frxReport1.prepared();
+        QStringList cut, shown;
+        for (const report::Overflow &o : report::overflowingMemos(p))
+            cut << o.name + QStringLiteral(": ") + o.text;
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        for (const report::PreparedPage &pg : p.pages)
+            for (const report::ReportObject &o : pg.objects)
+                if (o.text.contains(QStringLiteral("‰=")))
+                    shown << o.text;
+        QVERIFY2(shown.size() == 1 && shown.first().contains(kCeilingValuation), qPrintable(shown.join(u'|')));
     }
 };
 

@@ -48,12 +48,35 @@ private slots:
         fixture::Database d;
         LogOperation(1, QStringLiteral("托运单"), QStringLiteral("新增"));
         LogGoodsStatus(1, 1, QStringLiteral("托运单"), QStringLiteral("收货"), QString());
+        LogGoodsStatus(QList<qint64>{1, 2}, 1, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
         AddPaymentDetail(1, QStringLiteral("托运单"), Currency::fromYuan(10), 1, QStringLiteral("收取货物"), QString());
         AddPaymentDetail(1, QStringLiteral("托运单"), Currency::fromYuan(10), 2, QStringLiteral("收取货物"), QString());
         QCOMPARE(rows(QStringLiteral("t_log")), 0);
         QCOMPARE(rows(QStringLiteral("t_hwstatus")), 0);
         QCOMPARE(rows(QStringLiteral("t_paymentdetail")), 0);
         QVERIFY(!QDir(AppDir + QStringLiteral("ERRORLOG")).exists());
+    }
+
+    // The goods-status rows of many waybills: one per waybill, in the
+    // list's order (not the ids' order), each as the single-row form writes it.
+    void goodsStatusOfMany()
+    {
+        fixture::Database d;
+        fixture::Database::login(7, QStringLiteral("张三"));
+        LogGoodsStatus(QList<qint64>{9, 3, 5}, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+        LogGoodsStatus(QList<qint64>{}, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+        LogGoodsStatus(4, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+        db::Query q(frm_dm->ADOC, QStringLiteral("select tydid, xgid, xgtype, operid, opername, status, hscontent, "
+                                                 "length(optime) as n from t_hwstatus order by id"));
+        q.open();
+        QStringList got;
+        for (q.first(); !q.eof(); q.next())
+            got << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                       .arg(q.str(QStringLiteral("tydid")), q.str(QStringLiteral("xgid")), q.str(QStringLiteral("xgtype")),
+                            q.str(QStringLiteral("operid")), q.str(QStringLiteral("opername")), q.str(QStringLiteral("status")),
+                            q.str(QStringLiteral("hscontent")), q.str(QStringLiteral("n")));
+        QCOMPARE(got, (QStringList{QStringLiteral("9|12|结算单|7|张三|运费结算||19"), QStringLiteral("3|12|结算单|7|张三|运费结算||19"),
+                                   QStringLiteral("5|12|结算单|7|张三|运费结算||19"), QStringLiteral("4|12|结算单|7|张三|运费结算||19")}));
     }
 
     void rowsStampedWithOperator()
