@@ -25,6 +25,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -462,9 +463,16 @@ void NumericEdit::tellRefused()
     m_messagePending = true;
     QTimer::singleShot(0, this, [this] {
         m_messagePending = false;
+        // The message takes the focus away for a moment; when it comes back
+        // the box shows the text the operator had, not its reformatted value.
+        m_kept = Kept{text(), cursorPosition(), m_value};
         showMessage(BoxKind::Error, RangeMessage(m_caption, m_min, m_max, m_decimals));
-        if (isVisible() && isEnabled())
+        // The box's window takes the keyboard back once the message has
+        // closed (without a window manager nobody else gives it back).
+        if (isVisible() && isEnabled()) {
+            window()->activateWindow();
             setFocus(Qt::OtherFocusReason);
+        }
     });
 }
 
@@ -510,6 +518,15 @@ void NumericEdit::showFormatted()
 void NumericEdit::focusInEvent(QFocusEvent *e)
 {
     m_editing = true;
+    const std::optional<Kept> kept = std::exchange(m_kept, std::nullopt);
+    if (kept && kept->value == m_value) {
+        // Back from the message about a refused change.
+        setText(kept->text);
+        QLineEdit::focusInEvent(e);
+        deselect();
+        setCursorPosition(kept->cursor);
+        return;
+    }
     setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
     QLineEdit::focusInEvent(e);
     selectAll();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -143,6 +144,9 @@ private:
     QString m_caption;
     int m_inputDepth = 0;
     bool m_messagePending = false;
+    // The text shown when a refusal's message took the focus away.
+    struct Kept { QString text; int cursor; Currency value; };
+    std::optional<Kept> m_kept;
     Currency m_value;
     Currency m_min;
     Currency m_max = DefaultCeiling;
