@@ -473,6 +473,8 @@ void NumericEdit::tellRefused()
             window()->activateWindow();
             setFocus(Qt::OtherFocusReason);
         }
+        if (hasFocus())
+            m_kept.reset();   // the focus never left (or is back already)
     });
 }
 
@@ -534,6 +536,10 @@ void NumericEdit::focusInEvent(QFocusEvent *e)
 
 void NumericEdit::focusOutEvent(QFocusEvent *e)
 {
+    // Only a message or another window taking the focus keeps the text for
+    // the return; a move to another control does not.
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        m_kept.reset();
     m_editing = false;
     showFormatted();
     QLineEdit::focusOutEvent(e);
