@@ -137,6 +137,8 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     // money ceiling (checked again at the confirmation).
     for (ui::NumericEdit *n : {RzNumericEdit1, RzNumericEdit2})
         n->setRange(Currency(), Currency::fromYuan(MoneyCeiling.truncYuan()));
+    RzNumericEdit1->setCaption(QStringLiteral("装车方付运费"));
+    RzNumericEdit2->setCaption(QStringLiteral("卸车方付运费"));
     RzDateTimePicker1 = new QDateTimeEdit(m_head);
     RzDateTimePicker1->setObjectName(QStringLiteral("RzDateTimePicker1"));
     RzDateTimePicker1->setDisplayFormat(QStringLiteral("yyyy年M月d日"));

@@ -8,6 +8,7 @@
 #include "freight/shell/Writers.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/Dialog.h"
 
 #include <QSet>
 
@@ -143,8 +144,7 @@ QString CheckLoading(const LoadingEntry &e)
     // the vehicle the wrong way round.
     const qint64 ceiling = MoneyCeiling.truncYuan();
     auto range = [&](const QString &caption) {
-        return caption + QStringLiteral("必须在 0 到 ") + Currency::fromYuan(ceiling).toString(0, true)
-             + QStringLiteral(" 之间！");
+        return ui::RangeMessage(caption, Currency(), Currency::fromYuan(ceiling), 0);
     };
     if (e.zcfff < 0 || e.zcfff > ceiling)
         return range(QStringLiteral("装车方付运费"));

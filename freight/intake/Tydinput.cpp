@@ -397,9 +397,11 @@ void TFrm_tydinput::buildPanel(QWidget *p)
 
     // The declared ranges of the number boxes (none of these fields has a
     // meaning for a negative value); the save checks them again on the
-    // record it reads.
-    for (const intake::FieldBound &b : intake::EntryBounds())
+    // record it reads. A box names its field when it refuses a change.
+    for (const intake::FieldBound &b : intake::EntryBounds()) {
         numberBox(b.field)->setRange(b.min, b.max);
+        numberBox(b.field)->setCaption(b.caption);
+    }
 
     // The fees as loaded, for the cash-book difference; never shown.
     RzNumericEdit13 = number("RzNumericEdit13", 0, 0, 10);

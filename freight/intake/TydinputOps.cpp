@@ -6,6 +6,7 @@
 #include "freight/shell/Writers.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/Dialog.h"
 
 namespace intake {
 
@@ -275,13 +276,6 @@ FeeOutcome CalculateFees(const FeeFields &in, const DeferredRules &rules)
 
 namespace {
 
-// The same text as a number box's own range error.
-QString RangeMessage(const QString &caption, Currency min, Currency max, int decimals)
-{
-    return caption + QStringLiteral("必须在 ") + min.toString(decimals, true) + QStringLiteral(" 到 ")
-         + max.toString(decimals, true) + QStringLiteral(" 之间！");
-}
-
 // The transit destination is written to the GBK file "rarezi.ini": a text
 // GBK cannot hold would come back changed, so it is refused.
 Check CheckTransitText(const QString &zzwd)
@@ -380,7 +374,7 @@ Check CheckBounds(const WaybillEntry &w, bool withComputed)
             continue;
         const Currency v = BoundValue(w, b.field);
         if (v < b.min || v > b.max)
-            return {RangeMessage(b.caption, b.min, b.max, b.decimals), b.field};
+            return {ui::RangeMessage(b.caption, b.min, b.max, b.decimals), b.field};
     }
     return {};
 }

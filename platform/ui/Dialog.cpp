@@ -19,11 +19,13 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QTimer>
 #include <QWindow>
 #include <QTextEdit>
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -274,8 +276,14 @@ public:
     {
         if (!m_edit->isModified())
             return Acceptable;
-        return check(input);
+        const State s = check(input);
+        if (s == Invalid)
+            refused = true;   // only noted: the box tells the operator after the event
+        return s;
     }
+
+    // Set when a check refused a text; the box clears it around each input event.
+    mutable bool refused = false;
 
     State check(const QString &input) const
     {
@@ -370,7 +378,8 @@ private:
 NumericEdit::NumericEdit(QWidget *parent, int decimals) : QLineEdit(parent), m_decimals(decimals)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setValidator(new NumericValidator(this));
+    m_validator = new NumericValidator(this);
+    setValidator(m_validator);
     // Only what the validator let through reaches here, so the text always
     // reads as a number (or as nothing yet, which is 0).
     connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -404,13 +413,69 @@ void NumericEdit::setAllowNegative(bool on)
     m_min = on ? -m_max : Currency();
 }
 
+QString RangeMessage(const QString &caption, Currency minimum, Currency maximum, int decimals)
+{
+    return caption + QStringLiteral("必须在 ") + minimum.toString(decimals, true) + QStringLiteral(" 到 ")
+         + maximum.toString(decimals, true) + QStringLiteral(" 之间！");
+}
+
 QString NumericEdit::rangeError(const QString &caption) const
 {
     const Currency v = value();
     if (v >= m_min && v <= m_max)
         return {};
-    return caption + QStringLiteral("必须在 ") + m_min.toString(m_decimals, true) + QStringLiteral(" 到 ")
-         + m_max.toString(m_decimals, true) + QStringLiteral(" 之间！");
+    return RangeMessage(caption, m_min, m_max, m_decimals);
+}
+
+bool NumericEdit::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:          // the menu's paste runs inside it
+    case QEvent::MouseButtonRelease:   // a middle-button paste
+        break;
+    default:
+        return QLineEdit::event(e);
+    }
+    auto *validator = static_cast<NumericValidator *>(m_validator);
+    const bool outer = m_inputDepth++ == 0;
+    if (outer)
+        validator->refused = false;
+    const QString before = text();
+    const bool handled = QLineEdit::event(e);
+    --m_inputDepth;
+    // Refused: a check said no and the box went back to its old text.
+    if (outer && validator->refused && text() == before)
+        tellRefused();
+    if (outer)
+        validator->refused = false;
+    return handled;
+}
+
+void NumericEdit::tellRefused()
+{
+    if (m_caption.isEmpty() || m_messagePending)
+        return;
+    // Shown once the event has finished, never from inside the validator or
+    // the key handling, so the box is back at its old text first.
+    m_messagePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_messagePending = false;
+        // The message takes the focus away for a moment; when it comes back
+        // the box shows the text the operator had, not its reformatted value.
+        m_kept = Kept{text(), cursorPosition(), m_value};
+        showMessage(BoxKind::Error, RangeMessage(m_caption, m_min, m_max, m_decimals));
+        // The box's window takes the keyboard back once the message has
+        // closed (without a window manager nobody else gives it back).
+        if (isVisible() && isEnabled()) {
+            window()->activateWindow();
+            setFocus(Qt::OtherFocusReason);
+        }
+        if (hasFocus())
+            m_kept.reset();   // the focus never left (or is back already)
+    });
 }
 
 bool NumericEdit::checkRange(const QString &caption)
@@ -455,6 +520,15 @@ void NumericEdit::showFormatted()
 void NumericEdit::focusInEvent(QFocusEvent *e)
 {
     m_editing = true;
+    const std::optional<Kept> kept = std::exchange(m_kept, std::nullopt);
+    if (kept && kept->value == m_value) {
+        // Back from the message about a refused change.
+        setText(kept->text);
+        QLineEdit::focusInEvent(e);
+        deselect();
+        setCursorPosition(kept->cursor);
+        return;
+    }
     setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
     QLineEdit::focusInEvent(e);
     selectAll();
@@ -462,6 +536,10 @@ void NumericEdit::focusInEvent(QFocusEvent *e)
 
 void NumericEdit::focusOutEvent(QFocusEvent *e)
 {
+    // Only a message or another window taking the focus keeps the text for
+    // the return; a move to another control does not.
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        m_kept.reset();
     m_editing = false;
     showFormatted();
     QLineEdit::focusOutEvent(e);

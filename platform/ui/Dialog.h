@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -69,6 +70,10 @@ void LayoutButtonsFromRight(QWidget *container, const QList<QAbstractButton *> &
 // (drop-down lists such as "网点代码"); a column already wide enough stays.
 void WidenColumnsToTitles(QTableView *view);
 
+// The message for a value outside a declared range, naming the field:
+// "货物件数必须在 1 到 9,999 之间！" (the ends shown with `decimals` decimals).
+QString RangeMessage(const QString &caption, Currency minimum, Currency maximum, int decimals);
+
 // A numeric edit with the display format ",0.00;(,0.00)" (decimals 2) or
 // ",0;(,0)" (decimals 0): grouped thousands, negatives in parentheses. While
 // it has the focus it shows the plain number for typing.
@@ -82,6 +87,13 @@ void WidenColumnsToTitles(QTableView *view);
 // The shown text and value() always agree. setValue() takes any value (the
 // opener's or a computed total), so a form checks the range again at save
 // with checkRange().
+//
+// A box with a caption also says why it refused: after the key, paste, drop
+// or input-method event that the box refused has finished, it shows
+// RangeMessage() for its caption and range as an error box (one box per
+// refused event) and keeps the focus. Every refused change counts, a
+// letter typed on its own as much as a pasted "12abc". A box without a
+// caption refuses silently.
 class NumericEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -98,6 +110,9 @@ public:
     Currency maximum() const { return m_max; }
     // Negatives down to minus the ceiling (on), or none (off).
     void setAllowNegative(bool on);
+    // The field's name in messages; empty (the default) keeps refusals silent.
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString caption() const { return m_caption; }
 
     Currency value() const;            // the shown value, rounded to the decimals
     qint64 intValue() const { return value().truncYuan(); }
@@ -118,11 +133,20 @@ signals:
     void valueChanged(Currency v);
 
 protected:
+    bool event(QEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void showFormatted();
+    void tellRefused();
+    QValidator *m_validator = nullptr;
+    QString m_caption;
+    int m_inputDepth = 0;
+    bool m_messagePending = false;
+    // The text shown when a refusal's message took the focus away.
+    struct Kept { QString text; int cursor; Currency value; };
+    std::optional<Kept> m_kept;
     Currency m_value;
     Currency m_min;
     Currency m_max = DefaultCeiling;

@@ -1,11 +1,12 @@
 """Bounded entries in the waybill entry form, as an operator meets them: a
 negative freight typed, "12abc" pasted and a 14-digit declared value typed
-are refused by their boxes (each box keeps its old text); a stock waybill
+are refused by their boxes, each with a message naming the field (the box
+keeps its old text and the focus); a stock waybill
 that an earlier version stored with a negative freight and a 14-digit
 declared value is refused at its save with a message naming the field, the
 focus on it; an emptied waybill number is refused too. Nothing is written."""
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, set_text,
-                     type_text, key, screenshot, text_of, showing, find_all)
+                     type_text, key, screenshot, text_of, showing, find_all, windows)
 
 
 def login(prog, password):
@@ -34,6 +35,20 @@ def wait_focus(app, name, timeout=10):
     wait_for(lambda: focused_id(app) == name, timeout, "focus in %s (now %s)" % (name, focused_id(app)))
 
 
+MONEY_RANGE = "%s必须在 0.00 到 99,999,999.99 之间！"
+
+
+def only_box_was(app):
+    """No second message box follows a refusal."""
+    import time
+    time.sleep(0.5)
+    assert message_box_count(app) == 0, "a second message box"
+
+
+def message_box_count(app):
+    return sum(1 for w in windows(app) if w is not None and w.description == "id=MessageBox" and showing(w))
+
+
 def written(pdir):
     return [pdir.query("select count(*) from " + t)[0][0]
             for t in ("t_paymentdetail", "t_hwstatus", "t_log", "t_shrinfo")]
@@ -58,33 +73,49 @@ def test_intake_bounds():
     wait_focus(app, "RzEdit3")
     before = written(pdir)
 
-    # A negative freight: the sign is refused, the box never shows a negative.
+    # A negative freight: the sign is refused with the field's message, the
+    # box never shows a negative and keeps the focus.
     freight = by_id(form, "RzNumericEdit6")
     click(freight)
     wait_focus(app, "RzNumericEdit6")
     key("ctrl+a", "BackSpace", "minus")
+    wait_message(app, MONEY_RANGE % "总运费")
+    screenshot("intake-bounds-minus-refused")
+    ok_box(app, MONEY_RANGE % "总运费")
+    only_box_was(app)
+    wait_focus(app, "RzNumericEdit6")
+    assert "-" not in text_of(freight) and "(" not in text_of(freight), text_of(freight)
     type_text("100")
     wait_for(lambda: text_of(freight) in ("100", "100.00"), what="the freight without its sign")
-    assert "-" not in text_of(freight) and "(" not in text_of(freight), text_of(freight)
 
-    # "12abc" pasted (copied from the remark box): refused whole, the old text stays.
+    # "12abc" pasted (copied from the remark box): refused whole with the
+    # message, the old text stays.
     remark = by_id(form, "RzEdit15")
     set_text(remark, "12abc")
     key("ctrl+a", "ctrl+c")
     click(freight)
     wait_focus(app, "RzNumericEdit6")
     key("ctrl+a", "ctrl+v")
-    wait_for(lambda: text_of(freight) in ("100", "100.00"), what="the freight kept after the paste")
+    wait_message(app, MONEY_RANGE % "总运费")
     screenshot("intake-bounds-paste")
+    ok_box(app, MONEY_RANGE % "总运费")
+    only_box_was(app)
+    wait_focus(app, "RzNumericEdit6")
+    wait_for(lambda: text_of(freight) in ("100", "100.00"), what="the freight kept after the paste")
 
-    # A 14-digit declared value: the digits past the ceiling are refused.
+    # A 14-digit declared value: the digit past the ceiling is refused with
+    # one message; the box holds the 8 digits it took.
     declared = by_id(form, "RzNumericEdit2")
     click(declared)
     wait_focus(app, "RzNumericEdit2")
     key("ctrl+a", "BackSpace")
     type_text("99999999999999")
-    wait_for(lambda: text_of(declared).replace(",", "") in ("99999999",), what="the declared value at 8 digits")
+    wait_message(app, MONEY_RANGE % "声明价值")
     screenshot("intake-bounds-typed")
+    ok_box(app, MONEY_RANGE % "声明价值")
+    only_box_was(app)
+    wait_focus(app, "RzNumericEdit2")
+    wait_for(lambda: text_of(declared).replace(",", "") in ("99999999",), what="the declared value at 8 digits")
     assert written(pdir) == before and pdir.query("select count(*) from t_tyd") == [(1,)]
 
     # The stored waybill with the negative freight: its save is refused with

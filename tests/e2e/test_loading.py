@@ -1,7 +1,8 @@
 """Loading as an operator does it: three stock waybills in the database, the
 picking dialog opened from the navigation, the destination chosen, the two
 waybills to 北京 picked, the vehicle taken from the drop-down by its code,
-the freight paid now typed in, the list confirmed; then the rows of the
+the freight paid now typed in (a minus refused with its message first), the
+list confirmed; then the rows of the
 loading list, its lines, the waybills' statuses, the history, the log and
 the cash book are read from the database."""
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click,
@@ -95,7 +96,18 @@ def test_loading():
     key("Return")
     wait_for(lambda: text_of(by_id(dlg, "RzComboBox2")) == "京A12345" or "京A12345" in all_texts(by_id(dlg, "RzComboBox2")),
              10, "the plate taken from the vehicle")
-    set_text(by_id(dlg, "RzNumericEdit1"), "300")
+    # A minus in the freight paid now is refused with the field's message;
+    # the box keeps its text and the focus.
+    paid = by_id(dlg, "RzNumericEdit1")
+    click(paid)
+    wait_focus(app, "RzNumericEdit1")
+    key("ctrl+a", "BackSpace", "minus")
+    wait_message(app, "装车方付运费必须在 0 到 99,999,999 之间！")
+    screenshot("loading-freight-minus-refused")
+    answer(app, "装车方付运费必须在 0 到 99,999,999 之间！", "确定")
+    wait_focus(app, "RzNumericEdit1")
+    assert "-" not in text_of(paid), text_of(paid)
+    set_text(paid, "300")
     set_text(by_id(dlg, "RzEdit2"), "小心轻放")
     screenshot("loading-confirm")
     press(by_id(dlg, "RzBitBtn2"))

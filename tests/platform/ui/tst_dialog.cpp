@@ -198,6 +198,86 @@ private slots:
         QVERIFY(money->checkRange(QStringLiteral("声明价值")));
     }
 
+    // A box with a caption tells the operator why it refused a change: one
+    // error box naming the field and its range, shown after the event, the
+    // old text kept and the focus left on the box. A change it takes, or a
+    // box without a caption, shows nothing.
+    void numericRefusalTellsWhy_data()
+    {
+        QTest::addColumn<QString>("how");       // "type", "paste" or "commit" (input method)
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("maximum");   // empty: the default ceiling
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");   // empty: no box
+        const QString money = QStringLiteral("总运费必须在 0.00 到 99,999,999.99 之间！");
+        const QString pieces = QStringLiteral("货物件数必须在 0 到 9,999 之间！");
+        QTest::newRow("minus typed into a box without negatives") << "type" << "-" << 2 << "" << "总运费" << money;
+        QTest::newRow("12abc pasted") << "paste" << "12abc" << 2 << "" << "总运费" << money;
+        QTest::newRow("1e5 pasted") << "paste" << "1e5" << 2 << "" << "总运费" << money;
+        QTest::newRow("15 digits pasted") << "paste" << "123456789012345" << 2 << "" << "总运费" << money;
+        QTest::newRow("20 digits pasted") << "paste" << "12345678901234567890" << 2 << "" << "总运费" << money;
+        QTest::newRow("one above the ceiling typed") << "type" << "0" << 0 << "9999" << "货物件数" << pieces;
+        QTest::newRow("letter typed on its own") << "type" << "a" << 0 << "9999" << "货物件数" << pieces;
+        QTest::newRow("point in a whole-number box") << "type" << "." << 0 << "9999" << "货物件数" << pieces;
+        QTest::newRow("12abc committed by an input method") << "commit" << "12abc" << 2 << "" << "总运费" << money;
+        QTest::newRow("a digit taken") << "type" << "5" << 0 << "99999" << "货物件数" << "";
+        QTest::newRow("a number pasted and taken") << "paste" << "1,234.56" << 2 << "" << "总运费" << "";
+        QTest::newRow("no caption: refused silently") << "paste" << "12abc" << 2 << "" << "" << "";
+    }
+    void numericRefusalTellsWhy()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, added);
+        QFETCH(int, decimals);
+        QFETCH(QString, maximum);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        ui::Dialog d;
+        auto *n = new ui::NumericEdit(&d, decimals);
+        auto *other = new QLineEdit(&d);
+        if (!maximum.isEmpty())
+            n->setRange(Currency(), Currency::fromString(maximum));
+        n->setCaption(caption);
+        n->setValue(Currency::fromYuan(1000));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        n->setFocus();
+        // Typed after the old text; pasted or committed over all of it, as
+        // on entering the box.
+        if (how == u"type")
+            n->end(false);
+        else
+            n->selectAll();
+        const QString before = n->text();
+        ui::MessageRecorder rec;
+        if (how == u"type") {
+            QTest::keyClicks(n, added);
+        } else if (how == u"paste") {
+            QApplication::clipboard()->setText(added);
+            QTest::keySequence(n, QKeySequence::Paste);
+        } else {
+            QInputMethodEvent ime;
+            ime.setCommitString(added);
+            QApplication::sendEvent(n, &ime);
+        }
+        // Never from inside the key handling: the box comes after the event.
+        QVERIFY(rec.boxes.empty());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (message.isEmpty()) {
+            QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'|')));
+            QVERIFY(n->text() != before || caption.isEmpty());
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(rec.boxes.back().kind, ui::BoxKind::Error);
+        QCOMPARE(n->text(), before);
+        QCOMPARE(n->value(), Currency::fromYuan(1000));
+        QCOMPARE(QApplication::focusWidget(), n);
+        Q_UNUSED(other);
+    }
+
     // Text limits: typed, pasted and input-method text alike. The box starts
     // with `start` set by the program; `how` puts `added` in at the end.
     void textLimit_data()
