@@ -33,20 +33,7 @@ void LogOperation(qint64 xgid, const QString &xgtype, const QString &logcontent)
 void LogGoodsStatus(qint64 tydid, qint64 xgid, const QString &xgtype, const QString &status,
                     const QString &hscontent)
 {
-    if (OperatorId == 0)
-        return;
-    db::Query q(frm_dm->ADOC, QStringLiteral(
-        "insert into t_hwstatus (tydid,xgid,xgtype,operid,optime,opername,status,hscontent) "
-        "values(:tydid,:xgid,:xgtype,:operid,:optime,:opername,:status,:hscontent)"));
-    q.bind(QStringLiteral("tydid"), tydid)
-        .bind(QStringLiteral("xgid"), xgid)
-        .bind(QStringLiteral("xgtype"), xgtype)
-        .bind(QStringLiteral("operid"), OperatorId)
-        .bind(QStringLiteral("optime"), QDateTime::currentDateTime())
-        .bind(QStringLiteral("opername"), OperatorName)
-        .bind(QStringLiteral("status"), status)
-        .bind(QStringLiteral("hscontent"), hscontent);
-    q.exec();
+    LogGoodsStatus(QList<qint64>{tydid}, xgid, xgtype, status, hscontent);
 }
 
 void LogGoodsStatus(const QList<qint64> &tydids, qint64 xgid, const QString &xgtype, const QString &status,
