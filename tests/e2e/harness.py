@@ -460,6 +460,32 @@ def wait_cells(dlg, want, absent=(), what="the figures", timeout=15):
         raise
 
 
+def answer(app, text, button):
+    """Waits for the message box with this text and presses its button."""
+    box = wait_message(app, text)
+    press(by_name(box, button, timeout=5))
+    wait_for(lambda: not showing(box), what="the box %r to close" % text)
+
+
+def window_with_id(app, name, timeout=20):
+    """The shown top-level window with this objectName."""
+    return wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
+                                  and w.description == "id=" + name), None), timeout, "window " + name)
+
+
+def export_pdf(app, preview, pdf):
+    """Exports the preview's report to the PDF file through its save dialog
+    and waits for the file."""
+    press(by_id(preview, "PV_export"))
+    wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
+                           and w.getRoleName() in ("dialog", "file chooser") and "PDF" in w.name), None),
+             20, "the save dialog")
+    key("ctrl+a")
+    type_text(pdf)
+    key("Return")
+    wait_for(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, 20, "the PDF")
+
+
 def visible_windows():
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "freight"],
                          capture_output=True, text=True).stdout

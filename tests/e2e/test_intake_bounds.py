@@ -6,15 +6,7 @@ that an earlier version stored with a negative freight and a 14-digit
 declared value is refused at its save with a message naming the field, the
 focus on it; an emptied waybill number is refused too. Nothing is written."""
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, set_text,
-                     type_text, key, screenshot, text_of, showing, find_all, windows)
-
-
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    key("Return", "Return")
-    by_id(app, "Frm_main")
-    return app
+                     type_text, key, screenshot, text_of, showing, find_all, windows, login)
 
 
 def ok_box(app, text):

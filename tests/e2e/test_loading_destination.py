@@ -6,32 +6,13 @@ looked at. The "打印" button of the loading dialog offers its menu."""
 import os
 import subprocess
 
-from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, set_text,
-                     type_text, key, screenshot, all_texts, text_of, find_all, showing, login_section,
-                     popup_item, visible_windows)
-
-
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    key("Return", "Return")
-    by_id(app, "Frm_main")
-    return app
-
-
-def answer(app, text, button):
-    box = wait_message(app, text)
-    press(by_name(box, button, timeout=5))
-    wait_for(lambda: not showing(box), what="the box %r to close" % text)
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, type_text, key,
+                     screenshot, all_texts, text_of, login_section, popup_item, visible_windows, login,
+                     answer, gone)
 
 
 def grid_texts(dlg, name):
     return all_texts(by_id(dlg, name))
-
-
-def gone(app, name):
-    wait_for(lambda: not find_all(app, lambda n: n.description == "id=" + name and showing(n)), 10,
-             "%s to close" % name)
 
 
 BRANCHES = """

@@ -11,8 +11,8 @@ import subprocess
 import tempfile
 import xml.etree.ElementTree as ET
 
-from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, type_text, key,
-                     screenshot, find_all, showing, windows, all_texts, OUT)
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, key, screenshot,
+                     find_all, showing, all_texts, OUT, login, window_with_id, export_pdf)
 
 REMARK = ("原单据已经交费，补差值。托运费-9999999999999.99+中转费-9999999999999.99+保值费-9999999999999.99"
           "+现付送货费-9999999999999.99+综合差值-9999999999999.99")
@@ -20,24 +20,11 @@ AMOUNT = "9999999999999.99"
 MM = 72 / 25.4
 
 
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    key("Return", "Return")
-    by_id(app, "Frm_main")
-    return app
-
-
 def open_entry(app, group, caption):
     main = by_id(app, "Frm_main")
     if not find_all(main, lambda n: n.name == caption and n.getRoleName() == "push button" and showing(n)):
         press(by_id(app, group))
     click(by_name(main, caption, role="push button"))
-
-
-def window_with_id(app, name, timeout=20):
-    return wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
-                                  and w.description == "id=" + name), None), timeout, "window " + name)
 
 
 def columns(template):
@@ -74,14 +61,7 @@ def test_print_fit():
     preview = window_with_id(app, "PreviewWindow", 30)
     screenshot("print-fit-preview")
     pdf = os.path.join(tempfile.mkdtemp(prefix="print-fit-"), "list.pdf")
-    press(by_id(preview, "PV_export"))
-    wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
-                           and w.getRoleName() in ("dialog", "file chooser") and "PDF" in w.name), None),
-             20, "the save dialog")
-    key("ctrl+a")
-    type_text(pdf)
-    key("Return")
-    wait_for(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, 20, "the PDF")
+    export_pdf(app, preview, pdf)
     key("Escape")
     key("Escape")
     prog.kill()

@@ -7,19 +7,11 @@ import os
 import re
 import subprocess
 
-from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, type_text, key,
-                     screenshot, text_of, windows, showing, OUT)
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, key, screenshot,
+                     text_of, windows, showing, OUT, login, export_pdf)
 
 TYDH = "000101240101V001"
 VALUATION = "99999999.99×2097151‰=99999999.99"
-
-
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    key("Return", "Return")
-    by_id(app, "Frm_main")
-    return app
 
 
 def visible_windows():
@@ -54,14 +46,7 @@ def test_print_valuation():
                                      and w.description == "id=PreviewWindow"), None), 20, "the preview")
     screenshot("print-valuation-preview")
     pdf = os.path.join(pdir.dir, "valuation.pdf")
-    press(by_id(preview, "PV_export"))
-    wait_for(lambda: next((w for w in windows(app) if w is not None and showing(w)
-                           and w.getRoleName() in ("dialog", "file chooser") and "PDF" in w.name), None),
-             20, "the save dialog")
-    key("ctrl+a")
-    type_text(pdf)
-    key("Return")
-    wait_for(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0, 20, "the PDF")
+    export_pdf(app, preview, pdf)
     key("Escape")
     prog.kill()
 
