@@ -39,6 +39,21 @@ def wait_focus(app, name, timeout=10):
     wait_for(lambda: focused_id(app) == name, timeout, "focus in %s (now %s)" % (name, focused_id(app)))
 
 
+def type_method(app, method):
+    """Types the payment method into the focused drop-down, and again when
+    xdotool dropped a Chinese character: the form reads the method from the
+    text, and a cut one sends the focus elsewhere."""
+    combo = by_id(app, "RzComboBox1")
+    for _ in range(4):
+        key("ctrl+a", "BackSpace")
+        type_text(method)
+        try:
+            wait_for(lambda: text_of(combo) == method, 2, "the method %r" % method)
+            return
+        except Exception:
+            pass
+
+
 def visible_windows():
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", "freight"],
                          capture_output=True, text=True).stdout
@@ -90,8 +105,7 @@ def enter_waybill(app, form, dest_keys, pick_down, member, sender, sender_phone,
     type_text(pieces)
     key("Return")
     wait_focus(app, "RzComboBox1")
-    key("ctrl+a", "BackSpace")
-    type_text(method)
+    type_method(app, method)
     key("Return")
     wait_focus(app, "RzNumericEdit6")
     type_text(freight)
@@ -159,7 +173,7 @@ def test_intake():
     type_text("3")
     key("Return")
     wait_focus(app, "RzComboBox1")
-    type_text("现付")
+    type_method(app, "现付")
     key("Return")
     wait_focus(app, "RzNumericEdit6")
     type_text("100")
