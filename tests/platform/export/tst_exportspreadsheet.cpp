@@ -112,6 +112,12 @@ class TestExportSpreadsheet : public QObject {
         const QString path = m_out.filePath(QStringLiteral("托运单查找") + extension);
         // What the export command writes once the file is chosen.
         exporter::writeTable(path, type, exporter::gridTable(*m_grid, QFileInfo(path).completeBaseName()));
+        // For a look at the files: EXPORT_KEEP=dir keeps a copy of each.
+        if (const QString keep = qEnvironmentVariable("EXPORT_KEEP"); !keep.isEmpty()) {
+            QDir().mkpath(keep);
+            QFile::remove(keep + u'/' + QFileInfo(path).fileName());
+            QFile::copy(path, keep + u'/' + QFileInfo(path).fileName());
+        }
         return path;
     }
 
@@ -273,7 +279,7 @@ private slots:
         const QString rtf = exportAs(exporter::FileType::Rtf, QStringLiteral(".rtf"));
         const QString pdf = convert(rtf, QStringLiteral("pdf"), {}, QStringLiteral(".pdf"));
         QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
-        // For a look at the page: EXPORT_KEEP=dir keeps the PDF and a picture of it.
+        // And the PDF with a picture of it.
         const QString keep = qEnvironmentVariable("EXPORT_KEEP");
         if (!keep.isEmpty()) {
             QDir().mkpath(keep);
