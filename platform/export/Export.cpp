@@ -2,6 +2,7 @@
 
 #include "platform/export/Biff8.h"
 #include "platform/text/Currency.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/text/SafeFile.h"
 #include "platform/ui/ListGrid.h"
 
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
+#include <cmath>
 #include <stdexcept>
 
 namespace exporter {
@@ -68,6 +70,29 @@ private:
     QByteArray m_buf;
 };
 
+// A text that a spreadsheet would take for a formula ("=2*3", "+1", "-1",
+// "@SUM(A1)") or that begins with a tab or a carriage return gets the usual
+// leading apostrophe, so that it opens as the text it is.
+QString spreadsheetText(const QString &text)
+{
+    if (!text.isEmpty()) {
+        switch (text.front().unicode()) {
+        case '=': case '+': case '-': case '@': case '\t': case '\r':
+            return u'\'' + text;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// The text a cell is written with in the text formats: numbers as shown,
+// texts guarded against being read as formulas.
+QString cellText(const Cell &cell)
+{
+    return cell.isNumber ? cell.text : spreadsheetText(cell.text);
+}
+
 QString htmlEscape(const QString &s)
 {
     QString r;
@@ -95,6 +120,16 @@ QString htmlAlign(Qt::Alignment a)
     return {};
 }
 
+// Cells that are texts carry the text type that spreadsheets honour
+// (LibreOffice's sdnum, Excel's mso-number-format), so waybill and phone
+// numbers open whole instead of as rounded numbers; number cells are left
+// for the spreadsheet to read as numbers.
+const QString &htmlTextType()
+{
+    static const QString attrs = QStringLiteral(" sdnum=\"2052;0;@\" style=\"mso-number-format:'\\@'\"");
+    return attrs;
+}
+
 void html(const Table &t, Out &out)
 {
     QString s;
@@ -102,29 +137,27 @@ void html(const Table &t, Out &out)
          + htmlEscape(t.title) + QStringLiteral("</title>\r\n</head>\r\n<body>\r\n")
          + QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<thead>\r\n<tr>");
     for (const Column &c : t.columns)
-        s += QStringLiteral("<th width=\"") + QString::number(c.width) + QStringLiteral("\">") + htmlEscape(c.title)
-             + QStringLiteral("</th>");
+        s += QStringLiteral("<th width=\"") + QString::number(c.width) + u'"' + htmlTextType() + u'>'
+             + htmlEscape(spreadsheetText(c.title)) + QStringLiteral("</th>");
     s += QStringLiteral("</tr>\r\n</thead>\r\n<tbody>\r\n");
     out += s.toUtf8();
     auto row = [&](const Row &r, const QString &cellTag) {
         QString line = QStringLiteral("<tr>");
         for (size_t c = 0; c < t.columns.size(); ++c) {
-            const QString text = c < r.size() ? r[c].text : QString();
-            line += u'<' + cellTag + htmlAlign(t.columns[c].align) + u'>' + htmlEscape(text) + QStringLiteral("</")
-                    + cellTag + u'>';
+            const bool number = c < r.size() && r[c].isNumber;
+            const QString text = c < r.size() ? cellText(r[c]) : QString();
+            line += u'<' + cellTag + htmlAlign(t.columns[c].align) + (number ? QString() : htmlTextType()) + u'>'
+                    + htmlEscape(text) + QStringLiteral("</") + cellTag + u'>';
         }
         line += QStringLiteral("</tr>\r\n");
         out += line.toUtf8();
     };
     if (t.rows)
         t.rows([&](const Row &r) { row(r, QStringLiteral("td")); });
-    out += QByteArrayLiteral("</tbody>\r\n");
-    if (t.footer) {
-        out += QByteArrayLiteral("<tfoot>\r\n");
+    // The footer is the last row of the body: spreadsheets drop a <tfoot>.
+    if (t.footer)
         row(*t.footer, QStringLiteral("td"));
-        out += QByteArrayLiteral("</tfoot>\r\n");
-    }
-    out += QByteArrayLiteral("</table>\r\n</body>\r\n</html>\r\n");
+    out += QByteArrayLiteral("</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n");
 }
 
 // Tab-separated: a tab or line break inside a cell becomes a blank, as the
@@ -165,12 +198,12 @@ void separated(const Table &t, QChar sep, QString (*field)(const QString &), Out
     };
     std::vector<QString> titles;
     for (const Column &c : t.columns)
-        titles.push_back(c.title);
+        titles.push_back(spreadsheetText(c.title));
     line(titles);
     auto row = [&](const Row &r) {
         std::vector<QString> cells(t.columns.size());
         for (size_t c = 0; c < cells.size() && c < r.size(); ++c)
-            cells[c] = r[c].text;
+            cells[c] = cellText(r[c]);
         line(cells);
     };
     if (t.rows)
@@ -204,21 +237,43 @@ QString rtfEscape(const QString &s)
     return r;
 }
 
+// The page: A4 landscape with half-inch margins, in twips.
+constexpr int RtfPageWidth = 16838;
+constexpr int RtfPageHeight = 11906;
+constexpr int RtfMargin = 720;
+
 void rtf(const Table &t, Out &out)
 {
+    // The columns as wide as the grid shows them (a pixel is 15 twips) at the
+    // grid's 10-point type. A table wider than the page between its margins
+    // is scaled down to that width, its type and cell padding with it, so
+    // every cell holds on paper what it holds on the screen.
+    std::vector<qint64> natural;
+    qint64 total = 0;
+    for (const Column &c : t.columns) {
+        natural.push_back(qint64(std::max(8, c.width)) * 15);
+        total += natural.back();
+    }
+    const qint64 available = RtfPageWidth - 2 * RtfMargin;
+    const double scale = total > available ? double(available) / double(total) : 1.0;
+    const int halfPoints = std::max(2, int(std::floor(20 * scale)));
+    const int gap = std::max(1, int(std::floor(60 * scale)));
+
     QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
                                   "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n"
-                                  "{\\info{\\title ") + rtfEscape(t.title) + QStringLiteral("}}\r\n"
-                                  "\\paperw16838\\paperh11906\\landscape\\margl720\\margr720\\margt720\\margb720\r\n"
-                                  "\\f0\\fs20\r\n");
-    // The row definition: every cell with a border, widths in twips.
-    QString rowDef = QStringLiteral("\\trowd\\trgaph60\\trleft0");
-    int x = 0;
-    for (const Column &c : t.columns) {
-        x += std::max(8, c.width) * 15;
+                                  "{\\info{\\title ") + rtfEscape(t.title) + QStringLiteral("}}\r\n")
+                   + QStringLiteral("\\paperw%1\\paperh%2\\landscape\\margl%3\\margr%3\\margt%3\\margb%3\r\n")
+                         .arg(RtfPageWidth).arg(RtfPageHeight).arg(RtfMargin)
+                   + QStringLiteral("\\f0\\fs%1\r\n").arg(halfPoints);
+    // The row definition: every cell with a border, right edges in twips
+    // (taken from the running total, so the last edge lands on the margin).
+    QString rowDef = QStringLiteral("\\trowd\\trgaph%1\\trleft0").arg(gap);
+    qint64 x = 0;
+    for (qint64 w : natural) {
+        x += w;
         rowDef += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                                  "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx")
-                  + QString::number(x);
+                  + QString::number(qint64(std::floor(double(x) * scale)));
     }
     rowDef += QStringLiteral("\r\n");
     out += head.toLatin1();
@@ -299,42 +354,30 @@ QString excelNumberFormat(const QString &gridFormat)
 {
     if (!ui::isNumberFormat(gridFormat))
         return {};
-    QStringList out;
-    for (const QString &section : gridFormat.split(u';')) {
-        qsizetype first = -1, last = -1;
-        for (qsizetype i = 0; i < section.size(); ++i) {
-            const QChar ch = section.at(i);
-            if (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.') {
-                if (first < 0)
-                    first = i;
-                last = i;
-            }
+    // Text around the digits: Excel shows "()-+ $" and blanks as they are;
+    // every other character is taken literally when escaped.
+    auto literal = [](const QString &s) {
+        QString r;
+        for (QChar ch : s) {
+            if (QStringLiteral("()-+ $").contains(ch))
+                r += ch;
+            else if (ch == u'"')
+                r += QStringLiteral("\\\"");
+            else
+                r += u'\\' + QString(ch);
         }
-        auto literal = [](const QString &s) {
-            QString r;
-            for (QChar ch : s) {
-                if (QStringLiteral("()-+ $").contains(ch))
-                    r += ch;
-                else if (ch == u'"')
-                    r += QStringLiteral("\\\"");
-                else
-                    r += u'\\' + QString(ch);
-            }
-            return r;
-        };
-        if (first < 0) {
-            out << literal(section);
+        return r;
+    };
+    QStringList out;
+    for (const numfmt::Section &sec : numfmt::parse(gridFormat).sections) {
+        if (sec.literalOnly) {
+            out << literal(sec.prefix);
             continue;
         }
-        const QString core = section.mid(first, last - first + 1);
-        const qsizetype dot = core.indexOf(u'.');
-        const QString decimals = dot >= 0 ? core.mid(dot + 1).remove(u',') : QString();
-        QString intPart = (core.contains(u',') && (dot < 0 || core.left(dot).contains(u','))) ? QStringLiteral("#,##0")
-                                                                                               : QStringLiteral("0");
-        QString code = intPart;
-        if (!decimals.isEmpty())
-            code += u'.' + decimals;
-        out << literal(section.left(first)) + code + literal(section.mid(last + 1));
+        QString code = sec.grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (sec.maxDecimals > 0)
+            code += u'.' + QString(sec.minDecimals, u'0') + QString(sec.maxDecimals - sec.minDecimals, u'#');
+        out << literal(sec.prefix) + code + literal(sec.suffix);
     }
     return out.join(u';');
 }

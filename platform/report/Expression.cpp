@@ -1,6 +1,7 @@
 #include "platform/report/Expression.h"
 
 #include "platform/text/Currency.h"
+#include "platform/text/NumberFormat.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -136,29 +137,14 @@ namespace {
 
 QString formatNumber(const Currency &c, const QString &format)
 {
-    static const QRegularExpression pat(QStringLiteral("[#0,]*0(\\.[0#]+)?|[#,]+(\\.[0#]+)?"));
-    const auto m = pat.match(format);
-    if (!m.hasMatch())
-        return c.toPlainString();
-    const QString p = m.captured(0);
-    const int dot = int(p.indexOf(u'.'));
-    const int decimals = dot < 0 ? 0 : int(p.size()) - dot - 1;
-    const bool grouping = p.left(dot < 0 ? p.size() : dot).contains(u',');
-    QString num = c.toString(std::min(decimals, 4), grouping);
-    if (dot >= 0) {
-        // "#" decimals are optional: trailing zeros go.
-        const int optional = int(p.mid(dot + 1).count(u'#'));
-        for (int k = 0; k < optional && num.endsWith(u'0'); ++k)
-            num.chop(1);
-        if (num.endsWith(u'.'))
-            num.chop(1);
-    }
-    return format.left(m.capturedStart(0)) + num + format.mid(m.capturedEnd(0));
+    return numfmt::apply(numfmt::parse(format), c);
 }
 
+// The value's type tells dates from numbers, so any digit placeholder makes
+// a number format here.
 bool isNumberFormat(const QString &f)
 {
-    return f.contains(u'0') || f.contains(u'#');
+    return numfmt::hasDigitPlaceholder(f);
 }
 
 } // namespace

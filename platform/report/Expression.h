@@ -37,8 +37,8 @@ QString totalPagesMarker();
 
 QString evaluate(const std::vector<Segment> &segs, const EvalContext &ctx, const QString &format);
 
-// A value as printed: numbers by a format such as "0.00" or "#,##0.00"
-// (text around the pattern is kept), date-times by a Qt date format; with
+// A value as printed: numbers by a number format such as "0.00" or
+// "#,##0.00" (platform/text/NumberFormat.h), date-times by a Qt date format; with
 // no format money prints shortest ("12.5"), date-times "yyyy-MM-dd HH:mm:ss".
 QString formatValue(const QVariant &v, const QString &format);
 

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+#include "platform/text/NumberFormat.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QAbstractTableModel>
@@ -122,14 +123,7 @@ bool parseStamp(const QVariant &v, Stamp *out)
 struct CompiledFormat {
     enum class Kind { Plain, Number, Date, Check };
     Kind kind = Kind::Plain;
-    // Number: up to three sections (positive, negative, zero).
-    struct Section {
-        bool literalOnly = false;
-        QString prefix, suffix;   // literal text around the digits (or the whole text)
-        bool grouping = false;
-        int minDec = 0, maxDec = 0;
-    };
-    std::vector<Section> sections;
+    numfmt::NumberFormat number;
     // Date: the specifiers in order.
     struct Token {
         char16_t what = 0;        // 'y', 'M' (month), 'd', 'h', 'n' (minute), 's', 'z', 0 = literal
@@ -185,84 +179,13 @@ CompiledFormat compileFormat(const QString &format)
     if (!isNumberFormat(format))
         return f;
     f.kind = CompiledFormat::Kind::Number;
-    for (const QString &section : format.split(u';')) {
-        CompiledFormat::Section sec;
-        qsizetype first = -1, last = -1;
-        for (qsizetype i = 0; i < section.size(); ++i) {
-            const QChar ch = section.at(i);
-            if (ch == u'0' || ch == u'#' || ch == u',' || ch == u'.') {
-                if (first < 0)
-                    first = i;
-                last = i;
-            }
-        }
-        if (first < 0) {
-            sec.literalOnly = true;
-            sec.prefix = section;
-            f.sections.push_back(sec);
-            continue;
-        }
-        sec.prefix = section.left(first);
-        sec.suffix = section.mid(last + 1);
-        const QString core = section.mid(first, last - first + 1);
-        sec.grouping = core.contains(u',');
-        const qsizetype dot = core.indexOf(u'.');
-        if (dot >= 0) {
-            for (qsizetype i = dot + 1; i < core.size(); ++i) {
-                if (core.at(i) == u'0') {
-                    ++sec.minDec;
-                    ++sec.maxDec;
-                } else if (core.at(i) == u'#') {
-                    ++sec.maxDec;
-                }
-            }
-        }
-        sec.maxDec = std::min(sec.maxDec, 4);
-        sec.minDec = std::min(sec.minDec, sec.maxDec);
-        f.sections.push_back(sec);
-    }
+    f.number = numfmt::parse(format);
     return f;
 }
 
-// A number in a format such as "0.00", ",0.00", ",0", "#,##0.00" or
-// ",0.00;(,0.00)": the first section for positive numbers (and negative ones
-// with a leading "-" when there is no second section), the second for
-// negative numbers (shown without sign), the third for zero.
 QString formatNumber(Currency c, const CompiledFormat &f)
 {
-    if (f.sections.empty())
-        return c.toPlainString();
-    const CompiledFormat::Section *sec = &f.sections[0];
-    bool negativeSection = false;
-    if (c.isZero() && f.sections.size() > 2) {
-        sec = &f.sections[2];
-    } else if (c.raw() < 0 && f.sections.size() > 1) {
-        sec = &f.sections[1];
-        negativeSection = true;
-    }
-    if (sec->literalOnly)
-        return sec->prefix;
-    const Currency absValue = Currency::fromRaw(c.raw() < 0 ? -c.raw() : c.raw());
-    QString text = absValue.toString(sec->maxDec, sec->grouping);
-    if (sec->maxDec > sec->minDec) {
-        int drop = 0;
-        while (drop < sec->maxDec - sec->minDec && text.endsWith(u'0')) {
-            text.chop(1);
-            ++drop;
-        }
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    QString sign;
-    if (c.raw() < 0 && !negativeSection) {
-        // No "-0.00" for a value that rounds to zero.
-        for (QChar ch : text)
-            if (ch.isDigit() && ch != u'0') {
-                sign = QStringLiteral("-");
-                break;
-            }
-    }
-    return sign + sec->prefix + text + sec->suffix;
+    return numfmt::apply(f.number, c);
 }
 
 QString formatStamp(const Stamp &st, const CompiledFormat &f)
@@ -349,7 +272,7 @@ bool isNumberFormat(const QString &format)
 {
     if (format.isEmpty() || format == u"check" || isDateFormat(format))
         return false;
-    return format.contains(u'0') || format.contains(u'#');
+    return numfmt::hasDigitPlaceholder(format);
 }
 
 bool isNumericValue(const QVariant &v)
