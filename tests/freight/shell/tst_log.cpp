@@ -13,6 +13,7 @@
 #include "tests/support/Fixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -79,6 +80,31 @@ private slots:
         QCOMPARE(listed(c, LogListQuery({}, d, d, 0, QStringLiteral("全部"))), (QStringList{"c", "b", "e", "a"}));
         QCOMPARE(listed(c, LogListQuery({}, d.addDays(-1), d, 0, QStringLiteral("全部"))),
                  (QStringList{"c", "b", "e", "a", "f"}));
+    }
+    // The list as the form shows it: this month up to today, newest first,
+    // narrowed by the operator box.
+    void logListForm()
+    {
+        fixture::Database fx;
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString lastMonth = QDate::currentDate().addMonths(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'托运单',1,'%1 08:00:00','张三','早');"
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'装车单',1,'%1 09:00:00','李四','晚');"
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) values(1,'托运单',1,'%2 09:00:00','张三','上月')")
+                                              .arg(today, lastMonth));
+        TFrm_log f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto shown = [&] {
+            QStringList r;
+            for (const QVariant &v : f.grid()->allValues(QStringLiteral("logcontent")))
+                r << v.toString();
+            return r;
+        };
+        QCOMPARE(shown(), (QStringList{QStringLiteral("晚"), QStringLiteral("早")}));
+        f.findChild<QLineEdit *>(QStringLiteral("RzEdit1"))->setText(QStringLiteral("张"));
+        QCOMPARE(shown(), QStringList{QStringLiteral("早")});
     }
     void viewer()
     {
