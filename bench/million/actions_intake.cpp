@@ -8,21 +8,6 @@
 namespace {
 using P = std::vector<std::pair<QString, QVariant>>;
 
-// The stock list of the waybill entry form, as the form opens it.
-ui::GridQuery entryStockQuery(const intake::StockFilter &f)
-{
-    ui::GridQuery q;
-    q.select = QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode from ")
-             + intake::StockListFrom;
-    q.where = intake::StockListWhere(f);
-    q.orderBy = intake::StockListOrder;
-    if (!f.number.isEmpty())
-        q.params.bind(QStringLiteral("p1"), u'%' + f.number + u'%');
-    if (!f.destination.isEmpty())
-        q.params.bind(QStringLiteral("p2"), u'%' + f.destination + u'%');
-    return q;
-}
-
 std::vector<ui::GridColumn> entryStockColumns()
 {
     const QString money = QStringLiteral("0.00");
@@ -66,7 +51,7 @@ BENCH_ACTIONS(intakeActions)
 
     // 网点收货: the stock list of the entry form opens; a number typed.
     bench::add({QStringLiteral("网点收货 stock list opens"), bench::Bound::Fast, {},
-                [](bench::Context &c) { bench::openGrid(c.conn, entryStockColumns(), entryStockQuery({})); },
+                [](bench::Context &c) { bench::openGrid(c.conn, entryStockColumns(), intake::StockListQuery({})); },
                 [](bench::Context &c) {
                     bench::rawRows(c.conn, QStringLiteral("select count(*), total(a.hwnum), total(a.sendyf), total(a.dshk) "
                                                           "from (") + stockBest + QStringLiteral(") a"));
@@ -74,7 +59,7 @@ BENCH_ACTIONS(intakeActions)
                 }});
     bench::add({QStringLiteral("网点收货 a number typed"), bench::Bound::Fast, {},
                 [](bench::Context &c) {
-                    bench::openGrid(c.conn, entryStockColumns(), entryStockQuery({QStringLiteral("2612"), QString()}));
+                    bench::openGrid(c.conn, entryStockColumns(), intake::StockListQuery({QStringLiteral("2612"), QString()}));
                 },
                 [](bench::Context &c) {
                     const P p{{QStringLiteral("p"), QStringLiteral("%2612%")}};

@@ -286,15 +286,15 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
             }
             if (changed != 1)
                 throw db::DbError(QStringLiteral("waybill %1 left the stock during loading").arg(r.id));
-            LogGoodsStatus(r.id, res.id, DocumentType::LoadingList, LogText::LoadedHistory, QString());
+            LogGoodsStatus(c, r.id, res.id, DocumentType::LoadingList, LogText::LoadedHistory, QString());
         }
 
         if (!e.onAccount && e.zcfff > 0) {
-            AddPaymentDetail(res.id, DocumentType::LoadingList, Currency::fromYuan(e.zcfff),
+            AddPaymentDetail(c, res.id, DocumentType::LoadingList, Currency::fromYuan(e.zcfff),
                              int(CashDirection::Expense), CashBookItem::LoadGoods,
                              QStringLiteral("运输费") + QString::number(e.zcfff));
         }
-        LogOperation(res.id, DocumentType::LoadingList, LogText::Loading);
+        LogOperation(c, res.id, DocumentType::LoadingList, LogText::Loading);
         t.commit();
         res.kind = ConfirmResult::Saved;
         res.message.clear();

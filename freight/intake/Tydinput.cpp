@@ -1182,18 +1182,7 @@ void TFrm_tydinput::RzEdit26Change()
 {
     if (!frm_dm || !Conn().isOpen())
         return;
-    const intake::StockFilter f{RzEdit25->text(), RzEdit26->text()};
-    ui::GridQuery q;
-    q.select = QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode from ")
-             + intake::StockListFrom;
-    q.where = intake::StockListWhere(f);
-    q.orderBy = intake::StockListOrder;
-    q.key = QStringLiteral("id");
-    if (!TrimBlank(f.number).isEmpty())
-        q.params.bind(QStringLiteral("p1"), u'%' + TrimBlank(f.number) + u'%');
-    if (!TrimBlank(f.destination).isEmpty())
-        q.params.bind(QStringLiteral("p2"), u'%' + TrimBlank(f.destination) + u'%');
-    DBGridEh1->open(Conn(), q);
+    DBGridEh1->open(Conn(), intake::StockListQuery({RzEdit25->text(), RzEdit26->text()}));
 }
 
 void TFrm_tydinput::writeEntry(const intake::WaybillEntry &e)

@@ -649,15 +649,15 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &entry, qint64 edit
         AddToPhoneBook(c, w.vipmobile, w.vipname);
 
         const PaymentDetail pay = SenderPaymentDetail(c, res.id, editId != 0, w, previous);
-        AddPaymentDetail(res.id, DocumentType::Waybill, pay.amount, int(CashDirection::Income),
+        AddPaymentDetail(c, res.id, DocumentType::Waybill, pay.amount, int(CashDirection::Income),
                          CashBookItem::CollectGoods, pay.memo);
 
         if (editId == 0) {
-            LogGoodsStatus(res.id, res.id, DocumentType::Waybill, LogText::NewWaybill, QString());
-            LogOperation(res.id, DocumentType::Waybill, LogText::NewWaybill);
+            LogGoodsStatus(c, res.id, res.id, DocumentType::Waybill, LogText::NewWaybill, QString());
+            LogOperation(c, res.id, DocumentType::Waybill, LogText::NewWaybill);
         } else {
-            LogGoodsStatus(res.id, res.id, DocumentType::Waybill, LogText::EditWaybillHistory, QString());
-            LogOperation(res.id, DocumentType::Waybill, LogText::EditWaybillLog);
+            LogGoodsStatus(c, res.id, res.id, DocumentType::Waybill, LogText::EditWaybillHistory, QString());
+            LogOperation(c, res.id, DocumentType::Waybill, LogText::EditWaybillLog);
         }
         t.commit();
         res.kind = SaveResult::Saved;
@@ -678,57 +678,28 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &entry, qint64 edit
 // list is sorted by "+recnet", which no index serves: so the few stock rows
 // are found by their status and sorted, instead of walking every waybill in
 // destination order.
-const QString StockListFrom = QStringLiteral("t_tyd a cross join t_netinfo b on a.recnet=b.netname");
-const QString StockListOrder = QStringLiteral("+recnet,optime");
-
-QString StockListWhere(const StockFilter &f)
+ui::GridQuery StockListQuery(const StockFilter &f)
 {
+    ui::GridQuery q;
+    q.select = QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode "
+                              "from t_tyd a cross join t_netinfo b on a.recnet=b.netname");
     QString w = QStringLiteral("a.hwstatus=4 and a.ifdel=0");
-    const bool n = !TrimBlank(f.number).isEmpty();
-    const bool d = !TrimBlank(f.destination).isEmpty();
-    if (n)
-        w += QStringLiteral(" and (a.tydh like :p1 or a.huono like :p1)");
-    if (d)
-        w += QStringLiteral(" and (b.netno like :p2 or b.netname like :p2 or b.Mnemoniccode like :p2)");
-    if (n && d)
-        w += QStringLiteral(" and (b.localnet=0)");
-    return w;
-}
-
-void BindStockFilter(db::Query &q, const StockFilter &f)
-{
     const QString n = TrimBlank(f.number);
     const QString d = TrimBlank(f.destination);
-    if (!n.isEmpty())
-        q.bind(QStringLiteral("p1"), u'%' + n + u'%');
-    if (!d.isEmpty())
-        q.bind(QStringLiteral("p2"), u'%' + d + u'%');
-}
-
-QString StockListSql(const StockFilter &f)
-{
-    return QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode from ") + StockListFrom
-         + QStringLiteral(" where ") + StockListWhere(f) + QStringLiteral(" order by +a.recnet,a.optime,a.id");
-}
-
-QString StockListTotalsSql(const StockFilter &f)
-{
-    return QStringLiteral("select count(*) as n,total(a.hwnum) as pieces,total(a.sendyf) as sendyf,"
-                          "total(a.dshk) as dshk from ")
-         + StockListFrom + QStringLiteral(" where ") + StockListWhere(f);
-}
-
-StockTotals ReadStockTotals(db::Connection &c, const StockFilter &f)
-{
-    db::Query q(c, StockListTotalsSql(f));
-    BindStockFilter(q, f);
-    q.open();
-    StockTotals t;
-    t.count = q.toInt(QStringLiteral("n"));
-    t.pieces = q.toInt64(QStringLiteral("pieces"));
-    t.sendyf = q.money(QStringLiteral("sendyf"));
-    t.dshk = q.money(QStringLiteral("dshk"));
-    return t;
+    if (!n.isEmpty()) {
+        w += QStringLiteral(" and (a.tydh like :p1 or a.huono like :p1)");
+        q.params.bind(QStringLiteral("p1"), u'%' + n + u'%');
+    }
+    if (!d.isEmpty()) {
+        w += QStringLiteral(" and (b.netno like :p2 or b.netname like :p2 or b.Mnemoniccode like :p2)");
+        q.params.bind(QStringLiteral("p2"), u'%' + d + u'%');
+    }
+    if (!n.isEmpty() && !d.isEmpty())
+        w += QStringLiteral(" and (b.localnet=0)");
+    q.where = w;
+    q.orderBy = QStringLiteral("+recnet,optime");
+    q.key = QStringLiteral("id");
+    return q;
 }
 
 LoadedWaybill LoadWaybill(const db::Query &row)

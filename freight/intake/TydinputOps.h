@@ -7,6 +7,7 @@
 #include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/text/Currency.h"
 
 #include <QDateTime>
@@ -164,8 +165,8 @@ const std::vector<FieldBound> &EntryBounds();
 // (withComputed false): the calculation needs only its inputs bounded.
 Check CheckBounds(const WaybillEntry &w, bool withComputed = true);
 
-// The checks before saving, in their order, after the bounds: the Part's
-// checks, then the transit destination, which goes into the GBK settings
+// The checks before saving, in their order, after the bounds: the entry's
+// own checks, then the transit destination, which goes into the GBK settings
 // file and so must be a text GBK can hold.
 Check ValidateWaybill(db::Connection &c, const WaybillEntry &w);
 
@@ -220,21 +221,12 @@ struct StockFilter {
     QString number;        // 托运单号 box: tydh or huono contains it
     QString destination;   // 到货网点 box: netno, netname or Mnemoniccode contains it
 };
-// The condition (after WHERE) and the binds of the stock list; the FROM part
-// is StockListFrom.
-extern const QString StockListFrom;
-extern const QString StockListOrder;   // over the result columns
-QString StockListWhere(const StockFilter &f);
-void BindStockFilter(db::Query &q, const StockFilter &f);
-QString StockListSql(const StockFilter &f);           // the rows, in list order
-QString StockListTotalsSql(const StockFilter &f);     // count, pieces, freight, cod
-
-struct StockTotals {
-    int count = 0;
-    qint64 pieces = 0;
-    Currency sendyf, dshk;
-};
-StockTotals ReadStockTotals(db::Connection &c, const StockFilter &f);
+// The list of the entry form, text and bindings: the undeleted stock
+// waybills (status 4) joined to the branch they go to (one without a branch
+// row is not listed), the typed texts as "contains" conditions (both typed:
+// only to a remote branch), ordered by destination, then entry time. The
+// grid takes its footer sums from the same condition.
+ui::GridQuery StockListQuery(const StockFilter &f);
 
 // One waybill read back for editing: the entry and the hidden previous fees.
 struct LoadedWaybill {

@@ -163,10 +163,10 @@ qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in
             throw VehicleSettlementRefused(SettledText(line.zcdh));
 
         // An amount of 0 writes no cash-book row (the writer skips it).
-        AddPaymentDetail(line.id, DocumentType::LoadingList, line.ysje, int(CashDirection::Expense),
+        AddPaymentDetail(c, line.id, DocumentType::LoadingList, line.ysje, int(CashDirection::Expense),
                          CashBookItem::SettleLoadingList, TransportFeeText(line.ysje));
     }
-    LogOperation(settlementId, DocumentType::Settlement, LogText::VehicleSettlement);
+    LogOperation(c, settlementId, DocumentType::Settlement, LogText::VehicleSettlement);
     trans.commit();
     return settlementId;
 }

@@ -251,7 +251,7 @@ HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown, const
     upd.bind(QStringLiteral("slipid"), r.slipId).bind(QStringLiteral("ids"), db::IdArray(ids));
     if (upd.exec() != int(rows.size()))
         throw db::DbError(QStringLiteral("a cash-book row of the slip is no longer open"));
-    LogOperation(r.slipId, DocumentType::PaymentSlip, LogText::HandIn);
+    LogOperation(c, r.slipId, DocumentType::PaymentSlip, LogText::HandIn);
     t.commit();
     return r;
 }

@@ -168,7 +168,7 @@ ConfirmResult ConfirmSlips(db::Connection &c, const QList<qint64> &slipIds, cons
             r.skipped << (number.isEmpty() ? QString::number(id) : number.str(QStringLiteral("paymentno")));
             continue;
         }
-        LogOperation(id, DocumentType::PaymentSlip, LogText::SlipConfirmation);
+        LogOperation(c, id, DocumentType::PaymentSlip, LogText::SlipConfirmation);
         ++r.confirmed;
     }
     t.commit();

@@ -162,7 +162,7 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
         "update t_tyd set ifjs=1,hwstatus=:hwstatus,overtime=:overtime where id=:id and ifjs=0 and ifdel=0"));
     for (const FreightLine &line : in.lines) {
         if (const auto cash = FreightCashBookEntry(line.amounts))
-            AddPaymentDetail(line.id, DocumentType::Waybill, cash->amount, int(CashDirection::Income),
+            AddPaymentDetail(c, line.id, DocumentType::Waybill, cash->amount, int(CashDirection::Income),
                              CashBookItem::SettleFreight, cash->text);
 
         up.bind(QStringLiteral("hwstatus"), int(GoodsStatus::Closed))
@@ -171,8 +171,8 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
         if (up.exec() != 1)
             throw FreightSettlementRefused(RefusalText(line.tydh));
     }
-    LogGoodsStatus(lineIds, settlementId, DocumentType::Settlement, LogText::FreightSettlement, QString(QLatin1String("")));
-    LogOperation(settlementId, DocumentType::Settlement, LogText::FreightSettlement);
+    LogGoodsStatus(c, lineIds, settlementId, DocumentType::Settlement, LogText::FreightSettlement, QString(QLatin1String("")));
+    LogOperation(c, settlementId, DocumentType::Settlement, LogText::FreightSettlement);
     trans.commit();
     return settlementId;
 }

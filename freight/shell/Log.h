@@ -9,13 +9,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-namespace ui { class ListGrid; struct GridQuery; }
-
-// The list's query for the filters: operator text (name or user code,
-// contained), the days from..to (up to the next day's 00:00), and a type
-// (index 0 = every type).
-ui::GridQuery LogListQuery(const QString &operatorText, const QDate &from, const QDate &to, int typeIndex,
-                           const QString &typeText);
+namespace ui { class ListGrid; }
 
 class TFrm_log : public ui::Dialog {
     Q_OBJECT

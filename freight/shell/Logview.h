@@ -1,26 +1,12 @@
 #pragma once
 // The record viewer: one operation-log row (kind 0) or one tracking row of
 // t_tydcllog (kinds 2, 8, 9, 10) with the number of its document.
+#include "freight/shell/LogviewOps.h"
 #include "platform/ui/Dialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// What the viewer shows for a record.
-struct LogViewContent {
-    QString numberLabel;      // RzLabel1
-    QString number;           // RzEdit1
-    bool goodsNumberShown = false;
-    QString goodsNumber;      // RzEdit2
-    QString operatorName;     // RzEdit3
-    QString time;             // RzEdit4
-    QString remark;           // RzEdit5
-    QString type;             // RzEdit9
-    bool typeShown = false;
-    qint64 relatedId = 0;     // the Tag of "相关"
-};
-LogViewContent ReadLogViewContent(int kind, qint64 rowId);
 
 class TFrm_logview : public ui::Dialog {
     Q_OBJECT

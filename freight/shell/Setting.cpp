@@ -2,7 +2,6 @@
 
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
-#include "platform/db/Db.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,83 +22,24 @@ const FeeBox kFeeBoxes[9] = {
     {"RzCheckBox4", "中转费扣付", 0x010}, {"RzCheckBox5", "送货费扣付", 0x020}, {"RzCheckBox6", "保值费扣付", 0x008},
     {"RzCheckBox7", "中转费挂账", 0x080}, {"RzCheckBox8", "送货费挂账", 0x100}, {"RzCheckBox9", "保值费挂账", 0x040},
 };
-const int kDeferredBits[9] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100};
-struct PrintBox { const char *name; const char *caption; int bit; };
+// RzCheckBox11..24 in the order of SettingBoxes::autoPrint.
+struct PrintBox { const char *name; const char *caption; };
 const PrintBox kPrintBoxes[5] = {
-    {"RzCheckBox11", "保存托运单时自动打印", 0x001}, {"RzCheckBox12", "装车完成后自动打印装车单", 0x002},
-    {"RzCheckBox21", "自动打印提款单", 0x080}, {"RzCheckBox22", "自动打印托运单结算单", 0x100},
-    {"RzCheckBox24", "自动打印装车单结算单", 0x400},
+    {"RzCheckBox11", "保存托运单时自动打印"}, {"RzCheckBox12", "装车完成后自动打印装车单"},
+    {"RzCheckBox21", "自动打印提款单"}, {"RzCheckBox22", "自动打印托运单结算单"},
+    {"RzCheckBox24", "自动打印装车单结算单"},
 };
 
+// The index in SettingBoxes::deferred of a DeferredFeeRules bit (0x1 .. 0x100).
 int deferredIndexOfBit(int bit)
 {
     for (int i = 0; i < 9; ++i)
-        if (kDeferredBits[i] == bit)
+        if ((1 << i) == bit)
             return i;
     return 0;
 }
 
 } // namespace
-
-SettingBits ComputeSettingBits(const SettingBoxes &b)
-{
-    SettingBits r;
-    using namespace AllowedPaymentMethods;
-    r.yffs = (b.xf ? PayNow : 0) | (b.tf ? PayOnPickup : 0) | (b.sff ? SplitPay : 0) | (b.kf ? DeductFromCod : 0)
-           | (b.hdf ? PayOnReturn : 0) | (b.gz ? OnAccount : 0);
-    for (int i = 0; i < 9; ++i)
-        if (b.deferred[i])
-            r.bitpra1 |= kDeferredBits[i];
-    r.layout = b.layoutIndex & 7;
-    r.bitpra1 += r.layout * 0x2000;
-    for (int i = 0; i < 5; ++i)
-        if (b.autoPrint[i])
-            r.bitpra2 |= kPrintBoxes[i].bit;
-    return r;
-}
-
-SettingBoxes CurrentSettingBoxes()
-{
-    SettingBoxes b;
-    b.xf = AllowPayNow;
-    b.tf = AllowPayOnPickup;
-    b.sff = AllowSplitPay;
-    b.kf = AllowDeductFromCod;
-    b.hdf = AllowPayOnReturn;
-    b.gz = AllowOnAccount;
-    const int deferred = CurrentDeferredBits();
-    for (int i = 0; i < 9; ++i)
-        b.deferred[i] = deferred & kDeferredBits[i];
-    b.layoutIndex = (WaybillPrintStyle >= 0 && WaybillPrintStyle <= 2) ? WaybillPrintStyle : -1;
-    const int autoPrint = CurrentAutoPrintBits();
-    for (int i = 0; i < 5; ++i)
-        b.autoPrint[i] = autoPrint & kPrintBoxes[i].bit;
-    return b;
-}
-
-void SaveSettings(const SettingBoxes &boxes)
-{
-    const SettingBits bits = ComputeSettingBits(boxes);
-    db::Query q(frm_dm->ADOC, QStringLiteral("update t_setting set gsshortname=:gsshortname, yffs=:yffs, bitpra1=:bitpra1, bitpra2=:bitpra2"));
-    q.bind(QStringLiteral("gsshortname"), CompanyShortName).bind(QStringLiteral("yffs"), bits.yffs)
-        .bind(QStringLiteral("bitpra1"), bits.bitpra1).bind(QStringLiteral("bitpra2"), bits.bitpra2);
-    q.exec();   // a failure throws before the globals change
-    DecodedSettings d;
-    d.CodFeeRate = CodFeeRate;
-    d.CodFeeThreshold = CodFeeThreshold;
-    d.CodFeeMin = CodFeeMin;
-    d.CodFeeMode = CodFeeMode;
-    d.ValuationFeeRate = ValuationFeeRate;
-    d.ValuationFeeThreshold = ValuationFeeThreshold;
-    d.ValuationFeeMin = ValuationFeeMin;
-    d.ValuationFeeMode = ValuationFeeMode;
-    d.CompanyShortName = CompanyShortName;
-    d.yffs = bits.yffs;
-    d.deferred = bits.bitpra1 & 0x1FF;
-    d.layout = bits.layout;
-    d.autoPrint = bits.bitpra2;
-    ApplySettings(d);
-}
 
 TFrm_setting::TFrm_setting(QWidget *parent) : ui::Dialog(parent)
 {
@@ -292,7 +232,7 @@ SettingBoxes TFrm_setting::boxes() const
 void TFrm_setting::RBB_okClick()
 {
     // A database error reaches the exception box; the dialog stays open.
-    SaveSettings(boxes());
+    SaveSettings(frm_dm->ADOC, boxes());
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog: payment methods, deferred fees, waybill layout and
 // automatic prints, written to t_setting.
+#include "freight/shell/SettingOps.h"
 #include "platform/ui/Dialog.h"
 
 #include <QString>
@@ -10,29 +11,6 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
-
-// The boxes of the dialog as plain values.
-struct SettingBoxes {
-    bool xf = false, tf = false, sff = false, kf = false, hdf = false, gz = false;   // payment methods
-    bool deferred[9] = {};          // DeferredFeeRules bits 0x1 .. 0x100 in order
-    int layoutIndex = 0;            // list index; -1 = no selection
-    bool autoPrint[5] = {};         // 0x1, 0x2, 0x80, 0x100, 0x400
-};
-
-struct SettingBits {
-    int yffs = 0;
-    int bitpra1 = 0;
-    int bitpra2 = 0;
-    int layout = 0;
-};
-
-// The packed columns of the boxes; the layout is the list index AND 7.
-SettingBits ComputeSettingBits(const SettingBoxes &b);
-// The boxes as the current run-time settings give them.
-SettingBoxes CurrentSettingBoxes();
-// Writes the columns into every t_setting row (company short name as read at
-// start), then, only when the write succeeded, the run-time settings.
-void SaveSettings(const SettingBoxes &boxes);
 
 class TFrm_setting : public ui::Dialog {
     Q_OBJECT

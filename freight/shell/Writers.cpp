@@ -1,6 +1,5 @@
 #include "freight/shell/Writers.h"
 
-#include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
@@ -14,11 +13,11 @@ bool UserHasRight(const QString &right)
     return OperatorId != 0;
 }
 
-void LogOperation(qint64 xgid, const QString &xgtype, const QString &logcontent)
+void LogOperation(db::Connection &c, qint64 xgid, const QString &xgtype, const QString &logcontent)
 {
     if (OperatorId == 0)
         return;
-    db::Query q(frm_dm->ADOC, QStringLiteral(
+    db::Query q(c, QStringLiteral(
         "insert into t_log (xgid,xgtype,operid,optime,opername,logcontent) "
         "values(:xgid,:xgtype,:operid,:optime,:opername,:logcontent)"));
     q.bind(QStringLiteral("xgid"), xgid)
@@ -30,18 +29,18 @@ void LogOperation(qint64 xgid, const QString &xgtype, const QString &logcontent)
     q.exec();
 }
 
-void LogGoodsStatus(qint64 tydid, qint64 xgid, const QString &xgtype, const QString &status,
+void LogGoodsStatus(db::Connection &c, qint64 tydid, qint64 xgid, const QString &xgtype, const QString &status,
                     const QString &hscontent)
 {
-    LogGoodsStatus(QList<qint64>{tydid}, xgid, xgtype, status, hscontent);
+    LogGoodsStatus(c, QList<qint64>{tydid}, xgid, xgtype, status, hscontent);
 }
 
-void LogGoodsStatus(const QList<qint64> &tydids, qint64 xgid, const QString &xgtype, const QString &status,
-                    const QString &hscontent)
+void LogGoodsStatus(db::Connection &c, const QList<qint64> &tydids, qint64 xgid, const QString &xgtype,
+                    const QString &status, const QString &hscontent)
 {
     if (OperatorId == 0 || tydids.isEmpty())
         return;
-    db::Query q(frm_dm->ADOC, QStringLiteral(
+    db::Query q(c, QStringLiteral(
         "insert into t_hwstatus (tydid,xgid,xgtype,operid,optime,opername,status,hscontent) "
         "select value,:xgid,:xgtype,:operid,:optime,:opername,:status,:hscontent from json_each(:ids) order by key"));
     q.bind(QStringLiteral("ids"), db::IdArray(tydids))
@@ -55,7 +54,7 @@ void LogGoodsStatus(const QList<qint64> &tydids, qint64 xgid, const QString &xgt
     q.exec();
 }
 
-void AddPaymentDetail(qint64 xgid, const QString &xgtype, Currency amount, int direction,
+void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, Currency amount, int direction,
                       const QString &fyname, const QString &jkcontent)
 {
     if (OperatorId == 0 || amount.isZero())
@@ -65,7 +64,7 @@ void AddPaymentDetail(qint64 xgid, const QString &xgtype, Currency amount, int d
                       + QStringLiteral("”的“") + fyname + QStringLiteral("”添加交款表失败！"));
         return;
     }
-    db::Query q(frm_dm->ADOC, QStringLiteral(
+    db::Query q(c, QStringLiteral(
         "insert into t_paymentdetail (paymentid,xgid,xgtype,payje,outgoings,operid,opername,optime,fyname,jkcontent) "
         "values(0,:xgid,:xgtype,:payje,:outgoings,:operid,:opername,:optime,:fyname,:jkcontent)"));
     q.bind(QStringLiteral("xgid"), xgid)

@@ -2,33 +2,36 @@
 // The rights check and the writers that record what an operation did: the
 // operation log (t_log), the goods-status history (t_hwstatus), the cash book
 // (t_paymentdetail) and the day file of the error log. The database writers
-// use the one connection frm_dm->ADOC, so they commit or roll back with the
-// caller's open transaction; a database error reaches the caller.
+// write on the connection the caller gives them, so they commit or roll back
+// with the caller's open transaction there; a database error reaches the
+// caller.
 #include "platform/text/Currency.h"
 
 #include <QDateTime>
 #include <QString>
 
+namespace db { class Connection; }
+
 // Every right is granted to a logged-in operator; nothing while nobody is
 // logged in (OperatorId 0).
 bool UserHasRight(const QString &right);
 
-// One t_log row stamped with the operator and the current time; nothing
+// One t_log row on the connection c, stamped with the operator and the current time; nothing
 // without an operator.
-void LogOperation(qint64 xgid, const QString &xgtype, const QString &logcontent);
+void LogOperation(db::Connection &c, qint64 xgid, const QString &xgtype, const QString &logcontent);
 
 // One t_hwstatus row of the waybill tydid; nothing without an operator.
-void LogGoodsStatus(qint64 tydid, qint64 xgid, const QString &xgtype, const QString &status,
+void LogGoodsStatus(db::Connection &c, qint64 tydid, qint64 xgid, const QString &xgtype, const QString &status,
                     const QString &hscontent);
 // The same row for each waybill of tydids, in the list's order, written by
 // one statement (a posting of many waybills need not run one per waybill).
-void LogGoodsStatus(const QList<qint64> &tydids, qint64 xgid, const QString &xgtype, const QString &status,
-                    const QString &hscontent);
+void LogGoodsStatus(db::Connection &c, const QList<qint64> &tydids, qint64 xgid, const QString &xgtype,
+                    const QString &status, const QString &hscontent);
 
 // One open cash-book row (paymentid 0): amount received (direction 1) or paid
 // out (direction -1). Nothing without an operator or for a zero amount; any
 // other direction writes only an error-log line.
-void AddPaymentDetail(qint64 xgid, const QString &xgtype, Currency amount, int direction,
+void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, Currency amount, int direction,
                       const QString &fyname, const QString &jkcontent);
 
 // Appends "hh:mm:ss<TAB>operator<TAB>text" to AppDir/ERRORLOG/yyyymmdd.txt

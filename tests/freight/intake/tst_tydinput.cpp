@@ -726,6 +726,45 @@ private slots:
         QCOMPARE(e.msgs.lastText(), QStringLiteral("您没有操作权限！"));
     }
 
+    // The list the form shows: the undeleted stock waybills with a branch
+    // row, by destination and then entry time, narrowed by both search boxes.
+    void stockListOrderAndFilters()
+    {
+        Env e;
+        fixture::execSql(e.d.dir.dbPath(), QStringLiteral(
+            "insert into t_tyd(tydh,huono,recnet,hwstatus,ifdel,hwnum,sendyf,dshk,optime) values"
+            "('A120','京1','北京',4,0,2,10.5,100,'2024-03-02 00:00:00'),"
+            "('B777','京312','北京',4,0,3,20,0,'2024-03-01 00:00:00'),"
+            "('C555','沪1','上海',4,0,1,5,50,'2024-03-01 00:00:00'),"
+            "('D120','本1','本地网点',4,0,1,1,1,'2024-03-01 00:00:00'),"
+            "('E120','x','北京',36,0,1,1,1,'2024-03-01 00:00:00'),"
+            "('F120','x','北京',4,1,1,1,1,'2024-03-01 00:00:00'),"
+            "('G120','x','广州',4,0,1,1,1,'2024-03-01 00:00:00')"));
+        TFrm_tydinput *f = e.open();
+        auto listed = [f] {
+            QStringList out;
+            for (const QVariant &v : f->DBGridEh1->allValues(QStringLiteral("tydh")))
+                out << v.toString();
+            return out;
+        };
+        QCOMPARE(listed(), (QStringList{"C555", "B777", "A120", "D120"}));
+        QCOMPARE(f->DBGridEh1->footerCellText(1), QStringLiteral("4"));
+        QCOMPARE(f->DBGridEh1->footerCellText(2), QStringLiteral("7"));
+        QCOMPARE(f->DBGridEh1->footerCellText(10), QStringLiteral("36.50"));
+        QCOMPARE(f->DBGridEh1->footerCellText(11), QStringLiteral("151.00"));
+        f->RzEdit25->setText(QStringLiteral(" 12 "));
+        QCOMPARE(listed(), (QStringList{"B777", "A120", "D120"}));
+        f->RzEdit26->setText(QStringLiteral("B"));      // both boxes: remote branches only
+        QCOMPARE(listed(), (QStringList{"B777", "A120"}));
+        f->RzEdit25->setText(QStringLiteral("120"));
+        QCOMPARE(listed(), QStringList{"A120"});
+        f->RzEdit25->clear();
+        f->RzEdit26->setText(QStringLiteral("bj"));
+        QCOMPARE(listed(), (QStringList{"B777", "A120"}));
+        f->RzEdit26->setText(QStringLiteral("0003"));
+        QCOMPARE(listed(), QStringList{"C555"});
+    }
+
     void refusedWithoutBranches()
     {
         fixture::Database d(false);

@@ -8,6 +8,7 @@
 #include "freight/shell/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListGrid.h"
 #include "tests/support/Fixture.h"
 
 #include <QTest>
@@ -900,29 +901,36 @@ private slots:
             "('E120','x','北京',36,0,1,1,1,'2024-03-01 00:00:00'),"
             "('F120','x','北京',4,1,1,1,1,'2024-03-01 00:00:00'),"
             "('G120','x','广州',4,0,1,1,1,'2024-03-01 00:00:00')"));
+        // The list as the form's grid opens it, with the form's footer sums.
+        ui::ListGrid grid;
+        grid.setColumns({
+            ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号")).textFooter(QStringLiteral("合计")),
+            ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号")).countFooter(),
+            ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数")).sumFooter(),
+            ui::GridColumn(QStringLiteral("sendyf"), QStringLiteral("发方运费合计")).withFormat(QStringLiteral("0.00")).sumFooter(),
+            ui::GridColumn(QStringLiteral("dshk"), QStringLiteral("代收货款")).withFormat(QStringLiteral("0.00")).sumFooter(),
+        });
         auto rows = [&](const StockFilter &f) {
-            db::Query q(frm_dm->ADOC, StockListSql(f));
-            BindStockFilter(q, f);
-            q.open();
+            grid.open(frm_dm->ADOC, StockListQuery(f));
             QStringList out;
-            for (q.first(); !q.eof(); q.next())
-                out << q.str(QStringLiteral("tydh"));
+            for (const QVariant &v : grid.allValues(QStringLiteral("tydh")))
+                out << v.toString();
             return out;
         };
         QCOMPARE(rows({}), (QStringList{"C555", "B777", "A120", "D120"}));   // by recnet, then optime
+        QCOMPARE(grid.footerCellText(1), QStringLiteral("4"));
+        QCOMPARE(grid.footerCellText(2), QStringLiteral("7"));
+        QCOMPARE(grid.footerSum(QStringLiteral("sendyf")), Y("36.5"));
+        QCOMPARE(grid.footerSum(QStringLiteral("dshk")), Y("151"));
         QCOMPARE(rows({QStringLiteral(" 12 "), {}}), (QStringList{"B777", "A120", "D120"}));
         QCOMPARE(rows({{}, QStringLiteral("bj")}), (QStringList{"B777", "A120"}));
+        QCOMPARE(grid.footerSum(QStringLiteral("sendyf")), Y("30.5"));
         QCOMPARE(rows({{}, QStringLiteral("0003")}), (QStringList{"C555"}));
         QCOMPARE(rows({{}, QStringLiteral("本地")}), (QStringList{"D120"}));
         QCOMPARE(rows({QStringLiteral("120"), QStringLiteral("B")}), (QStringList{"A120"}));   // BDWD is local
-        const StockTotals t = ReadStockTotals(frm_dm->ADOC, {});
-        QCOMPARE(t.count, 4);
-        QCOMPARE(t.pieces, qint64(7));
-        QCOMPARE(t.sendyf, Y("36.5"));
-        QCOMPARE(t.dshk, Y("151"));
-        const StockTotals bj = ReadStockTotals(frm_dm->ADOC, {{}, QStringLiteral("北京")});
-        QCOMPARE(bj.count, 2);
-        QCOMPARE(bj.sendyf, Y("30.5"));
+        // Typed text is a bound value: a quote or a wildcard of its own matches only itself.
+        QCOMPARE(rows({QStringLiteral("' or 1=1 --"), {}}), QStringList{});
+        QCOMPARE(rows({{}, QStringLiteral("'")}), QStringList{});
     }
 
     void loadForEditing()
@@ -967,7 +975,11 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from t_tyd where ifdel=1 and hwstatus=4")), qint64(1));
         QCOMPARE(cashRows(a.id).size(), 0);
         QCOMPARE(cashRows(b.id).size(), 1);
-        QCOMPARE(ReadStockTotals(c, {}).count, 1);
+        {
+            ui::ListGrid listed;
+            listed.open(c, StockListQuery({}));
+            QCOMPARE(listed.rowCount(), 1);
+        }
         // The number stays taken.
         QVERIFY(WaybillNumberTaken(c, QStringLiteral("T1")));
         // A failing delete leaves everything.
@@ -1023,5 +1035,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTydinputOps)
+QTEST_MAIN(TestTydinputOps)
 #include "tst_tydinputops.moc"

@@ -8,6 +8,7 @@
 #include "freight/shell/Main.h"
 #include "freight/shell/MainOps.h"
 #include "freight/shell/Setting.h"
+#include "freight/shell/SettingOps.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/GroupBar.h"
@@ -181,7 +182,7 @@ private slots:
         db::Query(fx.dm->ADOC, QStringLiteral("create trigger no_update before update on t_setting begin select raise(abort,'locked'); end")).exec();
         SettingBoxes b = CurrentSettingBoxes();
         b.xf = false;
-        QVERIFY_THROWS_EXCEPTION(db::DbError, SaveSettings(b));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, SaveSettings(fx.dm->ADOC, b));
         QVERIFY(AllowPayNow);
     }
     void quickCodes()

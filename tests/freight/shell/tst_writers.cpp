@@ -13,11 +13,18 @@
 class TestWriters : public QObject {
     Q_OBJECT
 
-    static int rows(const QString &table)
+    static int rows(db::Connection &c, const QString &table)
     {
-        db::Query q(frm_dm->ADOC, QStringLiteral("select count(*) as n from ") + table);
+        db::Query q(c, QStringLiteral("select count(*) as n from ") + table);
         q.open();
         return q.toInt(QStringLiteral("n"));
+    }
+    static int rows(const QString &table) { return rows(frm_dm->ADOC, table); }
+    // The rows the three writers leave on a connection: log, history, cash book.
+    static QList<int> writtenRows(db::Connection &c)
+    {
+        return {rows(c, QStringLiteral("t_log")), rows(c, QStringLiteral("t_hwstatus")),
+                rows(c, QStringLiteral("t_paymentdetail"))};
     }
     static QString errorLogPath(const QDate &d)
     {
@@ -46,11 +53,11 @@ private slots:
     void nothingWithoutOperator()
     {
         fixture::Database d;
-        LogOperation(1, QStringLiteral("托运单"), QStringLiteral("新增"));
-        LogGoodsStatus(1, 1, QStringLiteral("托运单"), QStringLiteral("收货"), QString());
-        LogGoodsStatus(QList<qint64>{1, 2}, 1, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
-        AddPaymentDetail(1, QStringLiteral("托运单"), Currency::fromYuan(10), 1, QStringLiteral("收取货物"), QString());
-        AddPaymentDetail(1, QStringLiteral("托运单"), Currency::fromYuan(10), 2, QStringLiteral("收取货物"), QString());
+        LogOperation(frm_dm->ADOC, 1, QStringLiteral("托运单"), QStringLiteral("新增"));
+        LogGoodsStatus(frm_dm->ADOC, 1, 1, QStringLiteral("托运单"), QStringLiteral("收货"), QString());
+        LogGoodsStatus(frm_dm->ADOC, QList<qint64>{1, 2}, 1, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+        AddPaymentDetail(frm_dm->ADOC, 1, QStringLiteral("托运单"), Currency::fromYuan(10), 1, QStringLiteral("收取货物"), QString());
+        AddPaymentDetail(frm_dm->ADOC, 1, QStringLiteral("托运单"), Currency::fromYuan(10), 2, QStringLiteral("收取货物"), QString());
         QCOMPARE(rows(QStringLiteral("t_log")), 0);
         QCOMPARE(rows(QStringLiteral("t_hwstatus")), 0);
         QCOMPARE(rows(QStringLiteral("t_paymentdetail")), 0);
@@ -63,9 +70,9 @@ private slots:
     {
         fixture::Database d;
         fixture::Database::login(7, QStringLiteral("张三"));
-        LogGoodsStatus(QList<qint64>{9, 3, 5}, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
-        LogGoodsStatus(QList<qint64>{}, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
-        LogGoodsStatus(4, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+        LogGoodsStatus(frm_dm->ADOC, QList<qint64>{9, 3, 5}, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+        LogGoodsStatus(frm_dm->ADOC, QList<qint64>{}, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+        LogGoodsStatus(frm_dm->ADOC, 4, 12, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
         db::Query q(frm_dm->ADOC, QStringLiteral("select tydid, xgid, xgtype, operid, opername, status, hscontent, "
                                                  "length(optime) as n from t_hwstatus order by id"));
         q.open();
@@ -84,9 +91,9 @@ private slots:
         fixture::Database d;
         fixture::Database::login(7, QStringLiteral("张三"));
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        LogOperation(12, QStringLiteral("装车单"), QStringLiteral("确认装车"));
-        LogGoodsStatus(5, 12, QStringLiteral("装车单"), QStringLiteral("装车"), QStringLiteral("备注"));
-        AddPaymentDetail(5, QStringLiteral("托运单"), Currency::fromString(QStringLiteral("12345.67")), -1,
+        LogOperation(frm_dm->ADOC, 12, QStringLiteral("装车单"), QStringLiteral("确认装车"));
+        LogGoodsStatus(frm_dm->ADOC, 5, 12, QStringLiteral("装车单"), QStringLiteral("装车"), QStringLiteral("备注"));
+        AddPaymentDetail(frm_dm->ADOC, 5, QStringLiteral("托运单"), Currency::fromString(QStringLiteral("12345.67")), -1,
                          QStringLiteral("返款"), QStringLiteral("说明"));
 
         db::Query log(frm_dm->ADOC, QStringLiteral("select * from t_log"));
@@ -136,7 +143,7 @@ private slots:
         QFETCH(bool, logLine);
         fixture::Database d;
         fixture::Database::login(3, QStringLiteral("李四"));
-        AddPaymentDetail(42, QStringLiteral("托运单"), Currency::fromRaw(raw), direction, QStringLiteral("收取货物"), QString());
+        AddPaymentDetail(frm_dm->ADOC, 42, QStringLiteral("托运单"), Currency::fromRaw(raw), direction, QStringLiteral("收取货物"), QString());
         QCOMPARE(rows(QStringLiteral("t_paymentdetail")), 0);
         const QStringList lines = errorLogLines(QDate::currentDate());
         if (!logLine) {
@@ -157,18 +164,56 @@ private slots:
         fixture::Database::login();
         {
             db::Transaction t(frm_dm->ADOC);
-            LogOperation(1, QStringLiteral("托运单"), QStringLiteral("新增"));
-            LogGoodsStatus(1, 1, QStringLiteral("托运单"), QStringLiteral("收货"), QString());
-            AddPaymentDetail(1, QStringLiteral("托运单"), Currency::fromYuan(5), 1, QStringLiteral("收取货物"), QString());
+            LogOperation(frm_dm->ADOC, 1, QStringLiteral("托运单"), QStringLiteral("新增"));
+            LogGoodsStatus(frm_dm->ADOC, 1, 1, QStringLiteral("托运单"), QStringLiteral("收货"), QString());
+            AddPaymentDetail(frm_dm->ADOC, 1, QStringLiteral("托运单"), Currency::fromYuan(5), 1, QStringLiteral("收取货物"), QString());
             // no commit: rolled back with the operation
         }
         QCOMPARE(rows(QStringLiteral("t_log")) + rows(QStringLiteral("t_hwstatus")) + rows(QStringLiteral("t_paymentdetail")), 0);
         {
             db::Transaction t(frm_dm->ADOC);
-            LogOperation(1, QStringLiteral("托运单"), QStringLiteral("新增"));
+            LogOperation(frm_dm->ADOC, 1, QStringLiteral("托运单"), QStringLiteral("新增"));
             t.commit();
         }
         QCOMPARE(rows(QStringLiteral("t_log")), 1);
+    }
+
+    // Each writer writes on the connection it is given, not on the program's
+    // own: the rows appear there inside the caller's transaction, roll back
+    // with it and reach the file only with its commit.
+    void writersUseTheGivenConnection()
+    {
+        fixture::Database d;                     // frm_dm->ADOC on a database of its own
+        fixture::Database::login();
+        fixture::ProgramDir otherDir;
+        db::Connection other(QStringLiteral("other"));
+        other.open(otherDir.dbPath());
+        auto writeAll = [&] {
+            LogOperation(other, 1, QStringLiteral("托运单"), QStringLiteral("新增"));
+            LogGoodsStatus(other, 1, 1, QStringLiteral("托运单"), QStringLiteral("收货"), QString());
+            LogGoodsStatus(other, QList<qint64>{2, 3}, 1, QStringLiteral("结算单"), QStringLiteral("运费结算"), QString());
+            AddPaymentDetail(other, 1, QStringLiteral("托运单"), Currency::fromYuan(5), 1, QStringLiteral("收取货物"), QString());
+        };
+        {
+            db::Transaction t(other);
+            writeAll();
+            QCOMPARE(writtenRows(other), (QList<int>{1, 3, 1}));
+            QCOMPARE(writtenRows(frm_dm->ADOC), (QList<int>{0, 0, 0}));
+            // no commit: rolled back with the caller's transaction
+        }
+        QCOMPARE(writtenRows(other), (QList<int>{0, 0, 0}));
+        {
+            db::Transaction t(other);
+            writeAll();
+            t.commit();
+        }
+        QCOMPARE(writtenRows(other), (QList<int>{1, 3, 1}));
+        QCOMPARE(writtenRows(frm_dm->ADOC), (QList<int>{0, 0, 0}));
+        // Committed to the other file: a fresh connection on it reads them.
+        other.close();
+        db::Connection reader(QStringLiteral("reader"));
+        reader.open(otherDir.dbPath());
+        QCOMPARE(writtenRows(reader), (QList<int>{1, 3, 1}));
     }
 
     void errorLogDayFiles()
