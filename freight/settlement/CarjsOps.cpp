@@ -1,6 +1,7 @@
 #include "freight/settlement/CarjsOps.h"
 
 #include "freight/shell/Codes.h"
+#include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "platform/text/Gbk.h"
 
@@ -65,11 +66,12 @@ QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q, const QString &
 ui::GridQuery VehicleSettlementQuery(const VehicleListFilter &f)
 {
     ui::GridQuery q;
-    // The amount payable is the loading side's fee for a list loaded here.
+    // The amount payable to the vehicle (for a list loaded here, the loading
+    // side's fee).
     q.select = QStringLiteral(
         "select id, zcdh, zcwd, dhwd, vin, siji, dhr, totelnum, totelhs, status, clid, ifjs, jsdate, operid, optime, "
-        "opername, ifsel, zcfff, recff, case when ifsel='1' then 1 else 0 end as \"select\", "
-        "case when zcwd=:localnet then zcfff else recff end as ysje from t_zcd");
+        "opername, ifsel, zcfff, recff, case when ifsel='1' then 1 else 0 end as \"select\", ")
+               + LoadingListPayableSql() + QStringLiteral(" as ysje from t_zcd");
     q.where = FilterCondition(f, &q.params);
     q.orderBy = QStringLiteral("optime");
     return q;

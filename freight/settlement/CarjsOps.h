@@ -21,7 +21,7 @@ struct VehicleListFilter {
 // The lists of the filter: not settled, of the vehicle, loaded at
 // LocalNetName, then destination and status; ordered by optime. Besides the
 // t_zcd columns the rows carry "select" (1 when ifsel is "1", else 0) and
-// ysje (zcfff for a list loaded here, else recff). Every value is a
+// ysje (LoadingListPayableSql: zcfff for a list loaded here). Every value is a
 // parameter. Only meaningful for vehicleId > 0.
 ui::GridQuery VehicleSettlementQuery(const VehicleListFilter &f);
 // The ids that query lists, in its order; none without a vehicle.
