@@ -36,11 +36,9 @@ QString FilterCondition(const VehicleListFilter &f, ui::GridParams *params)
 }
 
 // Runs a grid query and returns its key of every row in order.
-QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q, const QString &extra = {})
+QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q)
 {
     QString sql = QStringLiteral("select id from (") + q.select + QStringLiteral(" where ") + q.where + u')';
-    if (!extra.isEmpty())
-        sql += QStringLiteral(" where ") + extra;
     sql += QStringLiteral(" order by ") + q.orderBy + QStringLiteral(", id");
     db::Query d(c, sql);
     for (const QString &name : {QStringLiteral("clid"), QStringLiteral("localnet"), QStringLiteral("dhwd"),
@@ -82,13 +80,6 @@ QList<qint64> ReadVehicleSettlementIds(db::Connection &c, const VehicleListFilte
     if (f.vehicleId <= 0)
         return {};
     return ReadIds(c, VehicleSettlementQuery(f));
-}
-
-QList<qint64> MarkedVehicleSettlementIds(db::Connection &c, const VehicleListFilter &f)
-{
-    if (f.vehicleId <= 0)
-        return {};
-    return ReadIds(c, VehicleSettlementQuery(f), QStringLiteral("\"select\"=1"));
 }
 
 QString LoadingListStatusText(int status)

@@ -37,8 +37,6 @@ QString LoadingListStatusText(int status);
 void ResetUnsettledLoadingListMarks(db::Connection &c);
 void SetAllLoadingListMarks(db::Connection &c, bool marked);
 void ToggleLoadingListMark(db::Connection &c, qint64 zcdId);
-// The ids of the lists of the filter that are marked, in list order.
-QList<qint64> MarkedVehicleSettlementIds(db::Connection &c, const VehicleListFilter &f);
 
 // The vehicle drop-down: the idle vehicles (status 0) whose carno or vin
 // contains the trimmed text (every idle vehicle for an empty text).

@@ -532,7 +532,7 @@ void TFrm_vipjs::PrintList(ui::ListGrid *grid, int action, const QString &emptyT
     }
     // The chosen list prints the waybills it shows.
     const QList<qint64> ids = grid == DBGridEh3 ? m_chosenShown : IdsOf(grid);
-    PrintWaybillList(FormatIdList(ids), action, QStringLiteral(" order by optime"));
+    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
 }
 
 void TFrm_vipjs::ExportList(ui::ListGrid *grid)

@@ -240,7 +240,7 @@ void TFrm_vipjsover::PrintList(int action)
     QList<qint64> ids;
     for (const FreightLine &l : m_lines)
         ids << l.id;
-    PrintWaybillList(FormatIdList(ids), action, QStringLiteral(" order by optime"));
+    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
 }
 
 void TFrm_vipjsover::ExportList()

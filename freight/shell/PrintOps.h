@@ -58,6 +58,8 @@ std::optional<MemoTexts> LoadingListMemos(db::Connection &c, qint64 zcdId, const
 // use ("order by optime" with or without a leading blank ...), any other
 // tail leaves the rows unordered.
 ReportQuery WaybillListQuery(const QString &idList, const QString &orderTail);
+// The order tail of the waybill-list print of the settlement lists.
+inline const QString OrderByEntryTime = QStringLiteral(" order by optime");
 // The t_paymentdetail rows of an id list.
 ReportQuery PaymentListQuery(const QString &idList);
 

@@ -159,9 +159,6 @@ void TestCarjsOps::marks()
     cjs::exec(QStringLiteral("update t_zcd set ifsel=null where id=%1").arg(z1));
     ToggleLoadingListMark(cjs::conn(), z1);
     QCOMPARE(cjs::rows(marks), (QStringList{"1", "0", "0"}));
-    VehicleListFilter f;
-    f.vehicleId = 1;
-    QCOMPARE(numbersOf(MarkedVehicleSettlementIds(cjs::conn(), f)), QStringList{"Z1"});
 }
 
 void TestCarjsOps::idleVehicles()
