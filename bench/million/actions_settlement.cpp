@@ -2,34 +2,18 @@
 #include "bench/million/Bench.h"
 
 #include "freight/settlement/CarjsOps.h"
-#include "freight/settlement/VipjsOps.h"
+#include "freight/settlement/Vipjs.h"
+#include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <memory>
 
 namespace {
 
 using P = std::vector<std::pair<QString, QVariant>>;
-
-// The footers the freight settlement grids show: count, pieces and money sums.
-std::vector<ui::GridColumn> freightColumns()
-{
-    const QString money = QStringLiteral("0.00");
-    return {
-        ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 120).textFooter(QStringLiteral("合计")),
-        ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
-        ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 80)
-            .withFormat(money)
-            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(WaybillSettlementAmount(r)); })
-            .sumFooter(money),
-        ui::GridColumn(QStringLiteral("dshk"), QStringLiteral("代收货款"), 70).withFormat(money).sumFooter(money),
-        ui::GridColumn(QStringLiteral("sendyf"), QStringLiteral("现付运费"), 70).withFormat(money).sumFooter(money),
-        ui::GridColumn(QStringLiteral("recyf"), QStringLiteral("提付运费"), 70).withFormat(money).sumFooter(money),
-        ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 70),
-        ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 70),
-        ui::GridColumn(QStringLiteral("fyffs"), QStringLiteral("付运费方式"), 70),
-        ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数"), 40).sumFooter(),
-        ui::GridColumn(QStringLiteral("getdatetime"), QStringLiteral("收货时间"), 110).withFormat(QStringLiteral("yyyy年mm月dd日")),
-    };
-}
 
 std::vector<ui::GridColumn> vehicleColumns()
 {
@@ -58,39 +42,94 @@ qint64 busyVehicle(db::Connection &c)
 const QString freightWhere = QStringLiteral(
     "ifdel=0 and ifjs=0 and sendnet=:l and hwstatus>=6");
 
+// The rows a screen of each list shows and the footers, read as they paint.
+void paintLists(TFrm_vipjs &f)
+{
+    QString sink;
+    for (ui::ListGrid *g : {f.DBGridEh1, f.DBGridEh3}) {
+        const int n = std::min(30, g->rowCount());
+        for (int r = 0; r < n; ++r)
+            for (int col = 0; col < g->columnCount(); ++col)
+                sink += g->cellText(r, col);
+        for (int col = 0; col < g->columnCount(); ++col)
+            sink += g->footerCellText(col);
+    }
+}
+
+// The destination of the loading lists that most candidates go to.
+QString busyDestination()
+{
+    static QString name;
+    if (name.isEmpty())
+        name = bench::rawValue(frm_dm->ADOC, QStringLiteral("select recnet from t_tyd where ") + freightWhere
+                                                 + QStringLiteral(" and recnet in (select dhwd from t_zcd) "
+                                                                  "group by recnet order by count(*) desc limit 1"),
+                               P{{QStringLiteral("l"), LocalNetName}})
+                   .toString();
+    return name;
+}
+
+std::unique_ptr<TFrm_vipjs> openForm;
+
 } // namespace
 
 BENCH_ACTIONS(settlementActions)
 {
-    // 运费结算 opens: the destinations of the loading lists, the candidates
-    // with their footer, the empty chosen list.
+    // 运费结算 as the operator meets it: the real form opens (the destinations
+    // of the loading lists, the candidates with their footer, the empty
+    // chosen list) and its first screen of rows is read as it paints.
     bench::add({QStringLiteral("运费结算 list opens"), bench::Bound::Fast, {},
-                [](bench::Context &c) {
-                    LoadingDestinations(c.conn);
-                    bench::openGrid(c.conn, freightColumns(), FreightCandidateQuery({}));
-                    bench::openGrid(c.conn, freightColumns(), FreightChosenQuery({}));
+                [](bench::Context &) {
+                    TFrm_vipjs f;
+                    f.show();
+                    paintLists(f);
                 },
                 [](bench::Context &c) {
-                    bench::rawRows(c.conn, QStringLiteral("select netname from t_netinfo"));
+                    // The destinations by a skip scan of the dhwd index.
+                    bench::rawRows(c.conn, QStringLiteral(
+                        "with recursive v(x) as (select min(dhwd) from t_zcd union all select (select min(dhwd) "
+                        "from t_zcd where dhwd > v.x) from v where v.x is not null) select x from v where x is not null"));
                     bench::rawRows(c.conn, QStringLiteral("select count(*), total(hwnum), total(dshk) from t_tyd where ")
                                                + freightWhere, P{{QStringLiteral("l"), LocalNetName}});
                     bench::rawRows(c.conn, QStringLiteral("select * from t_tyd where ") + freightWhere
                                                + QStringLiteral(" order by optime limit 30"),
                                    P{{QStringLiteral("l"), LocalNetName}});
                 }});
-    bench::add({QStringLiteral("运费结算 a destination chosen"), bench::Bound::Fast, {},
-                [](bench::Context &c) {
-                    FreightCandidateFilter f;
-                    f.destination = QStringLiteral("北京");
-                    bench::openGrid(c.conn, freightColumns(), FreightCandidateQuery(f));
-                    bench::openGrid(c.conn, freightColumns(), FreightChosenQuery({}));
+    // The operator moves from the customer box to the destination box and
+    // chooses a destination: what the form runs then (the customer box's exit
+    // and the destination's change), and the first screen of rows.
+    bench::add({QStringLiteral("运费结算 a destination chosen"), bench::Bound::Fast,
+                [](bench::Context &) {
+                    if (!openForm)
+                        qAddPostRoutine([] { openForm.reset(); });
+                    openForm = std::make_unique<TFrm_vipjs>();
+                    openForm->show();
+                    openForm->activateWindow();
+                    QCoreApplication::processEvents();
+                },
+                [](bench::Context &) {
+                    TFrm_vipjs &f = *openForm;
+                    f.RzComboBox2->setFocus(Qt::MouseFocusReason);
+                    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(busyDestination()));
+                    paintLists(f);
                 },
                 [](bench::Context &c) {
-                    const P p{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), QStringLiteral("北京")}};
+                    const P p{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), busyDestination()}};
                     bench::rawRows(c.conn, QStringLiteral("select count(*), total(hwnum), total(dshk) from t_tyd where ")
                                                + freightWhere + QStringLiteral(" and recnet=:r"), p);
                     bench::rawRows(c.conn, QStringLiteral("select * from t_tyd where ") + freightWhere
                                                + QStringLiteral(" and recnet=:r order by optime limit 30"), p);
+                },
+                // Back in the customer box with no destination, untimed, so
+                // that every run changes the destination again.
+                [](bench::Context &) {
+                    TFrm_vipjs &f = *openForm;
+                    {
+                        const QSignalBlocker block(f.RzComboBox2);
+                        f.RzComboBox2->setCurrentIndex(-1);
+                    }
+                    f.RzComboBox2Change();
+                    f.RzButtonEdit1->setFocus(Qt::MouseFocusReason);
                 }});
 
     // 装车单结算 opens: the marks of the unsettled lists reset, the

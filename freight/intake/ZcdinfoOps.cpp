@@ -2,6 +2,7 @@
 
 #include "freight/shell/Codes.h"
 #include "freight/shell/FeeRules.h"
+#include "freight/shell/Globe.h"
 #include "platform/text/Dates.h"
 
 namespace loading {
@@ -51,35 +52,16 @@ QString LoadingListSettledText(bool ifjs)
 ui::GridQuery LoadingListWaybillsQuery(qint64 zcdid)
 {
     ui::GridQuery q;
-    q.select = QStringLiteral("select a.*, b.id as zcdmxid, b.zcdid from t_tyd a join t_zcdmx b on a.id=b.tydid");
+    // yse: what the sender still owes for each waybill.
+    q.select = QStringLiteral("select a.*, b.id as zcdmxid, b.zcdid, ") + SenderSettlementAmountSql(QStringLiteral("a"))
+               + QStringLiteral(" as yse from t_tyd a join t_zcdmx b on a.id=b.tydid");
     q.where = QStringLiteral("b.zcdid=:zcdid and a.ifdel=0");
     q.params.bind(QStringLiteral("zcdid"), zcdid);
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
     // A waybill could stand on the list twice; its t_zcdmx row is unique.
     q.key = QStringLiteral("zcdmxid");
     return q;
 }
-
-namespace {
-
-WaybillAmounts amountsOf(const ui::GridRow &r)
-{
-    WaybillAmounts w;
-    w.sendnet = r.str(QStringLiteral("sendnet"));
-    w.recnet = r.str(QStringLiteral("recnet"));
-    w.fyffs = r.str(QStringLiteral("fyffs"));
-    w.ifjs = r.toBool(QStringLiteral("ifjs"));
-    w.hwclass = int(r.toInt(QStringLiteral("hwclass")));
-    w.sendyf = r.money(QStringLiteral("sendyf"));
-    w.recyf = r.money(QStringLiteral("recyf"));
-    w.dshk = r.money(QStringLiteral("dshk"));
-    w.bzf = r.money(QStringLiteral("bzf"));
-    w.zzfy = r.money(QStringLiteral("zzfy"));
-    w.sendfy = r.money(QStringLiteral("sendfy"));
-    w.sxf = r.money(QStringLiteral("sxf"));
-    return w;
-}
-
-} // namespace
 
 std::vector<ui::GridColumn> LoadingListColumns()
 {
@@ -92,9 +74,6 @@ std::vector<ui::GridColumn> LoadingListColumns()
                                    int(r.toInt(QStringLiteral("hwclass"))));
         }),
         ui::GridColumn(QStringLiteral("yse"), QStringLiteral("应结算金额"), 80)
-            .computed([](const ui::GridRow &r) -> QVariant {
-                return QVariant::fromValue(SenderSettlementAmount(amountsOf(r)));
-            })
             .withFormat(money).colored(Qt::red, true).sumFooter(),
         ui::GridColumn(QStringLiteral("sendnet"), QStringLiteral("发货网点"), 60),
         ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 60),

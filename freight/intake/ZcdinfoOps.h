@@ -30,8 +30,8 @@ QString LoadingListStateText(int status);
 // 是否挂账: settled "现结", else "挂账".
 QString LoadingListSettledText(bool ifjs);
 
-// The undeleted waybills of the list with the t_zcdmx row's id (zcdmxid)
-// and zcdid.
+// The undeleted waybills of the list with the t_zcdmx row's id (zcdmxid),
+// zcdid and what the sender still owes (yse, SenderSettlementAmountSql).
 ui::GridQuery LoadingListWaybillsQuery(qint64 zcdid);
 // The columns of the view's waybill grid, with the status text and the
 // amount still to settle with the sender worked out per row.

@@ -100,90 +100,40 @@ StatusWaybill StatusWaybillFrom(const db::Query &row)
     });
 }
 
+WaybillAmounts AmountsOf(const StatusWaybill &w)
+{
+    WaybillAmounts a;
+    a.sendnet = w.sendnet;
+    a.recnet = w.recnet;
+    a.fyffs = w.fyffs;
+    a.ifjs = w.ifjs;
+    a.ifsend = w.ifsend;
+    a.hwclass = w.hwclass;
+    a.hwstatus = w.hwstatus;
+    a.sendyf = w.sendyf;
+    a.recyf = w.recyf;
+    a.dshk = w.dshk;
+    a.bzf = w.bzf;
+    a.zzfy = w.zzfy;
+    a.sendfy = w.sendfy;
+    a.sxf = w.sxf;
+    return a;
+}
+
 Receivable SenderReceivable(const StatusWaybill &w, const QString &localNet)
 {
+    const ReceivableAmount rule = GoodsStatusSenderReceivable(AmountsOf(w), localNet);
     Receivable r;
-    const bool local = w.sendnet == localNet;
-    const bool returnToOrigin = w.hwclass & WaybillFlags::ReturnToOrigin;
-    const bool valuationOnAccount = w.hwclass & WaybillFlags::ValuationFeeOnAccount;
-    const bool transferOnAccount = w.hwclass & WaybillFlags::TransferFeeOnAccount;
-    const bool deliveryOnAccount = w.hwclass & WaybillFlags::DeliveryFeeOnAccount;
-    const QString method = TrimBlank(w.fyffs);
-    const Currency zero;
-    auto item = [&r](const QString &text, const QString &box) {
-        r.items += text;
-        if (!box.isEmpty())
-            r.highlighted << box;
-    };
-
-    if (returnToOrigin) {
-        // Goods going back: the return trip's fees fall on the sender.
-        if (w.ifjs || !local)
-            return r;
-        if (method == PaymentMethod::PayNow) {
-            r.amount = w.sendyf + w.bzf + w.zzfy;
-            if (w.sendyf > zero)
-                item(QStringLiteral("返程托运费;"), TotalFreightBox);
-            if (w.bzf > zero)
-                item(QStringLiteral("返程保值费;"), ValuationBox);
-            if (w.zzfy > zero)
-                item(QStringLiteral("返程中转费;"), TransferBox);
-            if (w.sendfy > zero) {
-                r.amount -= w.sendfy;
-                r.highlighted << SenderDeliveryBox;
-            }
-        } else if (method == PaymentMethod::PayOnPickup || method == PaymentMethod::SplitPay) {
-            r.amount = w.sendyf + w.bzf + w.recyf * 2 + w.zzfy;
-            if (w.sendyf + w.recyf > zero)
-                item(QStringLiteral("返程托运费;"), TotalFreightBox);
-            if (w.bzf > zero)
-                item(QStringLiteral("返程保值费;"), ValuationBox);
-            if (w.zzfy > zero)
-                item(QStringLiteral("返程中转费;"), TransferBox);
-            if (!deliveryOnAccount && w.sendfy > zero) {
-                r.amount -= w.sendfy;
-                item(QStringLiteral("扣送货费;"), SenderDeliveryBox);
-            }
-        } else if (onAccountMethod(method)) {
-            r.amount = (w.sendyf + w.recyf) * 2 + (valuationOnAccount ? w.bzf * 2 : w.bzf)
-                       + (transferOnAccount ? w.zzfy * 2 : w.zzfy);
-            if (w.bzf > zero)
-                item(QStringLiteral("返程保值费;"), ValuationBox);
-            if (w.zzfy > zero)
-                item(QStringLiteral("返程中转费;"), TransferBox);
-            if (w.sendyf + w.recyf > zero)
-                item(QStringLiteral("返程托运费;"), TotalFreightBox);
-            if (!deliveryOnAccount && w.sendfy > zero && w.ifsend) {
-                r.amount -= w.sendfy;
-                item(QStringLiteral("扣送货费;"), SenderDeliveryBox);
-            }
+    r.amount = rule.amount;
+    r.items = rule.items;
+    for (FeePart part : rule.parts) {
+        switch (part) {
+        case FeePart::Freight: r.highlighted << TotalFreightBox; break;
+        case FeePart::Valuation: r.highlighted << ValuationBox; break;
+        case FeePart::Transfer: r.highlighted << TransferBox; break;
+        case FeePart::Delivery: r.highlighted << SenderDeliveryBox; break;
         }
-        return r;
     }
-
-    if (!local)
-        return r;
-    if (!w.ifjs && onAccountMethod(method)) {
-        r.amount = w.sendyf;
-        if (valuationOnAccount)
-            r.amount += w.bzf;
-        if (transferOnAccount)
-            r.amount += w.zzfy;
-        if (deliveryOnAccount)
-            r.amount += w.sendfy;
-    }
-    // The items name what is still owed: nothing once the freight is settled
-    // or the waybill is closed.
-    if (w.ifjs || w.hwstatus == int(GoodsStatus::Closed))
-        return r;
-    if (w.bzf > zero && valuationOnAccount)
-        item(QStringLiteral("保值费;"), ValuationBox);
-    if (w.zzfy > zero && transferOnAccount)
-        item(QStringLiteral("中转费;"), TransferBox);
-    if (w.sendyf + w.recyf > zero)
-        item(QStringLiteral("托运费;"), TotalFreightBox);
-    if (w.sendfy > zero && deliveryOnAccount)
-        item(QStringLiteral("送货费;"), SenderDeliveryBox);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // fragment, the detail boxes of one waybill (goods, money, what the sending
 // and the receiving side still owe, with the items that make it up), and the
 // queries of its history and cash-book rows.
+#include "freight/shell/FeeRules.h"
 #include "platform/text/Currency.h"
 #include "platform/ui/ListGrid.h"
 
@@ -45,14 +46,17 @@ StatusDetails ClearedDetails();
 // The boxes filled for a waybill, as seen from the branch localNet.
 StatusDetails WaybillDetails(const StatusWaybill &w, const QString &localNet);
 
-// What the sending side still owes (发方应收) and its items ("返程托运费;" ...),
-// with the boxes its fees turn red.
+// What the sending side still owes (发方应收, the fee rule
+// GoodsStatusSenderReceivable) and its items ("返程托运费;" ...), with the
+// boxes its fees turn red.
 struct Receivable {
     Currency amount;
     QString items;
     QStringList highlighted;        // control names of the boxes that make up the amount
 };
 Receivable SenderReceivable(const StatusWaybill &w, const QString &localNet);
+// The waybill columns as the fee rules read them.
+WaybillAmounts AmountsOf(const StatusWaybill &w);
 // What the receiving side still owes (提方应收): cash on delivery, pickup
 // freight and the receiver's delivery fee; items end with "；".
 Receivable ReceiverReceivable(const StatusWaybill &w);

@@ -180,6 +180,8 @@ TFrm_carjs::TFrm_carjs(QWidget *parent) : ui::Dialog(parent)
             ToggleCurrentFromCell();
     });
     connect(DBGridEh1, &ui::ListGrid::rowDoubleClicked, this, [this](int) { ShowCurrent(); });
+    // Every opening and reload of the list takes note of the marks it shows.
+    connect(DBGridEh1, &ui::ListGrid::reloaded, this, &TFrm_carjs::rememberShownMarks);
     connect(RzBitBtn4, &QPushButton::clicked, this, [this] { MarkAll(true); });
     connect(RzBitBtn3, &QPushButton::clicked, this, [this] { MarkAll(false); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFrm_carjs::RzBitBtn2Click);
@@ -360,14 +362,9 @@ void TFrm_carjs::RzBitBtn2Click()
         ErrorBox(QStringLiteral("请选择车辆。"));
         return;
     }
-    QList<qint64> marked;
-    if (DBGridEh1->isOpen()) {
-        DBGridEh1->forEachRow([&](int, const ui::GridRow &r) {
-            if (r.toInt(QStringLiteral("select")) == 1)
-                marked << r.toInt(QStringLiteral("id"));
-            return true;
-        });
-    }
+    // The marks as the list showed them when it was last opened, not as the
+    // database holds them now (another copy may have marked lists since).
+    const QList<qint64> marked = m_markedShown;
     if (marked.isEmpty()) {
         ErrorBox(QStringLiteral("请选择要结算的单据。"));
         return;
@@ -384,6 +381,18 @@ void TFrm_carjs::RzBitBtn2Click()
     }
     // Settled lists leave the list; the others keep their marks.
     RzComboBox2Change();
+}
+
+void TFrm_carjs::rememberShownMarks()
+{
+    m_markedShown.clear();
+    if (!DBGridEh1->isOpen())
+        return;
+    DBGridEh1->forEachRow([this](int, const ui::GridRow &r) {
+        if (r.toInt(QStringLiteral("select")) == 1)
+            m_markedShown << r.toInt(QStringLiteral("id"));
+        return true;
+    });
 }
 
 void TFrm_carjs::ShowCurrent()

@@ -1,6 +1,7 @@
 #include "freight/settlement/CarjsOps.h"
 
 #include "freight/shell/Codes.h"
+#include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "platform/text/Gbk.h"
 
@@ -35,11 +36,9 @@ QString FilterCondition(const VehicleListFilter &f, ui::GridParams *params)
 }
 
 // Runs a grid query and returns its key of every row in order.
-QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q, const QString &extra = {})
+QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q)
 {
     QString sql = QStringLiteral("select id from (") + q.select + QStringLiteral(" where ") + q.where + u')';
-    if (!extra.isEmpty())
-        sql += QStringLiteral(" where ") + extra;
     sql += QStringLiteral(" order by ") + q.orderBy + QStringLiteral(", id");
     db::Query d(c, sql);
     for (const QString &name : {QStringLiteral("clid"), QStringLiteral("localnet"), QStringLiteral("dhwd"),
@@ -65,11 +64,12 @@ QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q, const QString &
 ui::GridQuery VehicleSettlementQuery(const VehicleListFilter &f)
 {
     ui::GridQuery q;
-    // The amount payable is the loading side's fee for a list loaded here.
+    // The amount payable to the vehicle (for a list loaded here, the loading
+    // side's fee).
     q.select = QStringLiteral(
         "select id, zcdh, zcwd, dhwd, vin, siji, dhr, totelnum, totelhs, status, clid, ifjs, jsdate, operid, optime, "
-        "opername, ifsel, zcfff, recff, case when ifsel='1' then 1 else 0 end as \"select\", "
-        "case when zcwd=:localnet then zcfff else recff end as ysje from t_zcd");
+        "opername, ifsel, zcfff, recff, case when ifsel='1' then 1 else 0 end as \"select\", ")
+               + LoadingListPayableSql() + QStringLiteral(" as ysje from t_zcd");
     q.where = FilterCondition(f, &q.params);
     q.orderBy = QStringLiteral("optime");
     return q;
@@ -80,13 +80,6 @@ QList<qint64> ReadVehicleSettlementIds(db::Connection &c, const VehicleListFilte
     if (f.vehicleId <= 0)
         return {};
     return ReadIds(c, VehicleSettlementQuery(f));
-}
-
-QList<qint64> MarkedVehicleSettlementIds(db::Connection &c, const VehicleListFilter &f)
-{
-    if (f.vehicleId <= 0)
-        return {};
-    return ReadIds(c, VehicleSettlementQuery(f), QStringLiteral("\"select\"=1"));
 }
 
 QString LoadingListStatusText(int status)

@@ -21,7 +21,7 @@ struct VehicleListFilter {
 // The lists of the filter: not settled, of the vehicle, loaded at
 // LocalNetName, then destination and status; ordered by optime. Besides the
 // t_zcd columns the rows carry "select" (1 when ifsel is "1", else 0) and
-// ysje (zcfff for a list loaded here, else recff). Every value is a
+// ysje (LoadingListPayableSql: zcfff for a list loaded here). Every value is a
 // parameter. Only meaningful for vehicleId > 0.
 ui::GridQuery VehicleSettlementQuery(const VehicleListFilter &f);
 // The ids that query lists, in its order; none without a vehicle.
@@ -37,8 +37,6 @@ QString LoadingListStatusText(int status);
 void ResetUnsettledLoadingListMarks(db::Connection &c);
 void SetAllLoadingListMarks(db::Connection &c, bool marked);
 void ToggleLoadingListMark(db::Connection &c, qint64 zcdId);
-// The ids of the lists of the filter that are marked, in list order.
-QList<qint64> MarkedVehicleSettlementIds(db::Connection &c, const VehicleListFilter &f);
 
 // The vehicle drop-down: the idle vehicles (status 0) whose carno or vin
 // contains the trimmed text (every idle vehicle for an empty text).

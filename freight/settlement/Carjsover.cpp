@@ -152,14 +152,8 @@ void TFrm_carjsover::LoadSettlementList()
         RzNumericEdit2->setValue(Currency());
         return;
     }
-    ui::GridQuery q;
-    q.select = QStringLiteral("select *, case when zcwd=:localnet then zcfff else recff end as ysje from t_zcd");
-    q.where = VehicleSettlementLinesCondition();
-    q.params.bind(QStringLiteral("localnet"), LocalNetName);
-    q.params.bind(QStringLiteral("ids"), db::IdArray(RE_list));
-    q.orderBy = QStringLiteral("optime");
     DBGridEh1->close();
-    DBGridEh1->open(frm_dm->ADOC, q);
+    DBGridEh1->open(frm_dm->ADOC, VehicleSettlementLinesQuery(RE_list));
     // What the posting writes is exactly what the grid shows.
     DBGridEh1->forEachRow([this](int, const ui::GridRow &r) {
         m_lines.push_back(VehicleSettlementLine::fromRow(r));
@@ -201,18 +195,9 @@ bool TFrm_carjsover::PrintVehicleSettlementSlip(int action)
         return false;
     // The lists of the settlement whether settled yet or not, with the
     // amounts they are settled for (the slip prints after the posting).
-    host.AQ_zcd.setSql(QStringLiteral("select *, 1 as slipline from t_zcd where ")
-                       + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
-                       + QStringLiteral(" order by optime, id"));
-    host.AQ_zcd.bind(QStringLiteral("ids"), db::IdArray(RE_list));
-    host.AQ_zcd.open();
-    const QString today = dates::toChineseDate(QDate::currentDate());
-    host.SetReportMemoText(QStringLiteral("memo_vin"), TrimBlank(RzEdit1->text()));
-    host.SetReportMemoText(QStringLiteral("memo_totlenum"), QString::number(RzNumericEdit1->intValue()));
-    host.SetReportMemoText(QStringLiteral("memo_ysje"), RzNumericEdit2->value().toString(2));
-    host.SetReportMemoText(QStringLiteral("memo_gz"), QString());
-    host.SetReportMemoText(QStringLiteral("Date"), today);
-    host.SetReportMemoText(QStringLiteral("memo_jstime"), today);
+    printing::OpenReportQuery(host.AQ_zcd, VehicleSlipQuery(RE_list));
+    host.SetReportMemoTexts(
+        VehicleSlipMemos(RzEdit1->text(), RzNumericEdit1->intValue(), RzNumericEdit2->value(), QDate::currentDate()));
     return host.FinishRun(action);
 }
 

@@ -3,7 +3,9 @@
 #include "freight/shell/Codes.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Writers.h"
+#include "freight/shell/FeeRules.h"
 #include "platform/text/Dates.h"
+#include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QHash>
@@ -30,11 +32,6 @@ QString CountText(qsizetype chosen, size_t listed)
 
 } // namespace
 
-Currency LoadingListPayable(const QString &zcwd, Currency zcfff, Currency recff)
-{
-    return zcwd == LocalNetName ? zcfff : recff;
-}
-
 namespace {
 
 // The line of a stored row or of a list row, given its id.
@@ -47,7 +44,7 @@ VehicleSettlementLine LineOf(const Row &row, qint64 id)
     l.zcwd = row.str(QStringLiteral("zcwd"));
     l.zcfff = row.money(QStringLiteral("zcfff"));
     l.recff = row.money(QStringLiteral("recff"));
-    l.ysje = LoadingListPayable(l.zcwd, l.zcfff, l.recff);
+    l.ysje = row.money(QStringLiteral("ysje"));
     return l;
 }
 
@@ -68,11 +65,50 @@ QString VehicleSettlementLinesCondition()
     return db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and ifjs=0");
 }
 
+namespace {
+
+// The t_zcd columns with the amount payable to the vehicle.
+QString LinesSelect()
+{
+    return QStringLiteral("select *, ") + LoadingListPayableSql() + QStringLiteral(" as ysje from t_zcd");
+}
+
+} // namespace
+
+ui::GridQuery VehicleSettlementLinesQuery(const QList<qint64> &ids)
+{
+    ui::GridQuery q;
+    q.select = LinesSelect();
+    q.where = VehicleSettlementLinesCondition();
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    q.params.bind(QStringLiteral("ids"), db::IdArray(ids));
+    q.orderBy = QStringLiteral("optime");
+    return q;
+}
+
+printing::ReportQuery VehicleSlipQuery(const QList<qint64> &ids)
+{
+    return {QStringLiteral("select *, 1 as slipline from t_zcd where ")
+                + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" order by optime, id"),
+            {{QStringLiteral("ids"), db::IdArray(ids)}}};
+}
+
+printing::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, Currency amount, const QDate &today)
+{
+    const QString date = dates::toChineseDate(today);
+    return {{QStringLiteral("memo_vin"), TrimBlank(vin)},
+            {QStringLiteral("memo_totlenum"), QString::number(count)},
+            {QStringLiteral("memo_ysje"), amount.toString(2)},
+            {QStringLiteral("memo_gz"), QString()},
+            {QStringLiteral("Date"), date},
+            {QStringLiteral("memo_jstime"), date}};
+}
+
 std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c, const QList<qint64> &ids)
 {
-    db::Query q(c, QStringLiteral("select * from t_zcd where ") + VehicleSettlementLinesCondition()
+    db::Query q(c, LinesSelect() + QStringLiteral(" where ") + VehicleSettlementLinesCondition()
                        + QStringLiteral(" order by optime, id"));
-    q.bind(QStringLiteral("ids"), db::IdArray(ids));
+    q.bind(QStringLiteral("ids"), db::IdArray(ids)).bind(QStringLiteral("localnet"), LocalNetName);
     q.open();
     std::vector<VehicleSettlementLine> lines;
     for (q.first(); !q.eof(); q.next())
@@ -114,7 +150,7 @@ qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in
     QHash<qint64, VehicleSettlementLine> current;
     QSet<qint64> settled;
     {
-        db::Query q(c, QStringLiteral("select * from t_zcd where ")
+        db::Query q(c, LinesSelect() + QStringLiteral(" where ")
                            + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
                            + QStringLiteral(" and zcwd=:localnet and clid=:clid"));
         q.bind(QStringLiteral("ids"), db::IdArray(in.chosen))

@@ -2,7 +2,9 @@
 // Plain logic of posting a vehicle settlement: the loading lists of the
 // posting list with the amount payable to the vehicle, the cash-book text of
 // a list, and the posting itself, written in one transaction.
+#include "freight/shell/PrintOps.h"
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 #include "platform/text/Currency.h"
 
 #include <QDateTime>
@@ -11,19 +13,13 @@
 #include <stdexcept>
 #include <vector>
 
-namespace ui { class GridRow; }
-
-// The amount payable of a loading list: the loading side's fee (zcfff) when
-// the list was loaded at LocalNetName, otherwise the receiving side's (recff).
-Currency LoadingListPayable(const QString &zcwd, Currency zcfff, Currency recff);
-
 // One loading list of the posting list as it was shown.
 struct VehicleSettlementLine {
     qint64 id = 0;
     QString zcdh;
     QString zcwd;
     Currency zcfff, recff;
-    Currency ysje;            // LoadingListPayable of the row
+    Currency ysje;            // the amount payable, as the list's SQL worked it out (LoadingListPayableSql)
     static VehicleSettlementLine fromRow(const db::Query &row);
     static VehicleSettlementLine fromRow(const ui::GridRow &row);
 };
@@ -31,8 +27,16 @@ struct VehicleSettlementLine {
 // The condition of the posting list over t_zcd: the lists of the ids bound
 // as :ids (db::IdArray) that are not settled; no row for an empty list.
 QString VehicleSettlementLinesCondition();
-// The rows of that condition, ordered by optime.
+// The posting list: the rows of that condition with the amount payable
+// (ysje), ordered by optime.
+ui::GridQuery VehicleSettlementLinesQuery(const QList<qint64> &ids);
+// The rows of that query, in list order.
 std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c, const QList<qint64> &ids);
+// The vehicle settlement slip: the lists of the ids, settled yet or not, each
+// marked as a line of the slip (column slipline) so that it shows the amount
+// it is settled for; and its memos.
+printing::ReportQuery VehicleSlipQuery(const QList<qint64> &ids);
+printing::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, Currency amount, const QDate &today);
 
 // Count and amount of a posting list: the number of lists and the sum of
 // their amounts payable.

@@ -21,16 +21,6 @@
 
 namespace {
 
-// What the sender owed for a waybill of the settlement. The fee rule gives 0
-// for a settled waybill, and every waybill listed here is settled, so the
-// row is read as it was when it was settled.
-Currency SettledAmount(const ui::GridRow &r)
-{
-    WaybillAmounts w = AmountsOfRow(r);
-    w.ifjs = false;
-    return SenderSettlementAmount(w);
-}
-
 std::vector<ui::GridColumn> WaybillColumns()
 {
     const QString money = QStringLiteral("0.00");
@@ -42,9 +32,7 @@ std::vector<ui::GridColumn> WaybillColumns()
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
         ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 130)
             .computed([](const ui::GridRow &r) -> QVariant { return WaybillStatusText(r); }),
-        ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70)
-            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(SettledAmount(r)); })
-            .withFormat(money).sumFooter(),
+        ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70).withFormat(money).sumFooter(),
         ui::GridColumn(QStringLiteral("sendnet"), QStringLiteral("发货网点"), 64),
         ui::GridColumn(QStringLiteral("recnet"), QStringLiteral("到货网点"), 64),
         ui::GridColumn(QStringLiteral("vipname"), QStringLiteral("发货人"), 64),
@@ -57,9 +45,7 @@ std::vector<ui::GridColumn> WaybillColumns()
         fee("dshk", QStringLiteral("代收货款")),
         fee("bzf", QStringLiteral("保值费"), 50),
         fee("zzfy", QStringLiteral("中转费"), 50),
-        ui::GridColumn(QStringLiteral("shfy"), QStringLiteral("送货费用"), 62)
-            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(DeliveryFeeOfBranch(r)); })
-            .withFormat(money).sumFooter(),
+        ui::GridColumn(QStringLiteral("shfy"), QStringLiteral("送货费用"), 62).withFormat(money).sumFooter(),
         fee("sxf", QStringLiteral("手续费"), 50),
         ui::GridColumn(QStringLiteral("laiyuan"), QStringLiteral("货物来源"), 64)
             .computed([](const ui::GridRow &r) -> QVariant { return WaybillSourceText(r); }),
@@ -72,17 +58,6 @@ std::vector<ui::GridColumn> WaybillColumns()
     };
 }
 
-// What this branch pays for a loading list: the loading side's share when it
-// was loaded here, the unloading side's when it arrives here.
-Currency LoadingListPayable(const ui::GridRow &r)
-{
-    if (r.str(QStringLiteral("zcwd")) == LocalNetName)
-        return r.money(QStringLiteral("zcfff"));
-    if (r.str(QStringLiteral("dhwd")) == LocalNetName)
-        return r.money(QStringLiteral("recff"));
-    return Currency();
-}
-
 std::vector<ui::GridColumn> LoadingListColumns()
 {
     const QString money = QStringLiteral("0.00");
@@ -90,9 +65,7 @@ std::vector<ui::GridColumn> LoadingListColumns()
         ui::GridColumn(QStringLiteral("zcdh"), QStringLiteral("装车单号"), 110).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("zcwd"), QStringLiteral("装车网点"), 70).countFooter(),
         ui::GridColumn(QStringLiteral("dhwd"), QStringLiteral("到货网点"), 70),
-        ui::GridColumn(QStringLiteral("ysfy"), QStringLiteral("应付金额"), 70)
-            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(LoadingListPayable(r)); })
-            .withFormat(money).sumFooter(),
+        ui::GridColumn(QStringLiteral("ysfy"), QStringLiteral("应付金额"), 70).withFormat(money).sumFooter(),
         ui::GridColumn(QStringLiteral("vin"), QStringLiteral("车牌照"), 80),
         ui::GridColumn(QStringLiteral("siji"), QStringLiteral("司机"), 60),
         ui::GridColumn(QStringLiteral("dhr"), QStringLiteral("点货人"), 60),

@@ -1,6 +1,9 @@
 #include "freight/settlement/ViewvipjsOps.h"
 
+#include "freight/settlement/VipjsOps.h"
 #include "freight/shell/Codes.h"
+#include "freight/shell/FeeRules.h"
+#include "freight/shell/Globe.h"
 #include "platform/text/Dates.h"
 
 namespace {
@@ -37,12 +40,15 @@ QString CounterpartDetails(db::Connection &c, int kind, qint64 id)
     }
 }
 
-ui::GridQuery SettledQuery(const QString &table, qint64 id)
+// The rows of a table that the settlement's detail lines name, with the
+// amounts the view works out in SQL after the table's columns.
+ui::GridQuery SettledQuery(const QString &table, const QString &amounts, qint64 id)
 {
     ui::GridQuery q;
-    q.select = QStringLiteral("select * from ") + table;
+    q.select = QStringLiteral("select *, ") + amounts + QStringLiteral(" from ") + table;
     q.where = QStringLiteral("id in (select jscusid from t_calculatemx where jsdid=:jsdid)");
     q.params.bind(QStringLiteral("jsdid"), id);
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
     q.orderBy = QStringLiteral("optime");
     return q;
 }
@@ -72,10 +78,15 @@ SettlementView ReadSettlementView(db::Connection &c, qint64 id)
 
 ui::GridQuery SettledWaybillsQuery(qint64 id)
 {
-    return SettledQuery(QStringLiteral("t_tyd"), id);
+    // Every waybill listed here is settled: what the sender owed is read as
+    // it was when the waybill was settled.
+    return SettledQuery(QStringLiteral("t_tyd"),
+                        SenderSettlementAmountSql({}, SettledFlag::ReadAsOpen) + QStringLiteral(" as ysje, ")
+                            + DeliveryFeeOfBranchSql() + QStringLiteral(" as shfy"),
+                        id);
 }
 
 ui::GridQuery SettledLoadingListsQuery(qint64 id)
 {
-    return SettledQuery(QStringLiteral("t_zcd"), id);
+    return SettledQuery(QStringLiteral("t_zcd"), LoadingListPayableSql() + QStringLiteral(" as ysfy"), id);
 }

@@ -21,6 +21,8 @@ struct SettlementView {
 SettlementView ReadSettlementView(db::Connection &c, qint64 id);
 
 // The waybills (kind 1) and the loading lists (kind 2) that the settlement's
-// detail lines name.
+// detail lines name. The waybills carry ysje (what the sender owed, read as
+// open) and shfy (DeliveryFeeOfBranchSql), the loading lists ysfy (what this
+// branch pays the vehicle, LoadingListPayableSql).
 ui::GridQuery SettledWaybillsQuery(qint64 id);
 ui::GridQuery SettledLoadingListsQuery(qint64 id);

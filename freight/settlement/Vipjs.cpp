@@ -32,25 +32,21 @@
 namespace {
 
 // The waybill columns of both lists; the chosen list shows the delivery fee
-// only for goods that are delivered.
+// only for goods that are delivered (shfy). The amounts come from the lists'
+// SQL, so the footers sum them there.
 std::vector<ui::GridColumn> WaybillColumns(bool chosen)
 {
     const QString money = QStringLiteral("0.00");
     auto fee = [&](const char *field, const QString &title, int w = 62) {
         return ui::GridColumn(QString::fromLatin1(field), title, w).withFormat(money).sumFooter();
     };
-    ui::GridColumn delivery = chosen
-        ? ui::GridColumn(QStringLiteral("shfy"), QStringLiteral("送货费用"), 62)
-              .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(DeliveryFeeShown(r)); })
-              .withFormat(money).sumFooter()
-        : fee("sendfy", QStringLiteral("送货费用"));
+    ui::GridColumn delivery = chosen ? fee("shfy", QStringLiteral("送货费用")) : fee("sendfy", QStringLiteral("送货费用"));
     return {
         ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号"), 100).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号"), 80).countFooter(),
         ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 130)
             .computed([](const ui::GridRow &r) -> QVariant { return WaybillStatusText(r); }),
         ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70)
-            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(WaybillSettlementAmount(r)); })
             .withFormat(money).sumFooter().colored(Qt::red, true),
         fee("dshk", QStringLiteral("代收货款")),
         fee("sxf", QStringLiteral("手续费"), 50),
@@ -353,13 +349,7 @@ void TFrm_vipjs::requeryDropDown()
         RzLabel4->clear();
     if (!DBGridEh2->isVisible())
         return;   // opened when it is shown
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_vip");
-    if (!text.isEmpty()) {
-        q.where = QStringLiteral("(vipname like :p or vipno like :p or vipmobile like :p)");
-        q.params.bind(QStringLiteral("p"), QStringLiteral("%") + text + QStringLiteral("%"));
-    }
-    DBGridEh2->open(frm_dm->ADOC, q);
+    DBGridEh2->open(frm_dm->ADOC, MemberDropDownQuery(text));
 }
 
 void TFrm_vipjs::ChooseFromDropDown()
@@ -389,7 +379,12 @@ void TFrm_vipjs::customerLeft(QWidget *to)
 {
     if (to != DBGridEh2->view())
         hideDropDown();
-    RzComboBox2Change();
+    // Leaving the box applies a changed condition; with the condition as the
+    // lists were last refreshed with, there is nothing to refresh (moving on
+    // to the destination box would otherwise refresh once with the old
+    // destination and once more with the new one).
+    if (currentFilter() != m_shownFilter)
+        RzComboBox2Change();
 }
 
 void TFrm_vipjs::PickCustomer()
@@ -435,7 +430,7 @@ void TFrm_vipjs::FillWaybillMenus(ui::ListGrid *grid, QMenu *operations, QMenu *
 
 // ---------------------------------------------------------------- the lists
 
-void TFrm_vipjs::RzComboBox2Change()
+FreightCandidateFilter TFrm_vipjs::currentFilter() const
 {
     FreightCandidateFilter f;
     f.customerId = customerTag;
@@ -443,7 +438,14 @@ void TFrm_vipjs::RzComboBox2Change()
     f.destination = RzComboBox2->currentText();
     f.search = RzEdit1->text();
     f.chosen = ListBox1;
+    return f;
+}
+
+void TFrm_vipjs::RzComboBox2Change()
+{
+    const FreightCandidateFilter f = currentFilter();
     DBGridEh1->close();
+    m_shownFilter = f;
     DBGridEh1->open(frm_dm->ADOC, FreightCandidateQuery(f));
     RefreshChosenList();
 }
@@ -451,7 +453,10 @@ void TFrm_vipjs::RzComboBox2Change()
 void TFrm_vipjs::RefreshChosenList()
 {
     DBGridEh3->close();
+    m_chosenShown.clear();
     DBGridEh3->open(frm_dm->ADOC, FreightChosenQuery(ListBox1));
+    // The chosen waybills as this refresh shows them: what "结算" hands on.
+    m_chosenShown = IdsOf(DBGridEh3);
 }
 
 void TFrm_vipjs::enterInFilter(bool fromSearch)
@@ -507,7 +512,9 @@ void TFrm_vipjs::RzBitBtn2Click()
         TFrm_vipjsover f(this);
         f.RzNumericEdit3->setIntValue(customerTag > 0 ? 1 : 0);
         f.RzNumericEdit4->setIntValue(customerTag > 0 ? customerTag : 0);
-        f.RE_list = IdsOf(DBGridEh3);
+        // The waybills as the list showed them at its last refresh, not as
+        // the database holds them now.
+        f.RE_list = m_chosenShown;
         f.exec();
     }
     // Posted or not, the next settlement starts from an empty choice.
@@ -523,7 +530,9 @@ void TFrm_vipjs::PrintList(ui::ListGrid *grid, int action, const QString &emptyT
         ErrorBox(emptyText);
         return;
     }
-    PrintWaybillList(FormatIdList(IdsOf(grid)), action, QStringLiteral(" order by optime"));
+    // The chosen list prints the waybills it shows.
+    const QList<qint64> ids = grid == DBGridEh3 ? m_chosenShown : IdsOf(grid);
+    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
 }
 
 void TFrm_vipjs::ExportList(ui::ListGrid *grid)

@@ -48,6 +48,9 @@ public:
     // Rebuilds both lists from the filters and the chosen ids.
     void RzComboBox2Change();
     void RefreshChosenList();
+    // The chosen waybills as the last refresh showed them: what "结算" hands
+    // to the posting dialog.
+    const QList<qint64> &chosenShown() const { return m_chosenShown; }
 
     void AddCurrent();        // 添加 / double-click on the candidates
     void AddAll();            // 全选 / 全部添加
@@ -72,6 +75,10 @@ private:
     void enterInFilter(bool fromSearch);
     void customerLeft(QWidget *to);
     void FillWaybillMenus(ui::ListGrid *grid, QMenu *operations, QMenu *queries);
+    // The filters as the controls hold them.
+    FreightCandidateFilter currentFilter() const;
+    FreightCandidateFilter m_shownFilter;     // the filters of the last refresh
+    QList<qint64> m_chosenShown;              // the chosen waybills as last shown, in list order
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr, *RzPanel4 = nullptr;
     QSplitter *m_splitter = nullptr;
 };

@@ -42,12 +42,37 @@ QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q)
     return ids;
 }
 
+// The waybill rows of both lists: every t_tyd column, what the sender still
+// owes (ysje) and the delivery fee of delivered goods (shfy), worked out in
+// SQL so that the footers sum them there.
+QString FreightWaybillSelect()
+{
+    return QStringLiteral("select *, ") + SenderSettlementAmountSql() + QStringLiteral(" as ysje, ")
+           + DeliveryFeeShownSql() + QStringLiteral(" as shfy from t_tyd");
+}
+
 } // namespace
+
+QString DeliveryFeeShownSql(const QString &alias)
+{
+    const QString p = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("(case when coalesce(") + p + QStringLiteral("ifsend, 0) <> 0 then coalesce(") + p
+           + QStringLiteral("sendfy, 0) else 0 end)");
+}
+
+QString DeliveryFeeOfBranchSql(const QString &alias)
+{
+    const QString p = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("(case when ") + p + QStringLiteral("sendnet = :localnet collate binary then ")
+           + DeliveryFeeShownSql(alias) + QStringLiteral(" when ") + p
+           + QStringLiteral("recnet = :localnet collate binary then coalesce(") + p
+           + QStringLiteral("send2, 0) else 0 end)");
+}
 
 ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f)
 {
     ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_tyd");
+    q.select = FreightWaybillSelect();
     QStringList terms = {QStringLiteral("ifdel=0"), QStringLiteral("ifjs=0"), QStringLiteral("sendnet=:localnet"),
                          QStringLiteral("hwstatus>=%1").arg(int(GoodsStatus::Loaded))};
     q.params.bind(QStringLiteral("localnet"), LocalNetName);
@@ -75,14 +100,25 @@ ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f)
 ui::GridQuery FreightChosenQuery(const QList<qint64> &chosen)
 {
     ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_tyd");
-    if (chosen.isEmpty()) {
+    q.select = FreightWaybillSelect();
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    if (chosen.isEmpty())
         q.where = QStringLiteral("1=2");
-    } else {
+    else
         q.where = QStringLiteral("sendnet=:localnet and id in (") + IdsText(chosen) + QStringLiteral(")");
-        q.params.bind(QStringLiteral("localnet"), LocalNetName);
-    }
     q.orderBy = QStringLiteral("optime");
+    return q;
+}
+
+ui::GridQuery MemberDropDownQuery(const QString &text)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_vip");
+    const QString t = TrimBlank(text);
+    if (!t.isEmpty()) {
+        q.where = QStringLiteral("(vipname like :p or vipno like :p or vipmobile like :p)");
+        q.params.bind(QStringLiteral("p"), QStringLiteral("%") + t + QStringLiteral("%"));
+    }
     return q;
 }
 
@@ -128,18 +164,4 @@ QString WaybillSourceText(const ui::GridRow &r)
 Currency WaybillSettlementAmount(const ui::GridRow &r)
 {
     return SenderSettlementAmount(AmountsOfRow(r));
-}
-
-Currency DeliveryFeeShown(const ui::GridRow &r)
-{
-    return r.toBool(QStringLiteral("ifsend")) ? r.money(QStringLiteral("sendfy")) : Currency();
-}
-
-Currency DeliveryFeeOfBranch(const ui::GridRow &r)
-{
-    if (r.str(QStringLiteral("sendnet")) == LocalNetName)
-        return DeliveryFeeShown(r);
-    if (r.str(QStringLiteral("recnet")) == LocalNetName)
-        return r.money(QStringLiteral("send2"));
-    return Currency();
 }

@@ -20,6 +20,7 @@ struct FreightCandidateFilter {
     QString destination;       // recnet; empty (after trimming) = every destination
     QString search;            // tydh, huono, recname or recmobile contains it; empty = no filter
     QList<qint64> chosen;      // the waybills already chosen: never candidates
+    bool operator==(const FreightCandidateFilter &) const = default;
 };
 
 // The candidate waybills: not deleted, not settled, sent by LocalNetName,
@@ -27,7 +28,12 @@ struct FreightCandidateFilter {
 // value is a parameter, the chosen ids are integers.
 ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f);
 // The chosen waybills of this branch; no rows when none is chosen.
+// Both lists' rows carry ysje (SenderSettlementAmountSql) and shfy
+// (DeliveryFeeShownSql) besides the t_tyd columns.
 ui::GridQuery FreightChosenQuery(const QList<qint64> &chosen);
+// The member drop-down under the customer box: every member, or those whose
+// vipname, vipno or vipmobile contains the trimmed text.
+ui::GridQuery MemberDropDownQuery(const QString &text);
 // The ids the candidate query lists, in its order.
 QList<qint64> ReadFreightCandidates(db::Connection &c, const FreightCandidateFilter &f);
 // The ids the chosen query lists, in its order.
@@ -46,8 +52,9 @@ WaybillAmounts AmountsOfRow(const ui::GridRow &r);
 QString WaybillStatusText(const ui::GridRow &r);        // stsstr
 QString WaybillSourceText(const ui::GridRow &r);        // laiyuan
 Currency WaybillSettlementAmount(const ui::GridRow &r); // ysje: what the sender still owes
-// shfy of the lists: sendfy when the goods are delivered (ifsend), else 0.
-Currency DeliveryFeeShown(const ui::GridRow &r);
-// shfy of the settlement view: the sending branch's delivery fee as above;
-// at the destination branch send2; elsewhere 0.
-Currency DeliveryFeeOfBranch(const ui::GridRow &r);
+// shfy of the chosen list, as SQL: sendfy when the goods are delivered
+// (ifsend), else 0.
+QString DeliveryFeeShownSql(const QString &alias = {});
+// shfy of the settlement view, as SQL: the sending branch's delivery fee as
+// above; at the destination branch send2; elsewhere 0 (binds :localnet).
+QString DeliveryFeeOfBranchSql(const QString &alias = {});

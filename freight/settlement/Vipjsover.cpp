@@ -35,7 +35,6 @@ std::vector<ui::GridColumn> PostingColumns()
         ui::GridColumn(QStringLiteral("stsstr"), QStringLiteral("货物状态"), 130)
             .computed([](const ui::GridRow &r) -> QVariant { return WaybillStatusText(r); }),
         ui::GridColumn(QStringLiteral("ysje"), QStringLiteral("应收金额"), 70)
-            .computed([](const ui::GridRow &r) -> QVariant { return QVariant::fromValue(WaybillSettlementAmount(r)); })
             .withFormat(money).sumFooter().colored(Qt::red, true),
         ui::GridColumn(QStringLiteral("fyffs"), QStringLiteral("付运费方式"), 70),
         fee("dshk", QStringLiteral("代收货款")),
@@ -175,13 +174,8 @@ void TFrm_vipjsover::LoadSettlementList()
         RzNumericEdit2->setValue(Currency());
         return;
     }
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_tyd");
-    q.where = FreightLinesCondition();
-    q.params.bind(QStringLiteral("ids"), db::IdArray(RE_list));
-    q.orderBy = QStringLiteral("optime");
     DBGridEh1->close();
-    DBGridEh1->open(frm_dm->ADOC, q);
+    DBGridEh1->open(frm_dm->ADOC, FreightPostingQuery(RE_list));
     // What the posting writes is exactly what the grid shows.
     DBGridEh1->forEachRow([this](int, const ui::GridRow &r) {
         m_lines.push_back(FreightLine::fromRow(r));
@@ -229,15 +223,8 @@ bool TFrm_vipjsover::PrintSettlementSlip(int action)
     if (RE_list.isEmpty())
         return false;
     // The waybills the list shows, read as open (see WaybillColumnsReadOpen).
-    host.AQ_tyd.setSql(QStringLiteral("select ") + WaybillColumnsReadOpen() + QStringLiteral(" from t_tyd where ")
-                       + FreightLinesCondition() + QStringLiteral(" order by optime, id"));
-    host.AQ_tyd.bind(QStringLiteral("ids"), db::IdArray(RE_list));
-    host.AQ_tyd.open();
-    const QString today = dates::toChineseDate(QDate::currentDate());
-    host.SetReportMemoText(QStringLiteral("memo_ysje"), RzNumericEdit2->value().toString(2));
-    host.SetReportMemoText(QStringLiteral("memo_gz"), QString());
-    host.SetReportMemoText(QStringLiteral("Date"), today);
-    host.SetReportMemoText(QStringLiteral("memo_jstime"), today);
+    printing::OpenReportQuery(host.AQ_tyd, FreightSlipQuery(RE_list));
+    host.SetReportMemoTexts(FreightSlipMemos(RzNumericEdit2->value(), QDate::currentDate()));
     return host.FinishRun(action);
 }
 
@@ -249,10 +236,11 @@ void TFrm_vipjsover::PrintList(int action)
         ErrorBox(QStringLiteral("没有选择托运单！"));
         return;
     }
+    // The waybills as the list shows them.
     QList<qint64> ids;
-    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-        ids << v.toLongLong();
-    PrintWaybillList(FormatIdList(ids), action, QStringLiteral(" order by optime"));
+    for (const FreightLine &l : m_lines)
+        ids << l.id;
+    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
 }
 
 void TFrm_vipjsover::ExportList()

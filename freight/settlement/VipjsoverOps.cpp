@@ -38,7 +38,7 @@ FreightLine FreightLine::fromRow(const db::Query &row)
     l.id = row.toInt64(QStringLiteral("id"));
     l.tydh = row.str(QStringLiteral("tydh"));
     l.amounts = WaybillAmounts::fromRow(row);
-    l.settlement = SenderSettlementAmount(l.amounts);
+    l.settlement = row.money(QStringLiteral("ysje"));
     return l;
 }
 
@@ -48,7 +48,7 @@ FreightLine FreightLine::fromRow(const ui::GridRow &row)
     l.id = row.toInt(QStringLiteral("id"));
     l.tydh = row.str(QStringLiteral("tydh"));
     l.amounts = WaybillAmounts::fromRow(row);
-    l.settlement = SenderSettlementAmount(l.amounts);
+    l.settlement = row.money(QStringLiteral("ysje"));
     return l;
 }
 
@@ -57,16 +57,44 @@ QString FreightLinesCondition()
     return db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and ifdel=0");
 }
 
+ui::GridQuery FreightPostingQuery(const QList<qint64> &ids)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select *, ") + SenderSettlementAmountSql() + QStringLiteral(" as ysje from t_tyd");
+    q.where = FreightLinesCondition();
+    q.params.bind(QStringLiteral("ids"), db::IdArray(ids));
+    q.params.bind(QStringLiteral("localnet"), LocalNetName);
+    q.orderBy = QStringLiteral("optime");
+    return q;
+}
+
 std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64> &ids)
 {
-    db::Query q(c, QStringLiteral("select * from t_tyd where ") + FreightLinesCondition()
-                       + QStringLiteral(" order by optime, id"));
-    q.bind(QStringLiteral("ids"), db::IdArray(ids));
+    const ui::GridQuery g = FreightPostingQuery(ids);
+    db::Query q(c, g.select + QStringLiteral(" where ") + g.where + QStringLiteral(" order by ") + g.orderBy
+                       + QStringLiteral(", id"));
+    q.bind(QStringLiteral("ids"), db::IdArray(ids)).bind(QStringLiteral("localnet"), LocalNetName);
     q.open();
     std::vector<FreightLine> lines;
     for (q.first(); !q.eof(); q.next())
         lines.push_back(FreightLine::fromRow(q));
     return lines;
+}
+
+printing::ReportQuery FreightSlipQuery(const QList<qint64> &ids)
+{
+    return {QStringLiteral("select ") + WaybillColumnsReadOpen() + QStringLiteral(" from t_tyd where ")
+                + FreightLinesCondition() + QStringLiteral(" order by optime, id"),
+            {{QStringLiteral("ids"), db::IdArray(ids)}}};
+}
+
+printing::MemoTexts FreightSlipMemos(Currency amount, const QDate &today)
+{
+    const QString date = dates::toChineseDate(today);
+    return {{QStringLiteral("memo_ysje"), amount.toString(2)},
+            {QStringLiteral("memo_gz"), QString()},
+            {QStringLiteral("Date"), date},
+            {QStringLiteral("memo_jstime"), date}};
 }
 
 FreightTotals TotalsOf(const std::vector<FreightLine> &lines)

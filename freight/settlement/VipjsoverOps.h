@@ -3,7 +3,9 @@
 // list, the cash-book entry of a later-paid waybill, and the posting itself,
 // written in one transaction.
 #include "freight/shell/FeeRules.h"
+#include "freight/shell/PrintOps.h"
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,14 +14,12 @@
 #include <stdexcept>
 #include <vector>
 
-namespace ui { class GridRow; }
-
 // One waybill of the posting list as it was shown.
 struct FreightLine {
     qint64 id = 0;
     QString tydh;
     WaybillAmounts amounts;
-    Currency settlement;      // ysje: SenderSettlementAmount of the row
+    Currency settlement;      // ysje: what the sender still owes, as the list's SQL worked it out
     static FreightLine fromRow(const db::Query &row);
     static FreightLine fromRow(const ui::GridRow &row);
 };
@@ -27,8 +27,17 @@ struct FreightLine {
 // The condition of the posting list: the waybills of the ids bound as :ids
 // (db::IdArray) that are not deleted; no row for an empty list.
 QString FreightLinesCondition();
-// The rows of that condition, in list order.
+// The posting list: the rows of that condition with what the sender still
+// owes (ysje, SenderSettlementAmountSql), ordered by optime.
+ui::GridQuery FreightPostingQuery(const QList<qint64> &ids);
+// The rows of that query, in list order.
 std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64> &ids);
+
+// The customer settlement slip printed from the posting dialog: the
+// waybills of the posting list, read as open (WaybillColumnsReadOpen), and
+// its memos with the amount receivable and today as the settlement date.
+printing::ReportQuery FreightSlipQuery(const QList<qint64> &ids);
+printing::MemoTexts FreightSlipMemos(Currency amount, const QDate &today);
 
 // Count and amount receivable of a list: the number of waybills and the sum
 // of their settlement amounts.

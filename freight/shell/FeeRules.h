@@ -3,6 +3,7 @@
 // waybill row. Fees are whole yuan: every conversion to an integer truncates.
 #include "platform/text/Currency.h"
 
+#include <QList>
 #include <QString>
 
 namespace db { class Query; }
@@ -11,7 +12,9 @@ namespace db { class Query; }
 struct WaybillAmounts {
     QString sendnet, recnet, fyffs;
     bool ifjs = false;
+    bool ifsend = false;
     int hwclass = 0;
+    int hwstatus = 0;
     Currency sendyf, recyf, dshk, bzf, zzfy, sendfy, sxf;
     // From a stored row or a list row: anything with str/toBool/toInt/money
     // by field name (db::Query, ui::GridRow).
@@ -23,7 +26,9 @@ struct WaybillAmounts {
         w.recnet = row.str(QStringLiteral("recnet"));
         w.fyffs = row.str(QStringLiteral("fyffs"));
         w.ifjs = row.toBool(QStringLiteral("ifjs"));
+        w.ifsend = row.toBool(QStringLiteral("ifsend"));
         w.hwclass = int(row.toInt(QStringLiteral("hwclass")));
+        w.hwstatus = int(row.toInt(QStringLiteral("hwstatus")));
         w.sendyf = row.money(QStringLiteral("sendyf"));
         w.recyf = row.money(QStringLiteral("recyf"));
         w.dshk = row.money(QStringLiteral("dshk"));
@@ -51,12 +56,92 @@ Currency CodHandlingFee(Currency amount, bool transferredIn);
 // Valuation fee at the waybill's per-mille rate, whole yuan; -1 for a mode
 // other than 0 and 1.
 Currency ValuationFee(Currency declaredValue, qint64 rate);
+// ---- What the sender still owes this branch ----
+//
+// Three screens work it out, by three rules that really differ:
+// - SenderSettlementAmount: what the freight settlement collects (the
+//   settlement lists, the posting, the settlement view, the loading-list view,
+//   the unfinished waybills). A waybill sent from this branch, not settled,
+//   paid "回付" or "挂账": sendyf + recyf, plus each fee whose on-account flag
+//   is set (bzf 0x10, zzfy 0x20, sendfy 0x40). Goods returned to the origin
+//   are not told apart.
+// - PrintedSettlementSplit: the four settlement columns of the printed
+//   waybill rows (结算托运费, 结算保值费, 结算中转费, 结算送货费). For goods
+//   returned to the origin the return trip's fees (ReturnTripSettlementSplit);
+//   for all other goods the split of SenderSettlementAmount.
+// - GoodsStatusSenderReceivable: the goods-status form's 发方应收 with the items
+//   that make it up. For goods returned to the origin a return-trip rule that
+//   differs from the print in when the delivery fee is taken off; for other
+//   goods sendyf without recyf, plus the fees on account, and "扣付" counts as
+//   paid later.
+
+// What the sender owes split by fee, as the slips print it.
+struct SettlementSplit {
+    Currency freight, valuation, transfer, delivery;
+    Currency total() const { return freight + valuation + transfer + delivery; }
+};
+// The split of SenderSettlementAmount (every part 0 when nothing is owed).
+SettlementSplit SenderSettlementSplit(const WaybillAmounts &w);
 // What the sender still owes this branch for a later-paid waybill.
 Currency SenderSettlementAmount(const WaybillAmounts &w);
 Currency SenderSettlementAmount(const db::Query &row);
-// The cash on delivery the destination branch sends back.
+// The same rule as one SQL expression over the t_tyd columns (each prefixed
+// by `alias` and a dot when an alias is given), for list columns and footer
+// sums; the query binds :localnet to LocalNetName. With readAsOpen the
+// settled flag is not looked at: the amount a settled waybill was settled
+// for. The C++ form above and this expression are rendered from one table of
+// terms, so they cannot drift apart.
+enum class SettledFlag { AsStored, ReadAsOpen };
+QString SenderSettlementAmountSql(const QString &alias = {}, SettledFlag flag = SettledFlag::AsStored);
+// The return trip's fees of goods returned to the origin (WaybillFlags::
+// ReturnToOrigin), sent from this branch and not settled, by payment method:
+// "现付" freight, valuation and transfer fee; "提付"/"双方付" the same with
+// twice the pickup freight; "扣付"/"挂账"/"回付" twice the freight, the
+// valuation and transfer fees twice when on account; the delivery fee is
+// taken off when above 0 (for the last three only when not on account).
+SettlementSplit ReturnTripSettlementSplit(const WaybillAmounts &w);
+// The slips' split: the return trip's for goods returned to the origin,
+// otherwise SenderSettlementSplit.
+SettlementSplit PrintedSettlementSplit(const WaybillAmounts &w);
+
+// The fees a goods-status receivable is made of (the form colours their boxes).
+enum class FeePart { Freight, Valuation, Transfer, Delivery };
+struct ReceivableAmount {
+    Currency amount;
+    QString items;                  // "返程托运费;" ...
+    QList<FeePart> parts;           // the fees that make up the amount, in item order
+};
+// 发方应收 of the goods-status form (see the comparison above). Items and
+// parts: for goods returned to the origin the return trip's fees; for other
+// goods the fees still owed while the waybill is neither settled nor closed.
+// `localNet` is the branch it is seen from (LocalNetName on screen).
+ReceivableAmount GoodsStatusSenderReceivable(const WaybillAmounts &w, const QString &localNet);
+
+// ---- Cash on delivery ----
+//
+// Two amounts, both printed on the waybill rows:
+// - CodPayOutAmount (应发金额): what is paid out to the sender of the cash on
+//   delivery: dshk - sxf, less sendyf for "扣付", less each fee on account
+//   that is above 0. It ignores the branches' refund items.
+// - CodRefundAmount (返款金额): what the destination branch sends back to this
+//   branch, after the refund items that branch keeps (RemoteBranches); 0 for
+//   goods arriving here.
+// Both compare the payment method after trimming blanks.
+Currency CodPayOutAmount(const WaybillAmounts &w);
 Currency CodRefundAmount(const WaybillAmounts &w);
 Currency CodRefundAmount(const db::Query &row);
+
+// ---- What this branch pays the vehicle of a loading list ----
+//
+// The loading side's fee (zcfff) when the list was loaded at LocalNetName,
+// the unloading side's (recff) when it arrives here, otherwise nothing. The
+// vehicle settlement only lists lists loaded here, so there it is always
+// zcfff. The C++ form for rows already read (the print) and the SQL form
+// for list columns and footer sums (the query binds :localnet); a table test
+// holds them equal.
+Currency LoadingListPayable(const QString &zcwd, const QString &dhwd, Currency zcfff, Currency recff);
+QString LoadingListPayableSql(const QString &alias = {});
+
 // Whether the named remote branch has a RefundItems bit.
 bool BranchRefundItem(const QString &netname, bool outgoing, int item);
 // Capital money: "壹佰零伍元整"; whole yuan; "负" before a negative amount.

@@ -2,11 +2,8 @@
 
 #include "freight/shell/Codes.h"
 #include "freight/shell/Dm.h"
-#include "freight/shell/FeeRules.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Messages.h"
-#include "platform/text/Dates.h"
-#include "platform/text/Gbk.h"
 
 #include <QDate>
 #include <QFile>
@@ -20,11 +17,6 @@ using report::FieldType;
 namespace {
 
 const QString kMissingTemplate = QStringLiteral("报表不存在，请重新安装软件！");
-
-QString ChineseDate(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : QString();
-}
 
 db::Connection *Connection()
 {
@@ -119,7 +111,7 @@ TFrm_print::TFrm_print(QWidget *parent)
         {QStringLiteral("是否中转"), FieldType::Text, 2}, {QStringLiteral("hxtotel"), FieldType::Money, 0}};
     for (const auto &[name, type, size] : tydCalc)
         AQ_tyd.addCalcField(name, type, size);
-    AQ_tyd.setHandler(&TFrm_print::AQ_tydCalcFields);
+    AQ_tyd.setHandler(&printing::WaybillCalcFields);
 
     const QList<std::pair<const char *, FieldType>> zcd = {
         {"id", FieldType::Integer}, {"zcdh", FieldType::Text}, {"zcwd", FieldType::Text},
@@ -133,7 +125,7 @@ TFrm_print::TFrm_print(QWidget *parent)
         AQ_zcd.addField(QString::fromLatin1(name), type);
     AQ_zcd.addCalcField(QStringLiteral("结算运费"), FieldType::Integer);
     AQ_zcd.addCalcField(QStringLiteral("结算状态"), FieldType::Text, 20);
-    AQ_zcd.setHandler(&TFrm_print::AQ_zcdCalcFields);
+    AQ_zcd.setHandler(&printing::LoadingListCalcFields);
 
     const QList<std::pair<const char *, FieldType>> jkd = {
         {"id", FieldType::Integer}, {"paymentid", FieldType::Integer}, {"xgid", FieldType::Integer},
@@ -144,7 +136,7 @@ TFrm_print::TFrm_print(QWidget *parent)
         AQ_jkd.addField(QString::fromLatin1(name), type);
     AQ_jkd.addCalcField(QStringLiteral("收支类型"), FieldType::Text, 20);
     AQ_jkd.addCalcField(QStringLiteral("收支金额"), FieldType::Money);
-    AQ_jkd.setHandler(&TFrm_print::AQ_jkdCalcFields);
+    AQ_jkd.setHandler(&printing::CashBookCalcFields);
 }
 
 void TFrm_print::connectQueries()
@@ -158,6 +150,12 @@ void TFrm_print::connectQueries()
 void TFrm_print::SetReportMemoText(const QString &name, const QString &text)
 {
     frxReport1.SetMemoText(name, text);
+}
+
+void TFrm_print::SetReportMemoTexts(const printing::MemoTexts &memos)
+{
+    for (const auto &[name, text] : memos)
+        SetReportMemoText(name, text);
 }
 
 QString TFrm_print::TemplatePath(const QString &templateName)
@@ -201,136 +199,6 @@ bool TFrm_print::FinishRun(int action)
     }
 }
 
-void TFrm_print::AQ_tydCalcFields(const db::Query &row, report::CalcRow &calc)
-{
-    const int F = row.toInt(QStringLiteral("hwclass"));
-    const QString M = TrimBlank(row.str(QStringLiteral("fyffs")));
-    const bool local = row.str(QStringLiteral("sendnet")) == LocalNetName;
-    const bool open = !row.toBool(QStringLiteral("ifjs"));
-    const Currency sendyf = row.money(QStringLiteral("sendyf"));
-    const Currency recyf = row.money(QStringLiteral("recyf"));
-    const Currency dshk = row.money(QStringLiteral("dshk"));
-    const Currency smbz = row.money(QStringLiteral("smbz"));
-    const Currency bzf = row.money(QStringLiteral("bzf"));
-    const Currency zzfy = row.money(QStringLiteral("zzfy"));
-    const Currency sendfy = row.money(QStringLiteral("sendfy"));
-    const Currency send2 = row.money(QStringLiteral("send2"));
-    const Currency sxf = row.money(QStringLiteral("sxf"));
-    const Currency sendfytotel = row.money(QStringLiteral("sendfytotel"));
-    const bool ifsend = row.toBool(QStringLiteral("ifsend"));
-    const auto money = [](Currency c) { return QVariant::fromValue(c); };
-
-    if (smbz.isZero())
-        calc.set(QStringLiteral("保值字符串"), QStringLiteral("不保值"));
-    else
-        calc.set(QStringLiteral("保值字符串"), smbz.toPlainString() + QStringLiteral("×")
-                                                + QString::number(row.toInt(QStringLiteral("bzfl")))
-                                                + QStringLiteral("‰=") + bzf.toPlainString());
-    calc.set(QStringLiteral("是否送货"), ifsend ? QStringLiteral("√") : QString());
-    if (ifsend)
-        calc.set(QStringLiteral("送货字符串"), QStringLiteral("送货") + sendfy.toString(2));
-    calc.set(QStringLiteral("是否中转"), row.str(QStringLiteral("zzwd")).isEmpty() ? QString() : QStringLiteral("√"));
-    calc.set(QStringLiteral("总运费"), money(sendyf + recyf));
-    calc.set(QStringLiteral("货物来源"), GoodsSourceText(row));
-    calc.set(QStringLiteral("费用大写"), AmountToChineseCapital(sendfytotel));
-    QString notice;
-    if (F & WaybillFlags::WaitForNotice)
-        notice += QStringLiteral("等通知");
-    if (F & WaybillFlags::NoticeReceived)
-        notice += QStringLiteral("已收到");
-    calc.set(QStringLiteral("等通知"), notice);
-    calc.set(QStringLiteral("回单"), ReceiptText(row));
-    calc.set(QStringLiteral("代收款手续费"), money(sxf));
-
-    // Origin-side settlement amounts.
-    Currency freight, valuation, transfer, delivery;
-    if ((F & WaybillFlags::ReturnToOrigin) && local && open) {
-        if (M == PaymentMethod::PayNow) {
-            freight = sendyf;
-            valuation = bzf;
-            transfer = zzfy;
-            if (sendfy > Currency())
-                delivery = -sendfy;
-        } else if (M == PaymentMethod::PayOnPickup || M == PaymentMethod::SplitPay) {
-            freight = sendyf + recyf * 2;
-            valuation = bzf;
-            transfer = zzfy;
-            if (sendfy > Currency())
-                delivery = -sendfy;
-        } else if (M == PaymentMethod::DeductFromCod || M == PaymentMethod::OnAccount || M == PaymentMethod::PayOnReturn) {
-            freight = sendyf * 2 + recyf * 2;
-            valuation = (F & WaybillFlags::ValuationFeeOnAccount) ? bzf * 2 : bzf;
-            transfer = (F & WaybillFlags::TransferFeeOnAccount) ? zzfy * 2 : zzfy;
-            if (!(F & WaybillFlags::DeliveryFeeOnAccount) && sendfy > Currency())
-                delivery = -sendfy;
-        }
-    } else if (!(F & WaybillFlags::ReturnToOrigin) && local && open
-               && (M == PaymentMethod::PayOnReturn || M == PaymentMethod::OnAccount)) {
-        freight = sendyf + recyf;
-        if (F & WaybillFlags::ValuationFeeOnAccount)
-            valuation = bzf;
-        if (F & WaybillFlags::TransferFeeOnAccount)
-            transfer = zzfy;
-        if (F & WaybillFlags::DeliveryFeeOnAccount)
-            delivery = sendfy;
-    }
-    calc.set(QStringLiteral("结算托运费"), money(freight));
-    calc.set(QStringLiteral("结算保值费"), money(valuation));
-    calc.set(QStringLiteral("结算中转费"), money(transfer));
-    calc.set(QStringLiteral("结算送货费"), money(delivery));
-    calc.set(QStringLiteral("结算小计"), money(freight + valuation + transfer + delivery));
-
-    // The cash on delivery to pay out.
-    Currency payOut = dshk - sxf;
-    if (M == PaymentMethod::DeductFromCod)
-        payOut -= sendyf;
-    if ((F & WaybillFlags::ValuationFeeOnAccount) && bzf > Currency())
-        payOut -= bzf;
-    if ((F & WaybillFlags::TransferFeeOnAccount) && zzfy > Currency())
-        payOut -= zzfy;
-    if ((F & WaybillFlags::DeliveryFeeOnAccount) && sendfy > Currency())
-        payOut -= sendfy;
-    calc.set(QStringLiteral("应发金额"), money(payOut));
-
-    Currency written = recyf + dshk;
-    if (send2 > Currency())
-        written += send2;
-    calc.set(QStringLiteral("hxtotel"), money(written));
-    calc.set(QStringLiteral("返款金额"), money(local ? CodRefundAmount(row) : Currency()));
-
-    QStringList other;
-    if (F & WaybillFlags::WaitForNotice)
-        other << QStringLiteral("等通知");
-    if (F & WaybillFlags::MustPayOnPickup)
-        other << QStringLiteral("提必付");
-    if (F & WaybillFlags::ReceiptRequired)
-        other << QStringLiteral("回单");
-    calc.set(QStringLiteral("其他"), other.join(QStringLiteral("；")));
-}
-
-void TFrm_print::AQ_zcdCalcFields(const db::Query &row, report::CalcRow &calc)
-{
-    const bool settled = row.toBool(QStringLiteral("ifjs"));
-    calc.set(QStringLiteral("结算状态"), settled ? QStringLiteral("已结算") : QStringLiteral("未结算"));
-    // The lists of a vehicle settlement slip (marked by the column slipline)
-    // show the amount they are settled for also once the settlement is
-    // posted; elsewhere a settled list has nothing left to settle.
-    const bool open = !settled || (row.hasField(QStringLiteral("slipline")) && row.toBool(QStringLiteral("slipline")));
-    qint64 amount = 0;
-    if (row.str(QStringLiteral("zcwd")) == LocalNetName && open)
-        amount = row.money(QStringLiteral("zcfff")).roundedYuan();
-    else if (row.str(QStringLiteral("dhwd")) == LocalNetName && open)
-        amount = row.money(QStringLiteral("recff")).roundedYuan();
-    calc.set(QStringLiteral("结算运费"), amount);
-}
-
-void TFrm_print::AQ_jkdCalcFields(const db::Query &row, report::CalcRow &calc)
-{
-    const int outgoings = row.toInt(QStringLiteral("outgoings"));
-    calc.set(QStringLiteral("收支类型"), CashDirectionName(outgoings));
-    calc.set(QStringLiteral("收支金额"), QVariant::fromValue(row.money(QStringLiteral("payje")) * outgoings));
-}
-
 namespace {
 TFrm_print *g_ownHost = nullptr;
 
@@ -366,36 +234,10 @@ QString WaybillTemplateName(int layout)
     }
 }
 
-QList<qint64> ParseIdList(const QString &list)
-{
-    QList<qint64> ids;
-    for (const QString &piece : list.split(u',')) {
-        const QString t = TrimBlank(piece);
-        if (t.isEmpty())
-            continue;
-        bool ok = false;
-        const qint64 id = t.toLongLong(&ok);
-        if (ok)
-            ids << id;
-    }
-    return ids;
-}
-
-QString IdListCondition(const QString &list, const QString &column)
-{
-    const QList<qint64> ids = ParseIdList(list);
-    if (ids.isEmpty())
-        return QStringLiteral("0=1");
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return column + QStringLiteral(" in (") + parts.join(u',') + u')';
-}
-
 namespace {
 
-// The waybill run of both PrintWaybill forms; the row is chosen by the SQL.
-int RunWaybill(int layout, int action, const QString &sql, const QString &param, const QVariant &value)
+// The waybill run of both PrintWaybill forms; the row is chosen by the query.
+int RunWaybill(int layout, int action, const printing::ReportQuery &query)
 {
     const QString name = WaybillTemplateName(layout);
     if (name.isEmpty()) {
@@ -408,9 +250,7 @@ int RunWaybill(int layout, int action, const QString &sql, const QString &param,
     }
     TFrm_print &h = PrintHost();
     h.BeginRun(name, h.frx_tyd);
-    h.AQ_tyd.setSql(sql);
-    h.AQ_tyd.bind(param, value);
-    h.AQ_tyd.open();
+    printing::OpenReportQuery(h.AQ_tyd, query);
     if (h.AQ_tyd.recordCount() != 1) {
         ErrorBox(QStringLiteral("托运单不止一个或者不存在！"));
         return 3;
@@ -423,21 +263,15 @@ int RunWaybill(int layout, int action, const QString &sql, const QString &param,
 
 int PrintWaybill(const QString &tydh, int layout, int action)
 {
-    return RunWaybill(layout, action,
-                      QStringLiteral("select * from t_tyd where tydh=:tydh order by coalesce(ifdel,0), id limit 1"),
-                      QStringLiteral("tydh"), tydh);
+    return RunWaybill(layout, action, printing::WaybillByNumberQuery(tydh));
 }
 
 int PrintWaybillById(qint64 id, int layout, int action)
 {
     PrintHost();
-    db::Query q(frm_dm->ADOC, QStringLiteral("select tydh from t_tyd where id=:id"));
-    q.bind(QStringLiteral("id"), id);
-    q.open();
-    if (q.recordCount() != 1)
+    if (!printing::WaybillIdExists(frm_dm->ADOC, id))
         return 4;
-    return RunWaybill(layout, action, QStringLiteral("select * from t_tyd where id=:id"), QStringLiteral("id"),
-                      QVariant(id));
+    return RunWaybill(layout, action, printing::WaybillByIdQuery(id));
 }
 
 int PrintLoadingList(qint64 zcdId, int action)
@@ -445,26 +279,11 @@ int PrintLoadingList(qint64 zcdId, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("装车单.fr3"), h.frx_tyd))
         return 2;
-    h.AQ_tyd.setSql(QStringLiteral("select a.* from t_tyd a,t_zcdmx b where b.tydid=a.id and b.zcdid=:id order by b.id"));
-    h.AQ_tyd.bind(QStringLiteral("id"), QVariant(zcdId));
-    h.AQ_tyd.open();
-    db::Query z(frm_dm->ADOC, QStringLiteral("select * from t_zcd where id=:id"));
-    z.bind(QStringLiteral("id"), zcdId);
-    z.open();
-    if (z.recordCount() != 1)
+    printing::OpenReportQuery(h.AQ_tyd, printing::LoadingListWaybillsQuery(zcdId));
+    const std::optional<printing::MemoTexts> memos = printing::LoadingListMemos(frm_dm->ADOC, zcdId, QDate::currentDate());
+    if (!memos)
         return 4;
-    h.SetReportMemoText(QStringLiteral("Memo_zcwd"), z.str(QStringLiteral("zcwd")));
-    h.SetReportMemoText(QStringLiteral("Memo_dhwd"), z.str(QStringLiteral("dhwd")));
-    h.SetReportMemoText(QStringLiteral("Memo_dhr"), z.str(QStringLiteral("dhr")));
-    h.SetReportMemoText(QStringLiteral("Memo_vin"), z.str(QStringLiteral("vin")));
-    h.SetReportMemoText(QStringLiteral("Memo_siji"), z.str(QStringLiteral("siji")));
-    h.SetReportMemoText(QStringLiteral("Memo_totelnum"), z.str(QStringLiteral("totelnum")));
-    h.SetReportMemoText(QStringLiteral("Memo_zcff"), z.money(QStringLiteral("zcfff")).toString(2));
-    h.SetReportMemoText(QStringLiteral("Memo_dhff"), z.money(QStringLiteral("recff")).toString(2));
-    h.SetReportMemoText(QStringLiteral("Memo_totelps"), z.str(QStringLiteral("totelhs")));
-    h.SetReportMemoText(QStringLiteral("Memo_zcdh"), z.str(QStringLiteral("zcdh")));
-    h.SetReportMemoText(QStringLiteral("Memo_ptime"), ChineseDate(QDate::currentDate()));
-    h.SetReportMemoText(QStringLiteral("Memo_zctime"), ChineseDate(dates::fromDb(z.str(QStringLiteral("optime"))).date()));
+    h.SetReportMemoTexts(*memos);
     return h.FinishRun(action) ? 0 : 5;
 }
 
@@ -473,22 +292,7 @@ int PrintWaybillList(const QString &idList, int action, const QString &orderTail
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("托运单列表.fr3"), h.frx_tyd))
         return 2;
-    // Only the fixed orders the callers use; any other tail is not SQL we run.
-    static const QStringList allowed = {
-        QStringLiteral("order by optime"),
-        QStringLiteral("order by sendnet,recnet,getdatetime"),
-        QStringLiteral("order by sendnet,recnet,getdatetime desc"),
-        QStringLiteral("order by sendnet,recnet,overtime"),
-        QStringLiteral("order by sendnet,recnet,overtime desc"),
-    };
-    QString tail;
-    for (const QString &a : allowed)
-        if (TrimBlank(orderTail).compare(a, Qt::CaseInsensitive) == 0)
-            tail = QStringLiteral(" ") + a;
-    h.AQ_tyd.setSql(QStringLiteral("select * from v_tyd where ")
-                    + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + tail);
-    h.AQ_tyd.bind(QStringLiteral("ids"), db::IdArray(ParseIdList(idList)));
-    h.AQ_tyd.open();
+    printing::OpenReportQuery(h.AQ_tyd, printing::WaybillListQuery(idList, orderTail));
     h.FinishRun(action);
     return 0;
 }
@@ -498,28 +302,9 @@ int PrintPaymentList(const QString &idList, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("交款清单.fr3"), h.frx_jkd))
         return 2;
-    h.AQ_jkd.setSql(QStringLiteral("select * from t_paymentdetail where ")
-                    + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
-    h.AQ_jkd.bind(QStringLiteral("ids"), db::IdArray(ParseIdList(idList)));
-    h.AQ_jkd.open();
+    printing::OpenReportQuery(h.AQ_jkd, printing::PaymentListQuery(idList));
     h.FinishRun(action);
     return 0;
-}
-
-QString WaybillColumnsReadOpen(const QString &alias)
-{
-    static const char *const columns[] = {
-        "id", "tydh", "huono", "sendnet", "recnet", "vipno", "vipname", "vipmobile", "recname", "recmobile", "fyffs",
-        "sendyf", "recyf", "dshk", "smbz", "bzf", "bzfl", "ifsend", "sendfy", "getclass", "sendfytotel", "hwstatus",
-        "hwname", "hwbz", "hwnum", "hwcontent", "hwclass", "getdatetime", "operid", "optime", "ifdel", "zzwd", "zzfy",
-        "gztotel", "ifjs", "opername", "send2", "ifsel", "jsdate", "overtime", "sxf"};
-    const QString prefix = alias.isEmpty() ? QString() : alias + u'.';
-    QStringList out;
-    for (const char *c : columns) {
-        const QString name = QString::fromLatin1(c);
-        out << (name == QStringLiteral("ifjs") ? QStringLiteral("0 as ifjs") : prefix + name);
-    }
-    return out.join(u',');
 }
 
 int PrintCustomerSettlement(qint64 calculateId, int action)
@@ -527,21 +312,12 @@ int PrintCustomerSettlement(qint64 calculateId, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("客户结算单.fr3"), h.frx_tyd))
         return 2;
-    h.AQ_tyd.setSql(QStringLiteral("select ") + WaybillColumnsReadOpen(QStringLiteral("a"))
-                    + QStringLiteral(" from t_tyd a,t_calculatemx b,t_calculate c where b.jscusid=a.id "
-                                     "and c.jsdtype=1 and b.jsdid=:id and c.id=b.jsdid order by b.id"));
-    h.AQ_tyd.bind(QStringLiteral("id"), QVariant(calculateId));
-    h.AQ_tyd.open();
-    db::Query c(frm_dm->ADOC, QStringLiteral("select * from t_calculate where id=:id"));
-    c.bind(QStringLiteral("id"), calculateId);
-    c.open();
-    if (c.recordCount() != 1)
+    printing::OpenReportQuery(h.AQ_tyd, printing::CustomerSettlementQuery(calculateId));
+    const std::optional<printing::MemoTexts> memos =
+        printing::CustomerSettlementMemos(frm_dm->ADOC, calculateId, QDate::currentDate());
+    if (!memos)
         return 4;
-    h.SetReportMemoText(QStringLiteral("memo_ysje"), c.money(QStringLiteral("jsje")).toString(2));
-    h.SetReportMemoText(QStringLiteral("memo_gz"), QString());
-    h.SetReportMemoText(QStringLiteral("Date"), ChineseDate(QDate::currentDate()));
-    // The settlement time is a stored date-time; it is read as one.
-    h.SetReportMemoText(QStringLiteral("memo_jstime"), ChineseDate(c.dateTime(QStringLiteral("optime")).date()));
+    h.SetReportMemoTexts(*memos);
     h.FinishRun(action);
     return 0;
 }

@@ -6,9 +6,10 @@
 // A screen that drives the host itself (the loading list, the settlement
 // slips) runs the same sequence as the print functions:
 //   if (!Frm_print->BeginRun(QStringLiteral("装车单.fr3"), Frm_print->frx_tyd)) return;
-//   Frm_print->AQ_tyd.setSql(...); Frm_print->AQ_tyd.open();
+//   printing::OpenReportQuery(Frm_print->AQ_tyd, <its query from PrintOps>);
 //   Frm_print->SetReportMemoText(QStringLiteral("Memo_zcwd"), ...);
 //   Frm_print->FinishRun(action);
+#include "freight/shell/PrintOps.h"
 #include "platform/report/Report.h"
 
 #include <QList>
@@ -36,6 +37,8 @@ public:
 
     // Replaces the text of the memo called name; a name the template lacks is skipped.
     void SetReportMemoText(const QString &name, const QString &text);
+    // Sets every memo of a print header, in order.
+    void SetReportMemoTexts(const printing::MemoTexts &memos);
 
     // The path of a template in the program's report folder.
     static QString TemplatePath(const QString &templateName);
@@ -48,11 +51,6 @@ public:
     // could not be prepared or, for 1, not printed.
     bool FinishRun(int action);
 
-    // The calculated fields of one row of each query.
-    static void AQ_tydCalcFields(const db::Query &row, report::CalcRow &calc);
-    static void AQ_zcdCalcFields(const db::Query &row, report::CalcRow &calc);
-    static void AQ_jkdCalcFields(const db::Query &row, report::CalcRow &calc);
-
 private:
     void connectQueries();
 };
@@ -63,13 +61,6 @@ TFrm_print &PrintHost();
 
 // The template of a waybill layout (0, 1, 2, 7); empty for any other value.
 QString WaybillTemplateName(int layout);
-
-// Ids of an id list ("7,9," — every id followed by a comma; a last piece
-// without one counts too). Pieces that are not whole numbers are left out.
-QList<qint64> ParseIdList(const QString &list);
-// "id in (7,9)" over the parsed ids ("0=1" when there are none); the ids
-// are integers, so no text of the list reaches the SQL.
-QString IdListCondition(const QString &list, const QString &column = QStringLiteral("id"));
 
 // 0 done, 1 layout not 0/1/2/7, 2 template missing, 3 no waybill of that
 // number. 1 to 3 are shown to the operator. When several waybills share the
@@ -85,12 +76,6 @@ int PrintLoadingList(qint64 zcdId, int action);
 int PrintWaybillList(const QString &idList, int action, const QString &orderTail);
 // The t_paymentdetail rows of the id list. 0 done, 2 template missing.
 int PrintPaymentList(const QString &idList, int action);
-// Every t_tyd column for a waybill dataset, each prefixed by the table
-// alias (when given), with ifjs read as 0. A settlement slip lists the
-// waybills its settlement has closed, and the report works the settlement
-// columns out for open waybills only; read as open, the slip shows the
-// amounts each waybill was settled for, at posting and on every reprint.
-QString WaybillColumnsReadOpen(const QString &alias = {});
 // The customer settlement slip of a t_calculate row. 0 done, 2 template
 // missing, 4 no settlement of that id (no message).
 int PrintCustomerSettlement(qint64 calculateId, int action);

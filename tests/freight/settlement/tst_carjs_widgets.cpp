@@ -85,6 +85,7 @@ private slots:
     void markAllReachesOtherVehicles();
     void settleRefusals();
     void settleHandsOverAndKeepsMarks();
+    void settleHandsOverTheMarksAsShown();
     void settleRemovesSettledLists();
     void postingListAndTotals();
     void postingWritesAndCloses();
@@ -367,6 +368,42 @@ void TestCarjsWidgets::settleHandsOverAndKeepsMarks()
     QCOMPARE(numbers(f.DBGridEh1), (QStringList{"Z1", "Z2", "Z3"}));
     QCOMPARE(marks(f.DBGridEh1), (QStringList{"1", "0", "1"}));
     QCOMPARE(cjs::writtenCounts(), QStringLiteral("0 0 0 0 0"));
+}
+
+// Another copy of the program marks or unmarks lists after this list was
+// refreshed: "结算" hands on the marks the operator saw, not those the
+// database holds at the moment of the press.
+void TestCarjsWidgets::settleHandsOverTheMarksAsShown()
+{
+    const Seed s = seed();
+    ui::MessageRecorder rec;
+    TFrm_carjs f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    chooseVehicle(f, QStringLiteral("京A"));
+    f.DBGridEh1->setCurrentRow(0);
+    f.N2Click();
+    QCOMPARE(marks(f.DBGridEh1), (QStringList{"1", "0", "0"}));
+    // The other copy: "全选" there, and Z1 unmarked again.
+    fixture::execSql(m_db->dir.dbPath(), QStringLiteral("update t_zcd set ifsel='1'; "
+                                                        "update t_zcd set ifsel='0' where zcdh='Z1'"));
+    QList<qint64> list;
+    auto ran = drive::onModal<TFrm_carjsover>([&](TFrm_carjsover *d) {
+        list = d->RE_list;
+        QTest::mouseClick(d->RzBitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QVERIFY(ran->ran);
+    QCOMPARE(list, QList<qint64>{s.z1});
+    QVERIFY(rec.texts().isEmpty());
+    // Reopened afterwards, the list shows what the database now holds.
+    QCOMPARE(marks(f.DBGridEh1), (QStringList{"0", "1", "1"}));
+
+    // Nothing marked as shown: refused, though the other copy marked lists since.
+    f.MarkAll(false);
+    fixture::execSql(m_db->dir.dbPath(), QStringLiteral("update t_zcd set ifsel='1'"));
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QCOMPARE(rec.lastText(), QStringLiteral("请选择要结算的单据。"));
 }
 
 void TestCarjsWidgets::settleRemovesSettledLists()

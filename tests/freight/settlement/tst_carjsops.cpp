@@ -2,6 +2,7 @@
 // offers, the marks, the amounts payable, and the posting with its refusals
 // and rollback.
 #include "freight/settlement/CarjsOps.h"
+#include "freight/shell/FeeRules.h"
 #include "freight/settlement/CarjsoverOps.h"
 #include "freight/shell/Globe.h"
 #include "tests/freight/settlement/tst_carjs_fixture.h"
@@ -123,8 +124,13 @@ void TestCarjsOps::listRowsCarryMarkAndAmount()
     // The mark reads back as an integer; only "1" marks. A list loaded here
     // pays the loading side's fee, even when it is 0.
     QCOMPARE(got, (QStringList{"Z1|1|300.50|integer", "Z2|0|0.00|integer"}));
-    QCOMPARE(LoadingListPayable(QStringLiteral("北京"), Currency::fromYuan(300), Currency::fromYuan(200)),
+    // A list arriving here pays the unloading side's fee; one neither loaded
+    // nor arriving here pays nothing.
+    QCOMPARE(LoadingListPayable(QStringLiteral("北京"), LocalNetName, Currency::fromYuan(300), Currency::fromYuan(200)),
              Currency::fromYuan(200));
+    QCOMPARE(LoadingListPayable(QStringLiteral("北京"), QStringLiteral("上海"), Currency::fromYuan(300),
+                                Currency::fromYuan(200)),
+             Currency());
     QCOMPARE(LoadingListStatusText(0), QStringLiteral("已装车"));
     QCOMPARE(LoadingListStatusText(1), QStringLiteral("已签收"));
     QCOMPARE(LoadingListStatusText(2), QStringLiteral("全部签收"));
@@ -153,9 +159,6 @@ void TestCarjsOps::marks()
     cjs::exec(QStringLiteral("update t_zcd set ifsel=null where id=%1").arg(z1));
     ToggleLoadingListMark(cjs::conn(), z1);
     QCOMPARE(cjs::rows(marks), (QStringList{"1", "0", "0"}));
-    VehicleListFilter f;
-    f.vehicleId = 1;
-    QCOMPARE(numbersOf(MarkedVehicleSettlementIds(cjs::conn(), f)), QStringList{"Z1"});
 }
 
 void TestCarjsOps::idleVehicles()
@@ -210,11 +213,13 @@ void TestCarjsOps::postingLines()
     QStringList got;
     for (const VehicleSettlementLine &l : lines)
         got << l.zcdh + u'|' + l.ysje.toString(2);
-    // Settled lists and unknown ids are left out; time order.
-    QCOMPARE(got, (QStringList{"Z1|99.99", "O1|7.00", "Z2|300.00"}));
+    // Settled lists and unknown ids are left out; time order. A list loaded
+    // elsewhere and not arriving here pays this branch nothing (the posting
+    // refuses it: it is not loaded here).
+    QCOMPARE(got, (QStringList{"Z1|99.99", "O1|0.00", "Z2|300.00"}));
     const VehicleSettlementTotals t = TotalsOf(lines);
     QCOMPARE(t.count, 3);
-    QCOMPARE(t.amount.toString(2), QStringLiteral("406.99"));
+    QCOMPARE(t.amount.toString(2), QStringLiteral("399.99"));
     QVERIFY(ReadVehicleSettlementLines(cjs::conn(), {}).empty());
 }
 

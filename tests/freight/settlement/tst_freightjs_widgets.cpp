@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -70,6 +71,7 @@ private slots:
 
     void listOnShow();
     void destinationFilters();
+    void destinationChangeRefreshesOnce();
     void customerDropDown();
     void customerPicker();
     void waybillPicker();
@@ -78,6 +80,7 @@ private slots:
     void enterWithOneCandidate();
     void settleNeedsAChoice();
     void settleHandsOverAndEmptiesTheChoice();
+    void settleHandsOverTheChoiceAsShown();
     void postingListAndRemoval();
     void postingWritesAndCloses();
     void postingAnsweredNo();
@@ -135,6 +138,41 @@ void TestFreightjsWidgets::destinationFilters()
     QVERIFY(f.DBGridEh1->isEmpty());
     f.RzComboBox2->setCurrentText(QStringLiteral("上海"));
     QCOMPARE(tydhs(f.DBGridEh1), QStringList{"A3"});
+}
+
+// From the customer box to the destination box and a destination chosen:
+// one refresh, with the new destination (leaving the box with an unchanged
+// condition refreshes nothing).
+void TestFreightjsWidgets::destinationChangeRefreshesOnce()
+{
+    seed();
+    TFrm_vipjs f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTRY_VERIFY(f.RzButtonEdit1->hasFocus());
+    QSignalSpy candidates(f.DBGridEh1, &ui::ListGrid::reloaded);
+    QSignalSpy chosen(f.DBGridEh3, &ui::ListGrid::reloaded);
+    f.RzComboBox2->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(f.RzComboBox2->hasFocus());
+    QCOMPARE(candidates.count(), 0);
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("上海")));
+    QCOMPARE(tydhs(f.DBGridEh1), (QStringList{"A2", "A3"}));
+    // close() and open(): one refresh of each list.
+    QCOMPARE(candidates.count(), 2);
+    QCOMPARE(chosen.count(), 2);
+
+    // A changed customer still takes effect when the box is left.
+    f.RzButtonEdit1->setFocus();
+    QTRY_VERIFY(f.RzButtonEdit1->hasFocus());
+    drive::type(f.RzButtonEdit1, QStringLiteral("李"));
+    pressEnter(f.RzButtonEdit1);
+    QCOMPARE(tydhs(f.DBGridEh1), QStringList{"A2"});
+    f.RzButtonEdit1->setFocus();
+    drive::type(f.RzButtonEdit1, QStringLiteral("x"));   // the customer is dropped
+    candidates.clear();
+    f.RzComboBox2->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(tydhs(f.DBGridEh1), (QStringList{"A2", "A3"}));
+    QCOMPARE(candidates.count(), 2);
 }
 
 void TestFreightjsWidgets::customerDropDown()
@@ -394,6 +432,31 @@ void TestFreightjsWidgets::settleHandsOverAndEmptiesTheChoice()
     QCOMPARE(list, (QList<qint64>{s.a1, s.a2, s.a3}));
     QCOMPARE(kind, qint64(0));
     QCOMPARE(id, qint64(0));
+}
+
+// A waybill of the chosen list vanishes after the list was refreshed (another
+// SQLite client removed its row): "结算" hands on the waybills the operator
+// saw, so the posting dialog can tell that one of them is gone.
+void TestFreightjsWidgets::settleHandsOverTheChoiceAsShown()
+{
+    const Seed s = seed();
+    TFrm_vipjs f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.AddAll();
+    QCOMPARE(tydhs(f.DBGridEh3), (QStringList{"A1", "A2", "A3"}));
+    fixture::execSql(m_db->dir.dbPath(), QStringLiteral("delete from t_tyd where tydh='A2'"));
+    QList<qint64> list;
+    QStringList listed;
+    auto ran = drive::onModal<TFrm_vipjsover>([&](TFrm_vipjsover *d) {
+        list = d->RE_list;
+        listed = tydhs(d->DBGridEh1);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QVERIFY(ran->ran);
+    QCOMPARE(list, (QList<qint64>{s.a1, s.a2, s.a3}));
+    QCOMPARE(listed, (QStringList{"A1", "A3"}));
 }
 
 void TestFreightjsWidgets::postingListAndRemoval()

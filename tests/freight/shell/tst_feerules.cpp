@@ -155,6 +155,9 @@ private slots:
         QTest::newRow("现付 deducts only the fee") << 0 << "北京" << "现付" << 0x70 << "998";
         QTest::newRow("goods arriving here") << 0 << "本地网点" << "扣付" << 0 << "0";
         QTest::newRow("branch not in the list") << 0 << "广州" << "扣付" << 0 << "948";
+        // The payment method is compared trimmed, as the settlement amount and
+        // the print compare it.
+        QTest::newRow("扣付 with blanks around") << 0 << "北京" << " 扣付\t" << 0x70 << "930.5";
     }
     void codRefundAmount()
     {
@@ -181,6 +184,110 @@ private slots:
         w.bzf = yuan("3");
         w.sendfy = yuan("4.5");
         QCOMPARE(CodRefundAmount(w), Currency::fromString(expected));
+    }
+
+    // The SQL form of what the sender still owes gives what the C++ form
+    // gives, for every row the table holds: one rule, two renderings.
+    void senderSettlementSqlEqualsRule_data()
+    {
+        QTest::addColumn<QString>("sendnet");
+        QTest::addColumn<QString>("fyffs");
+        QTest::addColumn<int>("ifjs");
+        QTest::addColumn<int>("hwclass");
+        QTest::addColumn<QString>("fees");   // sendyf recyf bzf zzfy sendfy; "-" stores NULL
+        QTest::addColumn<QString>("expected");   // as stored, then read as open
+        QTest::newRow("回付, valuation deferred") << "本地网点" << "回付" << 0 << 0x10 << "100 0 5 20 10.5" << "105 105";
+        QTest::newRow("挂账, every fee deferred") << "本地网点" << "挂账" << 0 << 0x70 << "100 7.25 5 20 10.5" << "142.75 142.75";
+        QTest::newRow("settled") << "本地网点" << "回付" << 1 << 0x70 << "100 0 5 20 10.5" << "0 135.5";
+        QTest::newRow("blanks and tab around") << "本地网点" << " \t挂账 " << 0 << 0x20 << "100 0 5 20 10.5" << "120 120";
+        QTest::newRow("full-width space is no blank") << "本地网点" << "　回付" << 0 << 0x10 << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("现付") << "本地网点" << "现付" << 0 << 0x70 << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("扣付 is not paid later here") << "本地网点" << "扣付" << 0 << 0x70 << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("another branch") << "北京" << "回付" << 0 << 0x10 << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("branch name with a blank") << "本地网点 " << "回付" << 0 << 0 << "100 0 0 0 0" << "0 0";
+        QTest::newRow("other flags do not count") << "本地网点" << "回付" << 0 << 0x2F0B << "100 0 5 20 10.5" << "100 100";
+        QTest::newRow("NULL fees read as 0") << "本地网点" << "回付" << 0 << 0x70 << "100 - - 20 -" << "120 120";
+        QTest::newRow("ten-thousandths stay exact") << "本地网点" << "回付" << 0 << 0x70 << "0.0001 0.0002 0.0003 0.0004 0.0005"
+                                                    << "0.0015 0.0015";
+        QTest::newRow("at the money ceiling") << "本地网点" << "回付" << 0 << 0x70
+                                              << "99999999.99 99999999.99 99999999.99 99999999.99 99999999.99"
+                                              << "499999999.95 499999999.95";
+    }
+    void senderSettlementSqlEqualsRule()
+    {
+        QFETCH(QString, sendnet);
+        QFETCH(QString, fyffs);
+        QFETCH(int, ifjs);
+        QFETCH(int, hwclass);
+        QFETCH(QString, fees);
+        QFETCH(QString, expected);
+        fixture::Database d;
+        const QStringList f = fees.split(u' ');
+        db::Query ins(frm_dm->ADOC, QStringLiteral(
+            "insert into t_tyd(tydh,sendnet,recnet,fyffs,ifjs,hwclass,sendyf,recyf,bzf,zzfy,sendfy) "
+            "values('A',:sendnet,'北京',:fyffs,:ifjs,:hwclass,:f0,:f1,:f2,:f3,:f4)"));
+        ins.bind(QStringLiteral("sendnet"), sendnet).bind(QStringLiteral("fyffs"), fyffs)
+            .bind(QStringLiteral("ifjs"), ifjs).bind(QStringLiteral("hwclass"), hwclass);
+        for (int i = 0; i < 5; ++i) {
+            const QString name = QStringLiteral("f%1").arg(i);
+            if (f.at(i) == u"-")
+                ins.bindNull(name);
+            else
+                ins.bind(name, Currency::fromString(f.at(i)));
+        }
+        ins.exec();
+        db::Query q(frm_dm->ADOC, QStringLiteral("select *, ") + SenderSettlementAmountSql() + QStringLiteral(" as a, ")
+                                      + SenderSettlementAmountSql(QStringLiteral("t"), SettledFlag::ReadAsOpen)
+                                      + QStringLiteral(" as b from t_tyd t"));
+        q.bind(QStringLiteral("localnet"), LocalNetName);
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        WaybillAmounts w = WaybillAmounts::fromRow(q);
+        const QStringList want = expected.split(u' ');
+        QCOMPARE(q.money(QStringLiteral("a")), Currency::fromString(want.at(0)));
+        QCOMPARE(SenderSettlementAmount(w), Currency::fromString(want.at(0)));
+        w.ifjs = false;
+        QCOMPARE(q.money(QStringLiteral("b")), Currency::fromString(want.at(1)));
+        QCOMPARE(SenderSettlementAmount(w), Currency::fromString(want.at(1)));
+        // The printed split adds up to the same amount for goods not returned.
+        QCOMPARE(PrintedSettlementSplit(w).total(), SenderSettlementAmount(w));
+    }
+
+    // What this branch pays the vehicle, in SQL and in C++.
+    void loadingListPayableSqlEqualsRule_data()
+    {
+        QTest::addColumn<QString>("zcwd");
+        QTest::addColumn<QString>("dhwd");
+        QTest::addColumn<QString>("expected");
+        // zcfff 300.5, recff 20.25
+        QTest::newRow("loaded here") << "本地网点" << "北京" << "300.5";
+        QTest::newRow("loaded and arriving here") << "本地网点" << "本地网点" << "300.5";
+        QTest::newRow("arriving here") << "北京" << "本地网点" << "20.25";
+        QTest::newRow("neither") << "北京" << "上海" << "0";
+        QTest::newRow("no loading branch") << "-" << "本地网点" << "20.25";
+        QTest::newRow("name with a blank") << "本地网点 " << "上海" << "0";
+    }
+    void loadingListPayableSqlEqualsRule()
+    {
+        QFETCH(QString, zcwd);
+        QFETCH(QString, dhwd);
+        QFETCH(QString, expected);
+        fixture::Database d;
+        db::Query ins(frm_dm->ADOC, QStringLiteral("insert into t_zcd(zcdh,zcwd,dhwd,zcfff,recff) "
+                                                   "values('Z',:zcwd,:dhwd,300.5,20.25)"));
+        if (zcwd == u"-")
+            ins.bindNull(QStringLiteral("zcwd"));
+        else
+            ins.bind(QStringLiteral("zcwd"), zcwd);
+        ins.bind(QStringLiteral("dhwd"), dhwd);
+        ins.exec();
+        db::Query q(frm_dm->ADOC, QStringLiteral("select *, ") + LoadingListPayableSql() + QStringLiteral(" as a from t_zcd"));
+        q.bind(QStringLiteral("localnet"), LocalNetName);
+        q.open();
+        QCOMPARE(q.money(QStringLiteral("a")), Currency::fromString(expected));
+        QCOMPARE(LoadingListPayable(q.str(QStringLiteral("zcwd")), q.str(QStringLiteral("dhwd")),
+                                    q.money(QStringLiteral("zcfff")), q.money(QStringLiteral("recff"))),
+                 Currency::fromString(expected));
     }
 
     void branchRefundItem()

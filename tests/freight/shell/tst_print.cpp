@@ -357,6 +357,28 @@ private slots:
         QVERIFY(rec.boxes.empty());
     }
 
+    // The loading list prints its waybills in the order they were loaded,
+    // with its header in the memos.
+    void loadingListRowsAndHeader()
+    {
+        ui::MessageRecorder rec;
+        fixture::execSql(m_db->dir.dbPath(), QStringLiteral(
+            "delete from t_tyd; delete from t_zcd; delete from t_zcdmx;"
+            "insert into t_tyd(id,tydh) values(7,'A7'),(8,'A8'),(9,'A9');"
+            "insert into t_zcd(id,zcdh,zcwd,dhwd,vin,zcfff,recff,totelnum,totelhs,optime) "
+            "values(3,'Z3','本地网点','北京','京A11111',150.5,20,12,3,'2024-03-01 08:00:00');"
+            "insert into t_zcdmx(zcdid,tydid) values(3,9),(3,7),(4,8)"));
+        QCOMPARE(PrintLoadingList(3, 0), 0);
+        QCOMPARE(m_host->AQ_tyd.recordCount(), 2);
+        QCOMPARE(m_host->AQ_tyd.value(0, QStringLiteral("tydh")).toString(), QStringLiteral("A9"));
+        QCOMPARE(m_host->AQ_tyd.value(1, QStringLiteral("tydh")).toString(), QStringLiteral("A7"));
+        QCOMPARE(m_host->frxReport1.memoText(QStringLiteral("Memo_zcdh")), QStringLiteral("Z3"));
+        QCOMPARE(m_host->frxReport1.memoText(QStringLiteral("Memo_zcff")), QStringLiteral("150.50"));
+        QCOMPARE(m_host->frxReport1.memoText(QStringLiteral("Memo_dhff")), QStringLiteral("20.00"));
+        QCOMPARE(m_host->frxReport1.memoText(QStringLiteral("Memo_zctime")), QStringLiteral("2024年03月01日"));
+        QVERIFY(rec.boxes.empty());
+    }
+
     void waybillReturnCodes()
     {
         ui::MessageRecorder rec;
