@@ -236,6 +236,72 @@ private slots:
         QCOMPARE(fileBytes(ini), before);
     }
 
+    // The record dialogs say why they refuse: the branch code takes digits
+    // only (a pasted "😀" was stored as "00😀"), the branch name 20 bytes as
+    // in the setup program, the member number whole numbers up to nine
+    // digits. Each refusal once, naming the field; the box keeps its text.
+    void recordDialogRefusals_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("emoji pasted into the branch code") << "wdinfo" << "RE_netno" << "paste" << "😀" << "网点代码只能输入数字！";
+        QTest::newRow("letter typed into the branch code") << "wdinfo" << "RE_netno" << "type" << "A" << "网点代码只能输入数字！";
+        QTest::newRow("fifth digit of the branch code") << "wdinfo" << "RE_netno" << "type" << "12345" << "网点代码最多只能输入 4 个字符！";
+        QTest::newRow("21 characters of branch name") << "wdinfo" << "RE_netname" << "paste" << QString(21, u'a')
+                                                      << "网点名称最多只能输入 20 个字节（一个汉字占 2 个字节）！";
+        QTest::newRow("second short-name character") << "wdinfo" << "RE_netshotname" << "type" << "沪京" << "网点简称最多只能输入 1 个字符！";
+        QTest::newRow("tenth digit of the member number") << "vipinfo" << "RNE_vipno" << "type" << "1234567890"
+                                                          << "会员编号必须在 0 到 999,999,999 之间！";
+        QTest::newRow("minus in the member number") << "vipinfo" << "RNE_vipno" << "type" << "-" << "会员编号必须在 0 到 999,999,999 之间！";
+        QTest::newRow("point in the member number") << "vipinfo" << "RNE_vipno" << "type" << "1." << "会员编号只能输入整数！";
+        QTest::newRow("letter in the member number") << "vipinfo" << "RNE_vipno" << "type" << "x" << "会员编号只能输入数字！";
+        QTest::newRow("tab pasted into the phone") << "vipinfo" << "RE_mobile" << "paste" << "138\t139" << "手机号码不能含有换行符、制表符等控制字符！";
+        QTest::newRow("line break pasted into the plate") << "carinfo" << "RE_vin" << "paste" << "粤A\n12345" << "车牌号不能含有换行符、制表符等控制字符！";
+    }
+    void recordDialogRefusals()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QFETCH(QString, how);
+        QFETCH(QString, added);
+        QFETCH(QString, message);
+        fixture::Database fx;
+        fixture::Database::login();
+        ui::MessageRecorder rec;
+        Opener open = form == u"wdinfo" ? run<TFrm_wdinfo>() : form == u"vipinfo" ? run<TFrm_vipinfo>() : run<TFrm_carinfo>();
+        QStringList shown;
+        QString before, after;
+        bool focused = false;
+        QVERIFY(onForm(open, [&](QWidget *w) {
+            auto *e = w->findChild<QLineEdit *>(box);
+            QVERIFY(e);
+            if (how == u"paste") {
+                shown = entrywalk::pasteInto(e, added, rec, &before);
+            } else {
+                e->setFocus();
+                QCoreApplication::processEvents();
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Backspace);
+                before = e->text();
+                rec.clear();
+                for (QChar c : added)
+                    QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), {});
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                shown = rec.texts();
+                before += added.chopped(1);   // what was taken before the refused character
+            }
+            after = e->text();
+            focused = QApplication::focusWidget() == e;
+        }));
+        QCOMPARE(shown, QStringList{message});
+        QCOMPARE(after, before);
+        QVERIFY(focused);
+    }
+
     // The status bar shows the stored names as they are.
     void statusBarPlainText()
     {
