@@ -79,7 +79,8 @@ bool onForm(const Opener &open, const std::function<void(QWidget *)> &fn)
             QTimer::singleShot(20, poll);
             return;
         }
-        QTest::qWaitForWindowActive(w);
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("form not active");
         ran = true;
         fn(w);
         if (auto *d = qobject_cast<QDialog *>(w))
