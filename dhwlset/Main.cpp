@@ -2,6 +2,7 @@
 
 #include "dhwlset/Dm.h"
 #include "dhwlset/Globe.h"
+#include "freight/shell/BranchFields.h"
 #include "freight/shell/Pinyin.h"
 #include "platform/shell/Application.h"
 #include "platform/text/Gbk.h"
@@ -75,6 +76,7 @@ void ShortNameEdit::keyPressEvent(QKeyEvent *e)
 {
     if (ShortNameRefusesKey(text(), ShortNameLength, e->text())) {
         e->accept();
+        tellFull();
         return;
     }
     ExitLineEdit::keyPressEvent(e);
@@ -85,9 +87,15 @@ void ShortNameEdit::inputMethodEvent(QInputMethodEvent *e)
     if (!e->commitString().isEmpty() && ShortNameRefusesKey(text(), ShortNameLength, e->commitString())) {
         QInputMethodEvent without(e->preeditString(), e->attributes());
         ExitLineEdit::inputMethodEvent(&without);
+        tellFull();
         return;
     }
     ExitLineEdit::inputMethodEvent(e);
+}
+
+void ShortNameEdit::tellFull()
+{
+    ui::tellRefusedEntry(this, ui::TooLongMessage(ui::fieldCaption(this), ShortNameLength, ui::TextLimitUnit::Characters));
 }
 
 // ---------------------------------------------------------------------------
@@ -213,12 +221,21 @@ void TFrm_main::buildCompanyPage()
     v->addStretch();
     RzPageControl1->addTab(TabSheet3, QStringLiteral("公司信息"));
 
+    // The limits and characters of the branch dialog for the same columns;
+    // the company short name is bounded as the company name.
+    ui::setTextLimit(RE_companyname, branchfields::CompanyNameBytes);
+    ui::setTextLimit(RE_netname, branchfields::NetNameBytes);
+    ui::setTextLimit(RE_netcode, branchfields::NetCodeLength, ui::TextLimitUnit::Characters);
+    ui::setAllowedCharacters(RE_netcode, branchfields::IsNetCodeChar, branchfields::NetCodeCharsText());
+    ui::setTextLimit(RE_Mnemoniccode, branchfields::MnemonicBytes);
+    ui::setTextLimit(RE_gsshortname, branchfields::CompanyNameBytes);
+
     // The mnemonic code follows the net name, replacing what was typed there.
     connect(RE_netname, &QLineEdit::textChanged, this,
             [this](const QString &t) { RE_Mnemoniccode->setText(PinyinInitials(TrimBlank(t))); });
     RE_shortname->onExit = [this] { RE_shortname->setText(PadShortName(RE_shortname->text(), ShortNameLength)); };
-    // Padded to the box's maximum length, of which it has none: only trimmed.
-    RE_netcode->onExit = [this] { RE_netcode->setText(TrimBlank(RE_netcode->text())); };
+    // Padded with "0" to the code's width, as in the branch dialog.
+    RE_netcode->onExit = [this] { RE_netcode->setText(branchfields::PadNetCode(RE_netcode->text())); };
 }
 
 QGroupBox *TFrm_main::buildFeeGroup(const QString &title, FeeBox &box, const QString &modeName, const QString &rateName,
@@ -263,6 +280,10 @@ QGroupBox *TFrm_main::buildFeeGroup(const QString &title, FeeBox &box, const QSt
     box.rate->setRange(Currency(), Currency::fromYuan(RateMax));
     box.threshold->setRange(Currency(), Currency::fromYuan(ThresholdMax));
     box.minimum->setRange(Currency(), Currency::fromYuan(MinimumMax));
+    // A refusal names the group and the box: "保值费最小值必须在 0 到 1,000 之间！".
+    box.rate->setCaption(title + QStringLiteral("费率"));
+    box.threshold->setCaption(title + QStringLiteral("参数二"));
+    box.minimum->setCaption(title + QStringLiteral("最小值"));
     connect(box.mode, &QComboBox::currentIndexChanged, this, [this, &box] { modeChanged(box); });
     return g;
 }
@@ -306,6 +327,9 @@ void TFrm_main::buildLoginPage()
     RE_opername = edit(QStringLiteral("RE_opername"), QStringLiteral("操作员名称："));
     RE_password = edit(QStringLiteral("RE_password"), QStringLiteral("登录密码："));
     RE_password2 = edit(QStringLiteral("RE_password2"), QStringLiteral("确认密码："));
+    // The name goes into "rarezi.ini" and every log row: GBK, and as wide
+    // as the narrowest operator column.
+    ui::setTextLimit(RE_opername, OperatorNameBytes);
     for (QLineEdit *e : {RE_password, RE_password2}) {
         e->setEchoMode(QLineEdit::Password);
         e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
@@ -447,6 +471,20 @@ FeeGroup TFrm_main::feeGroup(const FeeBox &box) const
     return g;
 }
 
+QLineEdit *TFrm_main::companyBox(CompanyField f) const
+{
+    switch (f) {
+    case CompanyField::CompanyName: return RE_companyname;
+    case CompanyField::NetName: return RE_netname;
+    case CompanyField::ShortName: return RE_shortname;
+    case CompanyField::NetCode: return RE_netcode;
+    case CompanyField::Mnemonic: return RE_Mnemoniccode;
+    case CompanyField::GsShortName: return RE_gsshortname;
+    case CompanyField::None: break;
+    }
+    return nullptr;
+}
+
 CompanyInfo TFrm_main::company() const
 {
     CompanyInfo c;
@@ -505,7 +543,7 @@ bool TFrm_main::InitSetupPages()
     if (!frm_dm || !frm_dm->ADOC.isOpen())
         return false;
 
-    ShortNameLength = 1;
+    ShortNameLength = branchfields::ShortNameLength;
     const CompanyInfo c;
     RE_netcode->setText(c.netCode);
     for (QLineEdit *e : {static_cast<QLineEdit *>(RE_netname), static_cast<QLineEdit *>(RE_shortname),
@@ -553,6 +591,11 @@ void TFrm_main::RBB_okClick()
         break;
     case ConfirmOutcome::MissingCompanyField:
         activatePage(TabSheet3);
+        break;
+    case ConfirmOutcome::CompanyRefused:
+        activatePage(TabSheet3);
+        if (QLineEdit *e = companyBox(CompanyFieldRefused(company())))
+            e->setFocus(Qt::OtherFocusReason);
         break;
     case ConfirmOutcome::LoginRefused:
         activatePage(TabSheet5);

@@ -38,6 +38,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+private:
+    void tellFull();   // says why a further character was refused
 };
 
 class TFrm_main : public ui::Dialog {
@@ -91,6 +93,7 @@ private:
     void enterFromCompanyShortName();
     void enterFromValuationMinimum();
     void activatePage(QWidget *page);
+    QLineEdit *companyBox(CompanyField f) const;
 
     QString m_appDir;
     SetupPages m_pages;

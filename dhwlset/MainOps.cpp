@@ -1,11 +1,15 @@
 #include "dhwlset/MainOps.h"
 
+#include "freight/shell/BranchFields.h"
 #include "freight/shell/LoginSettings.h"
 #include "freight/shell/SettingsPacking.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/SafeFile.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageSink.h"
+
+#include <algorithm>
 
 namespace dhwlset {
 
@@ -73,6 +77,45 @@ QString PadShortName(const QString &text, int limit)
     return t;
 }
 
+CompanyField CompanyFieldRefused(const CompanyInfo &c, QString *message)
+{
+    struct Field {
+        CompanyField field;
+        QString caption;
+        QString text;
+        int limit;
+        ui::TextLimitUnit unit;
+    };
+    const Field fields[] = {
+        {CompanyField::CompanyName, QStringLiteral("公司名称"), c.companyName, branchfields::CompanyNameBytes, ui::TextLimitUnit::GbkBytes},
+        {CompanyField::NetName, QStringLiteral("网点名称"), c.netName, branchfields::NetNameBytes, ui::TextLimitUnit::GbkBytes},
+        {CompanyField::ShortName, QStringLiteral("网点简称"), c.shortName, branchfields::ShortNameLength, ui::TextLimitUnit::Characters},
+        {CompanyField::NetCode, QStringLiteral("网点代码"), c.netCode, branchfields::NetCodeLength, ui::TextLimitUnit::Characters},
+        {CompanyField::Mnemonic, QStringLiteral("助记码"), c.mnemonicCode, branchfields::MnemonicBytes, ui::TextLimitUnit::GbkBytes},
+        {CompanyField::GsShortName, QStringLiteral("公司简称"), c.gsShortName, branchfields::CompanyNameBytes, ui::TextLimitUnit::GbkBytes},
+    };
+    for (const Field &f : fields) {
+        const QString t = TrimBlank(f.text);
+        QString why;
+        // In the order the boxes judge a change.
+        const QList<uint> chars = t.toUcs4();
+        if (HasControlChar(t))
+            why = ui::ControlCharMessage(f.caption);
+        else if (f.field == CompanyField::NetCode && !std::all_of(chars.begin(), chars.end(), [](uint ch) { return branchfields::IsNetCodeChar(ch); }))
+            why = f.caption + QStringLiteral("只能输入") + branchfields::NetCodeCharsText() + QStringLiteral("！");
+        else if (!gbk::canEncode(t))
+            why = gbk::unencodableMessage(f.caption, t);
+        else if ((f.unit == ui::TextLimitUnit::GbkBytes ? gbk::length(t) : CharCount(t)) > f.limit)
+            why = ui::TooLongMessage(f.caption, f.limit, f.unit);
+        if (!why.isEmpty()) {
+            if (message)
+                *message = why;
+            return f.field;
+        }
+    }
+    return CompanyField::None;
+}
+
 namespace {
 
 bool companyComplete(const CompanyInfo &c)
@@ -97,6 +140,17 @@ bool checkLogin(const LoginInput &login)
     // into "?" on every log row.
     if (!gbk::canEncode(login.operatorName)) {
         ui::showMessage(ui::BoxKind::Plain, gbk::unencodableMessage(msg::OperatorCaption, login.operatorName),
+                        msg::ErrorTitle);
+        return false;
+    }
+    // A line break would split the line of "rarezi.ini" (the file's writer
+    // refuses it too); a longer name would not fit the log columns.
+    if (HasControlChar(TrimBlank(login.operatorName))) {
+        ui::showMessage(ui::BoxKind::Plain, ui::ControlCharMessage(msg::OperatorCaption), msg::ErrorTitle);
+        return false;
+    }
+    if (gbk::length(TrimBlank(login.operatorName)) > OperatorNameBytes) {
+        ui::showMessage(ui::BoxKind::Plain, ui::TooLongMessage(msg::OperatorCaption, OperatorNameBytes, ui::TextLimitUnit::GbkBytes),
                         msg::ErrorTitle);
         return false;
     }
@@ -207,6 +261,13 @@ ConfirmOutcome ConfirmSetup(db::Connection *c, const QString &appDir, const Setu
     if (pages.company && !companyComplete(company)) {
         ui::showMessage(ui::BoxKind::Plain, msg::MissingField, msg::ErrorTitle);
         return ConfirmOutcome::MissingCompanyField;
+    }
+    if (pages.company) {
+        QString why;
+        if (CompanyFieldRefused(company, &why) != CompanyField::None) {
+            ui::showMessage(ui::BoxKind::Plain, why, msg::ErrorTitle);
+            return ConfirmOutcome::CompanyRefused;
+        }
     }
     if (pages.login && !checkLogin(login))
         return ConfirmOutcome::LoginRefused;

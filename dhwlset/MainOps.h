@@ -49,6 +49,20 @@ constexpr int RateMax = 10;
 constexpr int ThresholdMax = 1000;
 constexpr int MinimumMax = 1000;
 
+// The fields of the company page, for the check at "确认".
+enum class CompanyField { None, CompanyName, NetName, ShortName, NetCode, Mnemonic, GsShortName };
+
+// The first company field whose text breaks the rules of its box (the
+// limits and characters of the branch dialog for the branch columns: no
+// control character, GBK only, the byte or character limit, the code's
+// digits), and the message saying why; None when all are sound. Every
+// text is judged trimmed, as it is written.
+CompanyField CompanyFieldRefused(const CompanyInfo &c, QString *message = nullptr);
+
+// The operator name goes into "rarezi.ini" and into every log row: at most
+// as many GBK bytes as the narrowest operator column (t_Payment.opername).
+constexpr int OperatorNameBytes = 20;
+
 // The login page, as typed.
 struct LoginInput {
     QString operatorName = QStringLiteral("岱禾公司");
@@ -94,6 +108,7 @@ enum class ConfirmOutcome {
     Done,                 // everything written: start the main program and end
     NotConnected,         // "由于连接测试未通过，参数设置未保存"
     MissingCompanyField,  // "参数未输入，不能保存数据！": back to the company page
+    CompanyRefused,       // a company field breaks its box's rules: back to the company page
     LoginRefused,         // the login page's input is refused: back to it
     WriteFailed,          // a file or database write failed: nothing of the rows written
 };
@@ -101,8 +116,9 @@ enum class ConfirmOutcome {
 // The confirm sequence:
 // 1. "rarezi.ini": [database] databasetype = 1, at every press;
 // 2. refused without an open connection;
-// 3. the company page's required fields, and the login page's name and the
-//    password typed twice, checked before anything is written;
+// 3. the company page's required fields and the rules of its boxes
+//    (CompanyFieldRefused), and the login page's name and the password
+//    typed twice, checked before anything is written;
 // 4./5. the local branch row and the settings row, in one transaction;
 // 6. the login settings (name and salted hash) into "rarezi.ini".
 // Every message goes through the message sink.

@@ -27,6 +27,16 @@ bool SaveQuickCodeNames(int kind, const QStringList &names, QString *error)
     return false;
 }
 
+namespace {
+
+// The name of a slot's box in messages.
+QString slotCaption(int slot)
+{
+    return QStringLiteral("数字键%1的名称").arg(slot);
+}
+
+} // namespace
+
 TFrm_hwmng::TFrm_hwmng(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("Frm_hwmng"));
@@ -52,6 +62,7 @@ TFrm_hwmng::TFrm_hwmng(QWidget *parent) : ui::Dialog(parent)
         m_edits[i] = new QLineEdit(group);
         m_edits[i]->setObjectName(QStringLiteral("RzEdit%1").arg(i + 1));
         ui::setTextLimit(m_edits[i], 50);
+        ui::setFieldCaption(m_edits[i], slotCaption(i));
         digit->setBuddy(m_edits[i]);
         m_pick[i] = new QPushButton(QStringLiteral("选择"), group);
         m_pick[i]->setObjectName(QStringLiteral("RzBitBtn%1").arg(i + 2));
@@ -128,7 +139,7 @@ void TFrm_hwmng::RzBitBtn1Click()
     QStringList names;
     for (int i = 0; i < 10; ++i) {
         // "dezu.ini" is GBK: a name it cannot hold is refused, not changed.
-        if (!ui::checkGbkText(m_edits[i]->text(), QStringLiteral("数字键%1的名称").arg(i), m_edits[i]))
+        if (!ui::checkGbkText(m_edits[i]->text(), slotCaption(i), m_edits[i]))
             return;
         names << m_edits[i]->text();
     }

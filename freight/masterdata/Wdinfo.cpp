@@ -2,6 +2,7 @@
 
 #include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/WdinfoOps.h"
+#include "freight/shell/BranchFields.h"
 #include "freight/shell/Codes.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
@@ -28,13 +29,15 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RzPanel1"));
-    RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", 20);
+    // The limits the setup program's company page gives the same columns.
+    RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", branchfields::NetNameBytes);
     RE_netno = masterdata::AddLineEdit(m_panel, "RE_netno", 0);
+    ui::setAllowedCharacters(RE_netno, branchfields::IsNetCodeChar, branchfields::NetCodeCharsText());
     RE_netshotname = masterdata::AddLineEdit(m_panel, "RE_netshotname", 0);
     // One character of any width, also when an input method commits several.
     ui::setTextLimit(RE_netshotname, ShortNameLength, ui::TextLimitUnit::Characters);
-    RE_Mnemoniccode = masterdata::AddLineEdit(m_panel, "RE_Mnemoniccode", 20);
-    RE_netcompanyname = masterdata::AddLineEdit(m_panel, "RE_netcompanyname", 50);
+    RE_Mnemoniccode = masterdata::AddLineEdit(m_panel, "RE_Mnemoniccode", branchfields::MnemonicBytes);
+    RE_netcompanyname = masterdata::AddLineEdit(m_panel, "RE_netcompanyname", branchfields::CompanyNameBytes);
 
     masterdata::FieldGrid grid(m_panel);
     grid.addRow(QStringLiteral("网点名称"), RE_netname, true);
@@ -132,9 +135,9 @@ void TFrm_wdinfo::showEvent(QShowEvent *e)
     colourPanel(m_buttons, CurrentStyleColor());
     ui::Dialog::showEvent(e);
     const bool adding = editId == 0;
-    // The limit is for typing: Qt would cut a longer text that the opener put
-    // in (a proposal past 9999), and that text is saved as it is.
-    RE_netno->setMaxLength(std::max(NetNoLength, int(RE_netno->text().size())));
+    // The limit is for typing: a longer text that the opener put in (a
+    // proposal past 9999) is saved as it is, and typing may fill its width.
+    ui::setTextLimit(RE_netno, std::max(NetNoLength, int(RE_netno->text().size())), ui::TextLimitUnit::Characters);
     for (QWidget *w : {static_cast<QWidget *>(RE_netname), static_cast<QWidget *>(RE_netno),
                        static_cast<QWidget *>(RE_netshotname), static_cast<QWidget *>(RzGroupBox1),
                        static_cast<QWidget *>(RzGroupBox2)})
@@ -154,14 +157,24 @@ bool TFrm_wdinfo::eventFilter(QObject *obj, QEvent *ev)
         const bool enterOrBack = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter
                               || ke->key() == Qt::Key_Backspace;
         if (!enterOrBack && !ke->text().isEmpty() && ke->text().at(0).isPrint()
-            && ShortNameFull(RE_netshotname->text(), ShortNameLength))
+            && ShortNameFull(RE_netshotname->text(), ShortNameLength)) {
+            shortNameFull();
             return true;
+        }
     } else if (obj == RE_netshotname && ev->type() == QEvent::InputMethod) {
         auto *ie = static_cast<QInputMethodEvent *>(ev);
-        if (!ie->commitString().isEmpty() && ShortNameFull(RE_netshotname->text(), ShortNameLength))
+        if (!ie->commitString().isEmpty() && ShortNameFull(RE_netshotname->text(), ShortNameLength)) {
+            shortNameFull();
             return true;
+        }
     }
     return ui::Dialog::eventFilter(obj, ev);
+}
+
+void TFrm_wdinfo::shortNameFull()
+{
+    ui::tellRefusedEntry(RE_netshotname, ui::TooLongMessage(ui::fieldCaption(RE_netshotname), ShortNameLength,
+                                                            ui::TextLimitUnit::Characters));
 }
 
 void TFrm_wdinfo::RBB_okClick()

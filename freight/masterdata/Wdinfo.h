@@ -39,6 +39,7 @@ protected:
 
 private:
     void RBB_okClick();
+    void shortNameFull();   // says why a further character was refused
     QWidget *m_panel = nullptr;
     QWidget *m_buttons = nullptr;
 };

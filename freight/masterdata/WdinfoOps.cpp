@@ -1,13 +1,11 @@
 #include "freight/masterdata/WdinfoOps.h"
 
+#include "freight/shell/BranchFields.h"
 #include "platform/text/Gbk.h"
 
 QString PadBranchNumber(const QString &text, int width)
 {
-    QString s = TrimBlank(text);
-    if (s.size() < width)
-        s = QString(width - s.size(), u'0') + s;
-    return s;
+    return branchfields::PadNetCode(text, width);
 }
 
 QString PadShortName(const QString &text, int bytes)

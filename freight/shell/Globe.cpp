@@ -1,5 +1,6 @@
 #include "freight/shell/Globe.h"
 
+#include "freight/shell/BranchFields.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Messages.h"
 #include "platform/db/Db.h"
@@ -27,9 +28,9 @@ bool AutoPrintWaybillOnSave = false, AutoPrintLoadingListOnLoad = false, AutoPri
 bool AutoPrintWaybillSettlement = false, AutoPrintLoadingListSettlement = false;
 
 bool AutoWaybillNumber = true;
-int NetNoLength = 4;
+int NetNoLength = branchfields::NetCodeLength;
 int CarNoLength = 4;
-int ShortNameLength = 1;
+int ShortNameLength = branchfields::ShortNameLength;
 
 int OperatorId = 0;
 QString OperatorName;

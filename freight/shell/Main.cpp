@@ -172,6 +172,10 @@ TFrm_main::TFrm_main(QWidget *parent) : QMainWindow(parent)
     RL_status = new QLabel(sb);
     RL_status->setObjectName(QStringLiteral("RL_status"));
     sb->addWidget(sbPicture);
+    // The branch and the operator are stored names: shown as the characters
+    // they are, never as rich text.
+    for (QLabel *l : {RL_upleft, RL_downleft, RL_netname, RL_status})
+        l->setTextFormat(Qt::PlainText);
     sb->addWidget(RL_upleft);
     sb->addWidget(RL_downleft);
     sb->addWidget(RL_netname);

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace gbk {
 
 QByteArray bytes(const QString &text)
@@ -69,6 +71,23 @@ QString unencodableMessage(const QString &caption, const QString &text)
 }
 
 } // namespace gbk
+
+bool IsControlChar(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:          // C0 (tab, line feed, return ...), DEL and C1
+    case QChar::Separator_Line:         // U+2028
+    case QChar::Separator_Paragraph:    // U+2029
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HasControlChar(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), IsControlChar);
+}
 
 QString TrimLeftBlank(const QString &s)
 {

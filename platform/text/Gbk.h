@@ -24,6 +24,14 @@ QString unencodableMessage(const QString &caption, const QString &text);
 
 } // namespace gbk
 
+// True for a character no single-line text may hold: a line break, a
+// carriage return, a tab or any other control character (the Unicode line
+// and paragraph separators included). Such a character splits a line of an
+// INI file and cannot be seen in a box.
+bool IsControlChar(QChar c);
+// True when text holds such a character.
+bool HasControlChar(const QString &text);
+
 // The trim of the original: removes characters up to U+0020 at both ends
 // (not the full-width space U+3000, which QString::trimmed() would strip).
 QString TrimBlank(const QString &s);

@@ -3,6 +3,7 @@
 #include "platform/text/Gbk.h"
 #include "platform/text/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
@@ -99,6 +100,12 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    if (HasControlChar(section) || HasControlChar(key) || HasControlChar(value)) {
+        if (m_refused.isEmpty())
+            m_refused = QStringLiteral("无法写入文件“") + QDir::toNativeSeparators(m_path) + QStringLiteral("”：[")
+                      + section + QStringLiteral("] ") + key + QStringLiteral(" 的值含有换行符、制表符等控制字符");
+        return;
+    }
     m_dirty = true;
     int k = findKey(section, key);
     if (k >= 0) {
@@ -152,6 +159,10 @@ void IniFile::eraseSection(const QString &section)
 
 bool IniFile::save()
 {
+    if (!m_refused.isEmpty()) {
+        m_error = m_refused;
+        return false;
+    }
     if (!m_dirty && m_existed)
         return true;
     QString text;

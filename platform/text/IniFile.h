@@ -21,6 +21,10 @@ public:
     QStringList keys(const QString &section) const;
     bool hasSection(const QString &section) const;
 
+    // A section, key or value holding a line break, a tab or another control
+    // character (IsControlChar) would split its line and change other keys
+    // when the file is read again: it is not taken, and save() then refuses
+    // to write the file at all.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void eraseSection(const QString &section);
@@ -31,6 +35,8 @@ public:
 
     // Writes the file (GBK, CRLF line ends) when something changed, replacing
     // it whole; false on failure, the old file intact and errorText() set.
+    // After a refused write nothing is written and errorText() names the
+    // file, the section and the key.
     bool save();
     const QString &errorText() const { return m_error; }
 
@@ -50,5 +56,6 @@ private:
     bool m_forceMode = false;
     QFileDevice::Permissions m_mode;
     QString m_error;
+    QString m_refused;   // the message for the first refused write, if any
     std::vector<Line> m_lines;
 };

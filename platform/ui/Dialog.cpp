@@ -5,13 +5,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QChildEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -63,6 +66,12 @@ void Dialog::watch(QObject *o)
 {
     if (o->isWidgetType())
         o->installEventFilter(this);
+    // Labels show stored and typed texts: never as rich text.
+    if (auto *l = qobject_cast<QLabel *>(o); l && l->textFormat() != Qt::PlainText)
+        l->setTextFormat(Qt::PlainText);
+    // A spin box's own edit keeps the spin box's validator.
+    if (auto *e = qobject_cast<QLineEdit *>(o); e && !qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+        guardTextEntry(e);
     for (QObject *c : o->children())
         watch(c);
 }
@@ -265,6 +274,9 @@ QString insertedPart(const QString &before, const QString &after)
     return after.mid(p, end - p);
 }
 
+// Why a number box refused a change.
+enum class NumberRefusal { None, NotNumber, NotWhole, Decimals, Range };
+
 // Validates a number box: see NumericEdit. A text the program sets (the
 // box is unmodified) is always taken, so that the display format and any
 // value the opener puts in stay as they are.
@@ -276,56 +288,65 @@ public:
     {
         if (!m_edit->isModified())
             return Acceptable;
-        const State s = check(input);
-        if (s == Invalid)
-            refused = true;   // only noted: the box tells the operator after the event
+        NumberRefusal why = NumberRefusal::None;
+        const State s = check(input, &why);
+        if (s == Invalid && refused == NumberRefusal::None)
+            refused = why;   // only noted: the box tells the operator after the event
         return s;
     }
 
     // Set when a check refused a text; the box clears it around each input event.
-    mutable bool refused = false;
+    mutable NumberRefusal refused = NumberRefusal::None;
 
-    State check(const QString &input) const
+    State check(const QString &input, NumberRefusal *why) const
     {
+        auto no = [why](NumberRefusal r) {
+            *why = r;
+            return Invalid;
+        };
         QString s = input;
         const bool negative = s.startsWith(u'-');
-        if (negative) {
-            if (m_edit->minimum() >= Currency())
-                return Invalid;
+        if (negative)
             s = s.mid(1);
-        }
+        // A sign where the box takes no negatives is outside its range.
+        if ((negative || s.contains(u'-')) && m_edit->minimum() >= Currency())
+            return no(NumberRefusal::Range);
+        // Digits, the grouping commas and one point: anything else is no number.
+        for (QChar c : s)
+            if (!(c >= u'0' && c <= u'9') && c != u',' && c != u'.')
+                return no(NumberRefusal::NotNumber);
         const qsizetype dot = s.indexOf(u'.');
         QString whole = dot < 0 ? s : s.left(dot);
         const QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-        if (dot >= 0 && (m_edit->decimals() == 0 || frac.size() > m_edit->decimals()))
-            return Invalid;
+        if (dot >= 0 && m_edit->decimals() == 0)
+            return no(NumberRefusal::NotWhole);
+        if (frac.contains(u'.') || frac.contains(u','))
+            return no(NumberRefusal::NotNumber);
         if (whole.contains(u',')) {
             // Grouping as the box shows it: 1 to 3 digits, then groups of 3.
             const QStringList groups = whole.split(u',');
             if (groups.first().isEmpty() || groups.first().size() > 3)
-                return Invalid;
+                return no(NumberRefusal::NotNumber);
             for (qsizetype i = 1; i < groups.size(); ++i)
                 if (groups.at(i).size() != 3)
-                    return Invalid;
+                    return no(NumberRefusal::NotNumber);
             whole.remove(u',');
         }
-        for (const QString &part : {whole, frac})
-            for (QChar c : part)
-                if (c < u'0' || c > u'9')
-                    return Invalid;
+        if (frac.size() > m_edit->decimals())
+            return no(NumberRefusal::Decimals);
         if (whole.isEmpty() && frac.isEmpty())
             return Intermediate;   // "", "-", "." : nothing typed yet
         Currency v;
         if (!Currency::parse((negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole)
                                  + (frac.isEmpty() ? QString() : QStringLiteral(".") + frac),
                              &v))
-            return Invalid;        // past what the money type holds
+            return no(NumberRefusal::Range);   // past what the money type holds
         if (v > m_edit->maximum())
-            return Invalid;
+            return no(NumberRefusal::Range);
         if (v < m_edit->minimum())
             // More digits only take a negative further down; a small positive
             // may still grow into the range.
-            return v < Currency() ? Invalid : Intermediate;
+            return v < Currency() ? no(NumberRefusal::Range) : Intermediate;
         return Acceptable;
     }
 
@@ -333,45 +354,91 @@ private:
     NumericEdit *m_edit;
 };
 
-// Validates a text box with a limit: see setTextLimit.
-class TextLimitValidator : public QValidator {
+// The entry rules of a text box: see guardTextEntry and setTextLimit.
+class EntryValidator : public QValidator {
 public:
-    TextLimitValidator(QLineEdit *edit, int limit, TextLimitUnit unit)
-        : QValidator(edit), m_edit(edit), m_limit(limit), m_unit(unit), m_last(edit->text())
+    explicit EntryValidator(QLineEdit *edit) : QValidator(edit), m_edit(edit), m_last(edit->text())
     {
         connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_last = t; });
+        // Emitted right after validate() said no and before the box goes
+        // back to its old text.
+        connect(edit, &QLineEdit::inputRejected, this, [this] { tellRefused(); });
     }
 
-    int limit() const { return m_limit; }
+    int limit = 0;
+    TextLimitUnit unit = TextLimitUnit::GbkBytes;
+    bool (*allowed)(char32_t) = nullptr;
+    QString allowedWhat;
 
     State validate(QString &input, int &) const override
     {
         // A text the program sets stays exactly as it is.
         if (!m_edit->isModified() || input == m_last)
             return Acceptable;
-        if (!gbk::canEncode(insertedPart(m_last, input)))
-            return Invalid;
-        const int size = measure(input);
-        return size <= m_limit || size <= measure(m_last) ? Acceptable : Invalid;
+        m_message = refusal(insertedPart(m_last, input), input);
+        return m_message.isEmpty() ? Acceptable : Invalid;
     }
 
 private:
+    // Empty when the change is taken, else the message saying why not.
+    QString refusal(const QString &added, const QString &input) const
+    {
+        // The name is looked up only for a refusal.
+        auto caption = [this] { return fieldCaption(m_edit); };
+        if (HasControlChar(added))
+            return ControlCharMessage(caption());
+        if (qobject_cast<Dialog *>(m_edit->window()) && std::any_of(added.begin(), added.end(), IsRefusedChar))
+            return RefusedCharMessage(caption());
+        if (allowed) {
+            for (char32_t c : added.toUcs4())
+                if (!allowed(c))
+                    return caption() + QStringLiteral("只能输入") + allowedWhat + QStringLiteral("！");
+        }
+        if (limit <= 0)
+            return {};
+        if (!gbk::canEncode(added))
+            return gbk::unencodableMessage(caption(), added);
+        const int size = measure(input);
+        if (size > limit && size > measure(m_last))
+            return TooLongMessage(caption(), limit, unit);
+        return {};
+    }
+
     int measure(const QString &t) const
     {
-        if (m_unit == TextLimitUnit::GbkBytes)
+        if (unit == TextLimitUnit::GbkBytes)
             return gbk::length(t);
-        int n = 0;
-        for (qsizetype i = 0; i < t.size(); ++i)
-            if (!t.at(i).isLowSurrogate() || i == 0 || !t.at(i - 1).isHighSurrogate())
-                ++n;
-        return n;
+        return int(t.toUcs4().size());
+    }
+
+    void tellRefused()
+    {
+        if (!m_message.isEmpty())
+            tellRefusedEntry(m_edit, m_message);
     }
 
     QLineEdit *m_edit;
-    int m_limit;
-    TextLimitUnit m_unit;
     QString m_last;
+    mutable QString m_message;
 };
+
+EntryValidator *entryValidator(const QLineEdit *edit)
+{
+    return dynamic_cast<EntryValidator *>(const_cast<QValidator *>(edit->validator()));
+}
+
+// The box's entry rules, installed when it has none yet (replacing any other
+// validator when `replace`).
+EntryValidator *entryRules(QLineEdit *edit, bool replace)
+{
+    if (EntryValidator *v = entryValidator(edit))
+        return v;
+    if (edit->validator() && !replace)
+        return nullptr;
+    auto *v = new EntryValidator(edit);
+    edit->setValidator(v);
+    return v;
+}
 
 } // namespace
 
@@ -442,34 +509,44 @@ bool NumericEdit::event(QEvent *e)
     auto *validator = static_cast<NumericValidator *>(m_validator);
     const bool outer = m_inputDepth++ == 0;
     if (outer)
-        validator->refused = false;
+        validator->refused = NumberRefusal::None;
     const QString before = text();
     const bool handled = QLineEdit::event(e);
     --m_inputDepth;
     // Refused: a check said no and the box went back to its old text.
-    if (outer && validator->refused && text() == before)
-        tellRefused();
+    if (outer && validator->refused != NumberRefusal::None && text() == before) {
+        const QString caption = m_caption.isEmpty() ? fieldCaption(this) : m_caption;
+        switch (validator->refused) {
+        case NumberRefusal::NotNumber: tellRefused(NotNumberMessage(caption)); break;
+        case NumberRefusal::NotWhole: tellRefused(NotWholeNumberMessage(caption)); break;
+        case NumberRefusal::Decimals: tellRefused(DecimalsMessage(caption, m_decimals)); break;
+        default: tellRefused(RangeMessage(caption, m_min, m_max, m_decimals)); break;
+        }
+    }
     if (outer)
-        validator->refused = false;
+        validator->refused = NumberRefusal::None;
     return handled;
 }
 
-void NumericEdit::tellRefused()
+void NumericEdit::tellRefused(const QString &message)
 {
-    if (m_caption.isEmpty() || m_messagePending)
+    if (m_messagePending)
         return;
     // Shown once the event has finished, never from inside the validator or
     // the key handling, so the box is back at its old text first.
     m_messagePending = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, message] {
         m_messagePending = false;
         // The message takes the focus away for a moment; when it comes back
         // the box shows the text the operator had, not its reformatted value.
-        m_kept = Kept{text(), cursorPosition(), m_value};
-        showMessage(BoxKind::Error, RangeMessage(m_caption, m_min, m_max, m_decimals));
+        const bool hadFocus = hasFocus() || !QApplication::focusWidget();
+        if (hadFocus)
+            m_kept = Kept{text(), cursorPosition(), m_value};
+        showMessage(BoxKind::Error, message);
         // The box's window takes the keyboard back once the message has
-        // closed (without a window manager nobody else gives it back).
-        if (isVisible() && isEnabled()) {
+        // closed (without a window manager nobody else gives it back), when
+        // the focus was still on it.
+        if (hadFocus && isVisible() && isEnabled()) {
             window()->activateWindow();
             setFocus(Qt::OtherFocusReason);
         }
@@ -545,12 +622,41 @@ void NumericEdit::focusOutEvent(QFocusEvent *e)
     QLineEdit::focusOutEvent(e);
 }
 
+void tellRefusedEntry(QWidget *box, const QString &message)
+{
+    // One message per event, shown once the event has finished, never from
+    // inside the key or paste handling, so the box is back at its old text.
+    static const char *const pending = "refusalPending";
+    if (box->property(pending).toBool())
+        return;
+    box->setProperty(pending, true);
+    QPointer<QWidget> b(box);
+    QTimer::singleShot(0, box, [b, message] {
+        b->setProperty(pending, false);
+        // The focus goes back to the box only when it was there: a focus
+        // the operator moved on in the meantime stays where it is.
+        const bool hadFocus = b->hasFocus() || !QApplication::focusWidget();
+        showMessage(BoxKind::Error, message);
+        // The box's window takes the keyboard back once the message has
+        // closed (without a window manager nobody else gives it back).
+        if (b && hadFocus && b->isVisible() && b->isEnabled()) {
+            b->window()->activateWindow();
+            b->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+void guardTextEntry(QLineEdit *edit)
+{
+    entryRules(edit, false);
+}
+
 void setTextLimit(QLineEdit *edit, int limit, TextLimitUnit unit)
 {
     edit->setMaxLength(32767);   // the widest: the validator bounds the text
-    if (auto *old = dynamic_cast<TextLimitValidator *>(const_cast<QValidator *>(edit->validator())))
-        old->deleteLater();
-    edit->setValidator(limit > 0 ? new TextLimitValidator(edit, limit, unit) : nullptr);
+    EntryValidator *v = entryRules(edit, true);
+    v->limit = std::max(limit, 0);
+    v->unit = unit;
 }
 
 void setTextLimit(QComboBox *box, int limit, TextLimitUnit unit)
@@ -561,8 +667,93 @@ void setTextLimit(QComboBox *box, int limit, TextLimitUnit unit)
 
 int textLimit(const QLineEdit *edit)
 {
-    auto *v = dynamic_cast<const TextLimitValidator *>(edit->validator());
-    return v ? v->limit() : 0;
+    const EntryValidator *v = entryValidator(edit);
+    return v ? v->limit : 0;
+}
+
+void setAllowedCharacters(QLineEdit *edit, bool (*allowed)(char32_t), const QString &what)
+{
+    EntryValidator *v = entryRules(edit, true);
+    v->allowed = allowed;
+    v->allowedWhat = what;
+}
+
+QString NotNumberMessage(const QString &caption)
+{
+    return caption + QStringLiteral("只能输入数字！");
+}
+
+QString NotWholeNumberMessage(const QString &caption)
+{
+    return caption + QStringLiteral("只能输入整数！");
+}
+
+QString DecimalsMessage(const QString &caption, int decimals)
+{
+    return caption + QStringLiteral("最多只能输入 ") + QString::number(decimals) + QStringLiteral(" 位小数！");
+}
+
+QString ControlCharMessage(const QString &caption)
+{
+    return caption + QStringLiteral("不能含有换行符、制表符等控制字符！");
+}
+
+QString RefusedCharMessage(const QString &caption)
+{
+    return caption + QStringLiteral("不能含有字符“|”或“^”！");
+}
+
+QString TooLongMessage(const QString &caption, int limit, TextLimitUnit unit)
+{
+    if (unit == TextLimitUnit::Characters)
+        return caption + QStringLiteral("最多只能输入 ") + QString::number(limit) + QStringLiteral(" 个字符！");
+    return caption + QStringLiteral("最多只能输入 ") + QString::number(limit)
+         + QStringLiteral(" 个字节（一个汉字占 2 个字节）！");
+}
+
+namespace {
+
+const char *const CaptionProperty = "fieldCaption";
+
+// A label's text as a field name: "费        率：" gives "费率".
+QString captionOfLabel(const QString &text)
+{
+    QString t;
+    for (QChar c : text)
+        if (!c.isSpace() && c != u'&' && c != u'*' && c != u'：' && c != u':')
+            t += c;
+    return t;
+}
+
+} // namespace
+
+void setFieldCaption(QWidget *box, const QString &caption)
+{
+    box->setProperty(CaptionProperty, caption);
+}
+
+QString fieldCaption(const QWidget *box)
+{
+    // The box itself, or the drop-down whose edit it is.
+    QList<const QWidget *> boxes{box};
+    if (auto *cb = qobject_cast<const QComboBox *>(box->parentWidget()); cb && cb->lineEdit() == box)
+        boxes << cb;
+    for (const QWidget *b : boxes) {
+        const QString set = b->property(CaptionProperty).toString();
+        if (!set.isEmpty())
+            return set;
+    }
+    for (const QLabel *l : box->window()->findChildren<QLabel *>()) {
+        if (l->buddy() && boxes.contains(l->buddy())) {
+            const QString c = captionOfLabel(l->text());
+            if (!c.isEmpty())
+                return c;
+        }
+    }
+    for (const QWidget *b : boxes)
+        if (!b->accessibleName().isEmpty())
+            return b->accessibleName();
+    return QStringLiteral("输入的内容");
 }
 
 bool checkGbkText(const QString &text, const QString &caption, QWidget *focus)

@@ -21,7 +21,14 @@ namespace ui {
 // - Enter in an entry control moves to the next control of the focus chain;
 //   on a button it clicks the button. A form may say where Enter goes from a
 //   given control (setEnterTarget) or handle it itself (setEnterHandler).
-// - "|" and "^" are refused in every text field of the form.
+// - "|" and "^" are refused in every text field of the form: a typed one is
+//   dropped without a word, as the forms always did; a paste, drop or
+//   input-method text holding one is refused whole with a message.
+// - Every single-line box of the form takes its text through the entry
+//   rules (guardTextEntry): no line break, tab or other control character,
+//   however it comes in.
+// - Every label of the form shows its text as plain text, so a stored name
+//   such as "<b>广州</b>" shows as those characters.
 class Dialog : public QDialog {
     Q_OBJECT
 public:
@@ -74,6 +81,26 @@ void WidenColumnsToTitles(QTableView *view);
 // "货物件数必须在 1 到 9,999 之间！" (the ends shown with `decimals` decimals).
 QString RangeMessage(const QString &caption, Currency minimum, Currency maximum, int decimals);
 
+// How a text box counts its limit.
+enum class TextLimitUnit {
+    GbkBytes,     // bytes in GBK: a Chinese character counts 2, ASCII 1
+    Characters,   // characters, whatever their width
+};
+
+// The messages of refused entries, each naming the field.
+QString NotNumberMessage(const QString &caption);        // "货物件数只能输入数字！"
+QString NotWholeNumberMessage(const QString &caption);   // "费率只能输入整数！"
+QString DecimalsMessage(const QString &caption, int decimals);   // "代收货款最多只能输入 2 位小数！"
+QString ControlCharMessage(const QString &caption);      // a line break, tab or other control character
+QString RefusedCharMessage(const QString &caption);      // "|" or "^"
+QString TooLongMessage(const QString &caption, int limit, TextLimitUnit unit);
+
+// The field's name in messages: the caption set with setFieldCaption, else
+// the text of the label whose buddy the box is (or the drop-down the box
+// belongs to) without blanks, "：" and "*", else "输入的内容".
+QString fieldCaption(const QWidget *box);
+void setFieldCaption(QWidget *box, const QString &caption);
+
 // A numeric edit with the display format ",0.00;(,0.00)" (decimals 2) or
 // ",0;(,0)" (decimals 0): grouped thousands, negatives in parentheses. While
 // it has the focus it shows the plain number for typing.
@@ -88,12 +115,15 @@ QString RangeMessage(const QString &caption, Currency minimum, Currency maximum,
 // opener's or a computed total), so a form checks the range again at save
 // with checkRange().
 //
-// A box with a caption also says why it refused: after the key, paste, drop
-// or input-method event that the box refused has finished, it shows
-// RangeMessage() for its caption and range as an error box (one box per
-// refused event) and keeps the focus. Every refused change counts, a
-// letter typed on its own as much as a pasted "12abc". A box without a
-// caption refuses silently.
+// The box also says why it refused: after the key, paste, drop or
+// input-method event that the box refused has finished, it shows one error
+// box (one per refused event) naming the field (its caption, else
+// fieldCaption()) and keeps the focus and the old text. A text that is no
+// number says NotNumberMessage(), a point in a whole-number box
+// NotWholeNumberMessage(), too many decimals DecimalsMessage(), a number
+// outside the range (a minus where no negatives are taken included)
+// RangeMessage(). Every refused change counts, a letter typed on its own as
+// much as a pasted "12abc".
 class NumericEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -110,7 +140,7 @@ public:
     Currency maximum() const { return m_max; }
     // Negatives down to minus the ceiling (on), or none (off).
     void setAllowNegative(bool on);
-    // The field's name in messages; empty (the default) keeps refusals silent.
+    // The field's name in messages; empty (the default): fieldCaption().
     void setCaption(const QString &caption) { m_caption = caption; }
     QString caption() const { return m_caption; }
 
@@ -139,7 +169,7 @@ protected:
 
 private:
     void showFormatted();
-    void tellRefused();
+    void tellRefused(const QString &message);
     QValidator *m_validator = nullptr;
     QString m_caption;
     int m_inputDepth = 0;
@@ -154,24 +184,40 @@ private:
     bool m_editing = false;
 };
 
-// How a text box counts its limit.
-enum class TextLimitUnit {
-    GbkBytes,     // bytes in GBK: a Chinese character counts 2, ASCII 1
-    Characters,   // characters, whatever their width
-};
-
-// Bounds what the operator types, pastes, drops or commits through an input
-// method into a text box (a QLineEdit, or the edit of an editable QComboBox):
-// a change that would make the text longer than `limit` is refused whole and
-// the box keeps its old text; so is a character that GBK cannot hold (the
-// system's texts are GBK). A text the program puts into the box (a stored
-// value longer than the limit) stays exactly as it is; the operator may
-// shorten it but not lengthen it. Replaces the box's maxLength (set to the
-// widest) and any validator. A limit of 0 or less removes the bound.
+// The entry rules of a single-line text box (a QLineEdit, or the edit of an
+// editable QComboBox). They judge the operator's change (what is typed,
+// pasted, dropped or committed through an input method), never a text the
+// program puts into the box, which stays exactly as it is. A change that
+// breaks a rule is refused whole, the box keeps its old text and, once the
+// event has finished, one error box says why, naming the field
+// (fieldCaption()); the focus stays on the box. The rules, in this order:
+// - no line break, carriage return, tab or other control character
+//   (ControlCharMessage);
+// - in a box of a form (ui::Dialog), no "|" or "^" (RefusedCharMessage);
+// - with declared characters, only those (setAllowedCharacters);
+// - with a limit, no character that GBK cannot hold (the system's files and
+//   texts are GBK) and no text longer than the limit (TooLongMessage); a
+//   stored value longer than the limit may be shortened, not lengthened.
+// guardTextEntry gives a box the first rules without a limit; ui::Dialog
+// does so for every box it holds that has no validator of its own.
+void guardTextEntry(QLineEdit *edit);
+// Bounds a box: the rules above with `limit`. Replaces the box's maxLength
+// (set to the widest) and any validator. A limit of 0 or less removes the
+// bound and keeps the other rules.
 void setTextLimit(QLineEdit *edit, int limit, TextLimitUnit unit = TextLimitUnit::GbkBytes);
 void setTextLimit(QComboBox *box, int limit, TextLimitUnit unit = TextLimitUnit::GbkBytes);
 // The limit set on a box, 0 when none.
 int textLimit(const QLineEdit *edit);
+// Declares the only characters a box takes (a code of digits and letters):
+// `allowed` judges each character of a change; a refused change shows
+// caption + "只能输入" + `what` + "！". Keeps the box's limit.
+void setAllowedCharacters(QLineEdit *edit, bool (*allowed)(char32_t), const QString &what);
+
+// Tells the operator why a box refused a change: `message` as an error box
+// once the event has finished (one box however often it is asked during
+// the event), then the focus back on the box. For a form's own key rule;
+// the entry rules and NumericEdit call it themselves.
+void tellRefusedEntry(QWidget *box, const QString &message);
 
 // At save, for a text bound for a GBK file: when GBK cannot hold a character
 // of text, shows gbk::unencodableMessage(caption, text) as an error box,

@@ -344,6 +344,37 @@ private slots:
         QTest::newRow("operator name in Extension B") << true << "extB" << login
                                                       << QStringLiteral("操作员名称中的字符“\U00020BB7”无法保存，请改用其他字符！")
                                                       << QStringLiteral("错误");
+        // A line in the name would split "rarezi.ini" [login].
+        QTest::newRow("operator name with a line break") << true << "operatorBreak" << login
+                                                         << QStringLiteral("操作员名称不能含有换行符、制表符等控制字符！")
+                                                         << QStringLiteral("错误");
+        QTest::newRow("operator name of 21 bytes") << true << "operatorLong" << login
+                                                   << QStringLiteral("操作员名称最多只能输入 20 个字节（一个汉字占 2 个字节）！")
+                                                   << QStringLiteral("错误");
+        // The branch dialog's limits and characters for the same columns.
+        const int company = int(ConfirmOutcome::CompanyRefused);
+        const QString emoji = QStringLiteral("中的字符“😀”无法保存，请改用其他字符！");
+        QTest::newRow("branch name of 21 characters") << true << "netNameLong" << company
+                                                      << QStringLiteral("网点名称最多只能输入 20 个字节（一个汉字占 2 个字节）！")
+                                                      << QStringLiteral("错误");
+        QTest::newRow("company name of 300 characters") << true << "companyLong" << company
+                                                        << QStringLiteral("公司名称最多只能输入 50 个字节（一个汉字占 2 个字节）！")
+                                                        << QStringLiteral("错误");
+        QTest::newRow("emoji in the company name") << true << "emoji:companyName" << company << "公司名称" + emoji << QStringLiteral("错误");
+        QTest::newRow("emoji in the branch name") << true << "emoji:netName" << company << "网点名称" + emoji << QStringLiteral("错误");
+        QTest::newRow("emoji in the short name") << true << "emoji:shortName" << company << "网点简称" + emoji << QStringLiteral("错误");
+        QTest::newRow("emoji in the mnemonic") << true << "emoji:mnemonicCode" << company << "助记码" + emoji << QStringLiteral("错误");
+        QTest::newRow("emoji in the company short name") << true << "emoji:gsShortName" << company << "公司简称" + emoji << QStringLiteral("错误");
+        QTest::newRow("Extension B in the branch name") << true << "extB:netName" << company
+                                                        << QStringLiteral("网点名称中的字符“\U00020000”无法保存，请改用其他字符！")
+                                                        << QStringLiteral("错误");
+        QTest::newRow("emoji in the code") << true << "emoji:netCode" << company << QStringLiteral("网点代码只能输入数字！") << QStringLiteral("错误");
+        QTest::newRow("letter in the code") << true << "codeLetter" << company << QStringLiteral("网点代码只能输入数字！") << QStringLiteral("错误");
+        QTest::newRow("code of five digits") << true << "codeLong" << company << QStringLiteral("网点代码最多只能输入 4 个字符！") << QStringLiteral("错误");
+        QTest::newRow("tab in the mnemonic") << true << "mnemonicTab" << company
+                                             << QStringLiteral("助记码不能含有换行符、制表符等控制字符！") << QStringLiteral("错误");
+        QTest::newRow("two-character short name") << true << "shortLong" << company
+                                                  << QStringLiteral("网点简称最多只能输入 1 个字符！") << QStringLiteral("错误");
     }
     void refusals()
     {
@@ -368,6 +399,22 @@ private slots:
         if (field == u"operator") l.operatorName = QStringLiteral(" ");
         if (field == u"emoji") l.operatorName = QStringLiteral("张😀");
         if (field == u"extB") l.operatorName = QStringLiteral("\U00020BB7野");
+        if (field == u"operatorBreak") l.operatorName = QStringLiteral("管理员\nrounds=1");
+        if (field == u"operatorLong") l.operatorName = QStringLiteral("岱禾物流公司管理员甲a");
+        if (field == u"netNameLong") c.netName = QString(21, u'a');
+        if (field == u"companyLong") c.companyName = QString(300, u'岱');
+        if (field.startsWith(u"emoji:") || field.startsWith(u"extB:")) {
+            const QString bad = field.startsWith(u"emoji:") ? QStringLiteral("😀") : QStringLiteral("\U00020000");
+            const QString which = field.section(u':', 1);
+            QString *t = which == u"companyName" ? &c.companyName : which == u"netName" ? &c.netName
+                       : which == u"shortName" ? &c.shortName : which == u"netCode" ? &c.netCode
+                       : which == u"mnemonicCode" ? &c.mnemonicCode : &c.gsShortName;
+            *t = which == u"shortName" || which == u"netCode" ? bad : QStringLiteral("岱") + bad;
+        }
+        if (field == u"codeLetter") c.netCode = QStringLiteral("20a1");
+        if (field == u"codeLong") c.netCode = QStringLiteral("20011");
+        if (field == u"mnemonicTab") c.mnemonicCode = QStringLiteral("SH\tWD");
+        if (field == u"shortLong") c.shortName = QStringLiteral("沪京");
         ui::MessageRecorder rec;
         QCOMPARE(int(ConfirmSetup(connected ? &dm.ADOC : nullptr, dir.dir(), pages, c, FeeParams{}, l)), outcome);
         QCOMPARE(rec.boxes.size(), size_t(1));

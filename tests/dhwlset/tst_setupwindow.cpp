@@ -6,6 +6,7 @@
 #include "freight/shell/LoginSettings.h"
 #include "platform/db/Db.h"
 #include "platform/ui/MessageSink.h"
+#include "tests/support/EntryWalk.h"
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
@@ -297,6 +298,133 @@ private slots:
         QCOMPARE(st.toInt(QStringLiteral("collmonnoin")), 0);
         QCOMPARE(st.toInt(QStringLiteral("Maintenancefeerate")), 10 * 1024 + 500);
         QVERIFY(ReadLoginSettings(s.dir.file(QStringLiteral("rarezi.ini"))).matches(QStringLiteral("pw")));
+    }
+
+    // Every single-line box on every page, found by walking the window: a
+    // pasted line break, "|" and "^" are refused with the field's message.
+    void everyBoxRefusesPastedBreaks()
+    {
+        Setup s;
+        ui::MessageRecorder rec;
+        s.test();
+        QStringList faults;
+        int pages = 0;
+        for (int i = 0; i < s.tabs()->count(); ++i) {
+            if (!s.tabs()->isTabVisible(i))
+                continue;
+            s.tabs()->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            ++pages;
+            for (const QString &f : entrywalk::walk(s.w.get(), rec))
+                faults << s.tabs()->tabText(i) + QStringLiteral(": ") + f;
+        }
+        QCOMPARE(pages, 4);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    // 操作员名称 pasted as "管理员⏎rounds=1" would put a line into
+    // "rarezi.ini" [login] and lock the branch out: refused with its
+    // message; the same name reaching "确认" another way is refused there.
+    // The file stays byte for byte.
+    void operatorNameLineBreak()
+    {
+        Setup s;
+        ui::MessageRecorder rec;
+        const QString ini = s.dir.file(QStringLiteral("rarezi.ini"));
+        s.dir.writeRarezi(1);
+        const QByteArray before = [&] { QFile f(ini); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        s.test();
+        auto *name = s.get<QLineEdit>("RE_opername");
+        s.tabs()->setCurrentWidget(s.get("TabSheet5"));
+        const QStringList shown = entrywalk::pasteInto(name, QStringLiteral("管理员\nrounds=1"), rec);
+        QCOMPARE(shown, QStringList{QStringLiteral("操作员名称不能含有换行符、制表符等控制字符！")});
+        QCOMPARE(name->text(), QStringLiteral("岱禾公司"));
+        QCOMPARE(QApplication::focusWidget(), name);
+
+        s.get<QLineEdit>("RE_companyname")->setText(QStringLiteral("岱禾物流"));
+        s.get<QLineEdit>("RE_netname")->setText(QStringLiteral("广州"));
+        s.get<QLineEdit>("RE_shortname")->setText(QStringLiteral("穗"));
+        s.get<QLineEdit>("RE_password")->setText(QStringLiteral("pw"));
+        s.get<QLineEdit>("RE_password2")->setText(QStringLiteral("pw"));
+        name->setText(QStringLiteral("管理员\nrounds=1"));
+        rec.clear();
+        s.get<QPushButton>("RBB_ok")->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("操作员名称不能含有换行符、制表符等控制字符！")});
+        QCOMPARE(s.tabs()->currentWidget(), s.get("TabSheet5"));
+        QVERIFY(s.started.isEmpty());
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    // The company page takes what the branch dialog takes for the same
+    // columns, and the fee boxes say why they refuse: each refusal with its
+    // message, the box keeping its text.
+    void companyAndFeeRefusals_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("message");
+        const QString emoji = QStringLiteral("中的字符“😀”无法保存，请改用其他字符！");
+        QTest::newRow("21-character branch name pasted") << "RE_netname" << "paste" << QString(21, u'a')
+                                                         << "网点名称最多只能输入 20 个字节（一个汉字占 2 个字节）！";
+        QTest::newRow("21st character typed") << "RE_netname" << "type" << QString(21, u'a')
+                                              << "网点名称最多只能输入 20 个字节（一个汉字占 2 个字节）！";
+        QTest::newRow("300 characters of company name") << "RE_companyname" << "paste" << QString(300, u'岱')
+                                                        << "公司名称最多只能输入 50 个字节（一个汉字占 2 个字节）！";
+        QTest::newRow("emoji in the company name") << "RE_companyname" << "paste" << "😀" << "公司名称" + emoji;
+        QTest::newRow("emoji in the branch name") << "RE_netname" << "paste" << "😀" << "网点名称" + emoji;
+        QTest::newRow("emoji in the short name") << "RE_shortname" << "paste" << "😀" << "网点简称" + emoji;
+        QTest::newRow("emoji in the code") << "RE_netcode" << "paste" << "😀" << "网点代码只能输入数字！";
+        QTest::newRow("letter typed into the code") << "RE_netcode" << "type" << "a" << "网点代码只能输入数字！";
+        QTest::newRow("emoji in the mnemonic") << "RE_Mnemoniccode" << "paste" << "😀" << "助记码" + emoji;
+        QTest::newRow("emoji in the company short name") << "RE_gsshortname" << "paste" << "😀" << "公司简称" + emoji;
+        QTest::newRow("emoji in the operator name") << "RE_opername" << "paste" << "😀" << "操作员名称" + emoji;
+        QTest::newRow("second short-name character") << "RE_shortname" << "type" << "沪京" << "网点简称最多只能输入 1 个字符！";
+        QTest::newRow("1001 pasted as a minimum") << "RNE_dshkmin" << "paste" << "1001"
+                                                  << "代收款手续费最小值必须在 0 到 1,000 之间！";
+        QTest::newRow("1001 typed as a threshold") << "RzNumericEdit2" << "type" << "1001" << "保值费参数二必须在 0 到 1,000 之间！";
+        QTest::newRow("11 as a rate") << "RNE_bzffl" << "paste" << "11" << "保值费费率必须在 0 到 10 之间！";
+        QTest::newRow("1.5 as a rate") << "RNE_dshkfl" << "type" << "1.5" << "代收款手续费费率只能输入整数！";
+        QTest::newRow("-5 as a rate") << "RNE_dshkfl" << "type" << "-5" << "代收款手续费费率必须在 0 到 10 之间！";
+        QTest::newRow("letter as a minimum") << "RNE_bzfmin" << "type" << "x" << "保值费最小值只能输入数字！";
+        QTest::newRow("emoji as a minimum") << "RNE_bzfmin" << "paste" << "😀" << "保值费最小值只能输入数字！";
+    }
+    void companyAndFeeRefusals()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, how);
+        QFETCH(QString, added);
+        QFETCH(QString, message);
+        Setup s;
+        ui::MessageRecorder rec;
+        s.test();
+        auto *e = s.get<QLineEdit>(box.toLatin1().constData());
+        QVERIFY(e);
+        for (int i = 0; i < s.tabs()->count(); ++i)
+            if (s.tabs()->widget(i)->isAncestorOf(e))
+                s.tabs()->setCurrentIndex(i);
+        if (box == u"RzNumericEdit2")
+            s.get<QComboBox>("RzComboBox2")->setCurrentIndex(1);   // the threshold shows in "值判断"
+        QStringList shown;
+        if (how == u"paste") {
+            shown = entrywalk::pasteInto(e, added, rec);
+        } else {
+            e->setFocus();
+            if (qobject_cast<ui::NumericEdit *>(e))
+                e->selectAll();   // typed over, as on entering the box
+            else
+                e->end(false);
+            rec.clear();
+            typeText(e, added);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            shown = rec.texts();
+        }
+        QCOMPARE(shown, QStringList{message});
+        QCOMPARE(rec.boxes.back().kind, ui::BoxKind::Error);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e));
     }
 
     void closeWritesNothing()

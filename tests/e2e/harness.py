@@ -512,6 +512,35 @@ def htm_rows(path):
     return [[cell[1].strip() for cell in row] for row in parser.rows]
 
 
+_clipboard = []
+
+
+def put_clipboard(text):
+    """Puts text on the X clipboard as another program does: xclip, run in
+    the foreground, serves it until the test ends it (or a next text takes
+    its place). An operator's ctrl+v then pastes it."""
+    clear_clipboard()
+    p = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p.stdin.write(text.encode("utf-8"))
+    p.stdin.close()
+    _clipboard.append(p)
+    wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                                    timeout=5).stdout.decode("utf-8") == text, 10, "the text on the clipboard")
+
+
+def clear_clipboard():
+    """Ends the xclip processes this test started."""
+    while _clipboard:
+        p = _clipboard.pop()
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
 def screenshot(name):
     path = os.path.join(OUT, name + ".png")
     subprocess.run(["import", "-window", "root", path], check=True)
@@ -521,7 +550,10 @@ def screenshot(name):
 def run(test):
     """Runs a test function, prints its outcome and exits with its status."""
     try:
-        test()
+        try:
+            test()
+        finally:
+            clear_clipboard()
     except Exception:
         import traceback
         traceback.print_exc()

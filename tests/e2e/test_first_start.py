@@ -84,7 +84,8 @@ def test_first_start():
         wait_for(lambda: text_of(by_id(app, "RE_Mnemoniccode")) == "GZWD", 10, "the mnemonic code GZWD")
         shortname = by_id(app, "RE_shortname")
         enter_text(shortname, "穗")
-        type_text("城")   # a second character is refused
+        type_text("城")   # a second character is refused, saying why
+        answer(app, "网点简称最多只能输入 1 个字符！")
         enter_text(by_id(app, "RE_gsshortname"), "岱禾")
         assert text_of(shortname) == "穗", text_of(shortname)
         screenshot("first-start-2-company")

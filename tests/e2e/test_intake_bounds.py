@@ -81,16 +81,16 @@ def test_intake_bounds():
     wait_for(lambda: text_of(freight) in ("100", "100.00"), what="the freight without its sign")
 
     # "12abc" pasted (copied from the remark box): refused whole with the
-    # message, the old text stays.
+    # message that only digits are taken, the old text stays.
     remark = by_id(form, "RzEdit15")
     set_text(remark, "12abc")
     key("ctrl+a", "ctrl+c")
     click(freight)
     wait_focus(app, "RzNumericEdit6")
     key("ctrl+a", "ctrl+v")
-    wait_message(app, MONEY_RANGE % "总运费")
+    wait_message(app, "总运费只能输入数字！")
     screenshot("intake-bounds-paste")
-    ok_box(app, MONEY_RANGE % "总运费")
+    ok_box(app, "总运费只能输入数字！")
     only_box_was(app)
     wait_focus(app, "RzNumericEdit6")
     wait_for(lambda: text_of(freight) in ("100", "100.00"), what="the freight kept after the paste")

@@ -1,12 +1,12 @@
 """The setup program refuses what its files and rows cannot hold, as the
-operator sees it: a fee figure past its bound is not taken while typing, a
-second short-name character is refused, and an operator name with a
-character that the GBK file "rarezi.ini" cannot hold is refused with a
-message; nothing is written until the name is mended."""
-import os
-
+operator sees it, each refusal with its message and the box keeping its
+text: a 21-character branch name and an emoji pasted (from another program,
+over the X clipboard), a letter in the branch code, a second short-name
+character, "1001" in a fee box, and an operator name pasted as
+"管理员⏎rounds=1", which would lock the branch out of the main program.
+"rarezi.ini" keeps its bytes; nothing is written to the database."""
 from harness import (ProgramDir, Program, run, wait_message, press, by_id, by_name, screenshot, wait_for,
-                     set_text, type_text, key, click, text_of, windows)
+                     set_text, type_text, key, click, text_of, windows, showing, put_clipboard)
 
 
 def ok_button(box):
@@ -18,43 +18,73 @@ def ok_button(box):
     raise AssertionError("no OK button in the message box")
 
 
+def refused(app, text, shot):
+    box = wait_message(app, text)
+    screenshot(shot)
+    press(ok_button(box))
+    wait_for(lambda: not any(w is not None and w.description == "id=MessageBox" and showing(w)
+                             for w in windows(app)), 10, "the message box to close")
+
+
+def paste(app, node, text):
+    put_clipboard(text)
+    click(node)
+    key("End", "ctrl+v")
+
+
 def test_setup_refusals():
     pdir = ProgramDir()
     pdir.write_ini("[database]\ndatabasetype=1\n")
+    with open(pdir.path("rarezi.ini"), "rb") as f:
+        before = f.read()
     prog = Program(pdir, name="dhwlset")
     try:
         app = prog.app()
         press(by_id(app, "RBB_test"))
         wait_for(lambda: text_of(by_id(app, "RzLabel54")) == "页号：2/4", 20, "the company page")
         set_text(by_id(app, "RE_companyname"), "岱禾物流有限公司")
-        set_text(by_id(app, "RE_netname"), "广州网点")
+
+        netname = by_id(app, "RE_netname")
+        set_text(netname, "广州网点")
+        paste(app, netname, "a" * 21)
+        refused(app, "网点名称最多只能输入 20 个字节（一个汉字占 2 个字节）！", "setup-refusals-name-too-long")
+        paste(app, netname, "😀")
+        refused(app, "网点名称中的字符“😀”无法保存，请改用其他字符！", "setup-refusals-emoji")
+        assert text_of(netname) == "广州网点", text_of(netname)
+
         shortname = by_id(app, "RE_shortname")
         set_text(shortname, "穗")
         type_text("城")   # one character only
-        wait_for(lambda: text_of(shortname) == "穗", 5, "the short name to stay one character")
+        refused(app, "网点简称最多只能输入 1 个字符！", "setup-refusals-short-name")
+        assert text_of(shortname) == "穗", text_of(shortname)
+
+        netcode = by_id(app, "RE_netcode")
+        click(netcode)
+        key("End")
+        type_text("a")
+        refused(app, "网点代码只能输入数字！", "setup-refusals-code")
+        assert text_of(netcode) == "2001", text_of(netcode)
         set_text(by_id(app, "RE_gsshortname"), "岱禾")
 
-        # The valuation minimum takes 0 to 1000: the fourth digit of 5000 is refused.
+        # The valuation minimum takes 0 to 1000: "1001" pasted is refused whole.
         click(by_name(app, "物流参数", role="page tab"))
         minimum = by_id(app, "RNE_bzfmin")
+        put_clipboard("1001")
         click(minimum)
-        key("ctrl+a")
-        type_text("5000")
-        wait_for(lambda: text_of(minimum) == "500", 5, "the minimum to stop at 500")
+        key("ctrl+a", "ctrl+v")
+        refused(app, "保值费最小值必须在 0 到 1,000 之间！", "setup-refusals-fee")
+        wait_for(lambda: text_of(minimum) in ("2", "2.00"), 5, "the minimum kept at 2")
 
         click(by_name(app, "登录设置", role="page tab"))
-        set_text(by_id(app, "RE_opername"), "张😀")
-        set_text(by_id(app, "RE_password"), "Gz2001pw")
-        set_text(by_id(app, "RE_password2"), "Gz2001pw")
-        press(by_id(app, "RBB_ok"))
-        box = wait_message(app, "操作员名称中的字符“😀”无法保存，请改用其他字符！")
-        screenshot("setup-refusals-operator-name")
-        press(ok_button(box))
-        wait_for(lambda: not any(w is not None and w.description == "id=MessageBox" for w in windows(app)), 10,
-                 "the message box to close")
+        opername = by_id(app, "RE_opername")
+        put_clipboard("管理员\nrounds=1")
+        click(opername)
+        key("ctrl+a", "ctrl+v")
+        refused(app, "操作员名称不能含有换行符、制表符等控制字符！", "setup-refusals-operator-line-break")
+        assert text_of(opername) == "岱禾公司", text_of(opername)
         assert prog.running()
-        ini = pdir.read_ini()
-        assert "[login]" not in ini.lower() and "张" not in ini, ini
+        with open(pdir.path("rarezi.ini"), "rb") as f:
+            assert f.read() == before
         assert pdir.query("select count(*) from t_netinfo") == [(0,)]
         assert pdir.query("select count(*) from t_setting") == [(0,)]
     finally:

@@ -5,6 +5,7 @@
 #include "platform/text/IniFile.h"
 
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +139,60 @@ private slots:
         QVERIFY(back.contains(QStringLiteral("[login]\r\noperator=岱禾公司\r\n")));
         IniFile again(path);
         QCOMPARE(again.readString(QStringLiteral("login"), QStringLiteral("operator")), QStringLiteral("岱禾公司"));
+    }
+
+    // A value with a line break would split its line: "灯具\n5=注入" read
+    // back gives slot 5 "注入". The writer takes no such value, and the save
+    // then writes nothing at all, naming the file and the key; other values
+    // written before it are not written either.
+    void iniRefusesControlCharacters_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line feed") << "hwname" << "3" << "灯具\n5=注入";
+        QTest::newRow("carriage return") << "hwname" << "3" << "灯具\r[bzname]";
+        QTest::newRow("return and line feed") << "zzwd" << "wd1" << "宁波\r\nwd2=伪造";
+        QTest::newRow("tab") << "login" << "operator" << "管理员\t";
+        QTest::newRow("other control") << "hwname" << "3" << QStringLiteral("灯具\u0001");
+        QTest::newRow("line separator") << "hwname" << "3" << QStringLiteral("灯具\u2028假");
+        QTest::newRow("in the key") << "hwname" << "3\n4" << "灯具";
+        QTest::newRow("in the section") << "hwname]\n[bzname" << "3" << "灯具";
+    }
+    void iniRefusesControlCharacters()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("dezu.ini"));
+        const QByteArray old = gbk::bytes(QStringLiteral("[hwname]\r\n3=电器\r\n[bzname]\r\n0=纸箱\r\n"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("hwname"), QStringLiteral("4"), QStringLiteral("服装"));
+        ini.writeString(section, key, value);
+        QCOMPARE(ini.readString(QStringLiteral("hwname"), QStringLiteral("3")), QStringLiteral("电器"));
+        QVERIFY(!ini.save());
+        QVERIFY2(ini.errorText().contains(QDir::toNativeSeparators(path)), qPrintable(ini.errorText()));
+        QVERIFY2(ini.errorText().contains(key), qPrintable(ini.errorText()));
+        QVERIFY2(ini.errorText().contains(QStringLiteral("控制字符")), qPrintable(ini.errorText()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("dezu.ini")});
+    }
+    void controlCharacters()
+    {
+        for (QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(u'\t'), QChar(u'\v'), QChar(0x7f), QChar(0x85), QChar(0x2029)})
+            QVERIFY2(IsControlChar(c), qPrintable(QString::number(c.unicode(), 16)));
+        for (QChar c : {QChar(u' '), QChar(u'a'), QChar(u'张'), QChar(0x3000), QChar(u'|')})
+            QVERIFY(!IsControlChar(c));
+        QVERIFY(HasControlChar(QStringLiteral("宁波\nwd2")));
+        QVERIFY(!HasControlChar(QStringLiteral("宁波 wd2")));
     }
 };
 

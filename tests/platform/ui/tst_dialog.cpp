@@ -8,6 +8,9 @@
 #include <QInputMethodEvent>
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -198,10 +201,10 @@ private slots:
         QVERIFY(money->checkRange(QStringLiteral("声明价值")));
     }
 
-    // A box with a caption tells the operator why it refused a change: one
-    // error box naming the field and its range, shown after the event, the
-    // old text kept and the focus left on the box. A change it takes, or a
-    // box without a caption, shows nothing.
+    // A number box tells the operator why it refused a change: one error box
+    // naming the field (its caption, else its label) and what was wrong,
+    // shown after the event, the old text kept and the focus left on the
+    // box. A change it takes shows nothing.
     void numericRefusalTellsWhy_data()
     {
         QTest::addColumn<QString>("how");       // "type", "paste" or "commit" (input method)
@@ -213,17 +216,23 @@ private slots:
         const QString money = QStringLiteral("总运费必须在 0.00 到 99,999,999.99 之间！");
         const QString pieces = QStringLiteral("货物件数必须在 0 到 9,999 之间！");
         QTest::newRow("minus typed into a box without negatives") << "type" << "-" << 2 << "" << "总运费" << money;
-        QTest::newRow("12abc pasted") << "paste" << "12abc" << 2 << "" << "总运费" << money;
-        QTest::newRow("1e5 pasted") << "paste" << "1e5" << 2 << "" << "总运费" << money;
+        QTest::newRow("12abc pasted") << "paste" << "12abc" << 2 << "" << "总运费" << "总运费只能输入数字！";
+        QTest::newRow("1e5 pasted") << "paste" << "1e5" << 2 << "" << "总运费" << "总运费只能输入数字！";
         QTest::newRow("15 digits pasted") << "paste" << "123456789012345" << 2 << "" << "总运费" << money;
         QTest::newRow("20 digits pasted") << "paste" << "12345678901234567890" << 2 << "" << "总运费" << money;
+        QTest::newRow("-5 pasted into a box without negatives") << "paste" << "-5" << 0 << "10" << "费率" << "费率必须在 0 到 10 之间！";
         QTest::newRow("one above the ceiling typed") << "type" << "0" << 0 << "9999" << "货物件数" << pieces;
-        QTest::newRow("letter typed on its own") << "type" << "a" << 0 << "9999" << "货物件数" << pieces;
-        QTest::newRow("point in a whole-number box") << "type" << "." << 0 << "9999" << "货物件数" << pieces;
-        QTest::newRow("12abc committed by an input method") << "commit" << "12abc" << 2 << "" << "总运费" << money;
+        QTest::newRow("1001 pasted into a box up to 1000") << "paste" << "1001" << 0 << "1000" << "最小值" << "最小值必须在 0 到 1,000 之间！";
+        QTest::newRow("letter typed on its own") << "type" << "a" << 0 << "9999" << "货物件数" << "货物件数只能输入数字！";
+        QTest::newRow("point in a whole-number box") << "type" << "." << 0 << "9999" << "货物件数" << "货物件数只能输入整数！";
+        QTest::newRow("1.5 pasted into a whole-number box") << "paste" << "1.5" << 0 << "10" << "费率" << "费率只能输入整数！";
+        QTest::newRow("a third decimal pasted") << "paste" << "1.234" << 2 << "" << "总运费" << "总运费最多只能输入 2 位小数！";
+        QTest::newRow("minus inside a number") << "paste" << "12-3" << 2 << "" << "总运费" << money;
+        QTest::newRow("line break pasted") << "paste" << "12\n3" << 2 << "" << "总运费" << "总运费只能输入数字！";
+        QTest::newRow("12abc committed by an input method") << "commit" << "12abc" << 2 << "" << "总运费" << "总运费只能输入数字！";
         QTest::newRow("a digit taken") << "type" << "5" << 0 << "99999" << "货物件数" << "";
         QTest::newRow("a number pasted and taken") << "paste" << "1,234.56" << 2 << "" << "总运费" << "";
-        QTest::newRow("no caption: refused silently") << "paste" << "12abc" << 2 << "" << "" << "";
+        QTest::newRow("no caption: the label names the field") << "paste" << "12abc" << 2 << "" << "" << "代收货款只能输入数字！";
     }
     void numericRefusalTellsWhy()
     {
@@ -235,6 +244,8 @@ private slots:
         QFETCH(QString, message);
         ui::Dialog d;
         auto *n = new ui::NumericEdit(&d, decimals);
+        auto *label = new QLabel(QStringLiteral("代收货款："), &d);
+        label->setBuddy(n);
         auto *other = new QLineEdit(&d);
         if (!maximum.isEmpty())
             n->setRange(Currency(), Currency::fromString(maximum));
@@ -267,7 +278,7 @@ private slots:
         QCoreApplication::processEvents();
         if (message.isEmpty()) {
             QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'|')));
-            QVERIFY(n->text() != before || caption.isEmpty());
+            QVERIFY(n->text() != before);
             return;
         }
         QCOMPARE(rec.texts(), QStringList{message});
@@ -372,6 +383,148 @@ private slots:
         box.setFocus();
         QTest::keyClicks(box.lineEdit(), QStringLiteral("abcde"));
         QCOMPARE(box.currentText(), QStringLiteral("abcd"));
+    }
+
+    // The entry rules of a text box in a form: what the operator types,
+    // pastes, drops or commits through an input method is refused whole
+    // when it holds a line break, a tab or another control character, a "|"
+    // or "^", a character GBK cannot hold, or more than the limit; one error
+    // box after the event says why, naming the field by its label; the box
+    // keeps its old text and the focus. The box starts with "北京" set by the
+    // program and the change goes in at its end.
+    void entryRules_data()
+    {
+        QTest::addColumn<QString>("box");       // "edit" (limit 20), "unbounded", "combo" (limit 50), "code"
+        QTest::addColumn<QString>("how");       // type, paste, drop, ime
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("message");   // empty: taken without a word
+        const QString lineBreak = QStringLiteral("会员名称不能含有换行符、制表符等控制字符！");
+        const QString bar = QStringLiteral("会员名称不能含有字符“|”或“^”！");
+        QTest::newRow("line feed pasted") << "edit" << "paste" << "灯具\n5=注入" << lineBreak;
+        QTest::newRow("carriage return pasted") << "edit" << "paste" << "灯具\r" << lineBreak;
+        QTest::newRow("CRLF pasted") << "edit" << "paste" << "宁波\r\nwd2=伪造" << lineBreak;
+        QTest::newRow("tab pasted") << "edit" << "paste" << "张\t三" << lineBreak;
+        QTest::newRow("line separator pasted") << "edit" << "paste" << QStringLiteral("张\u2028三") << lineBreak;
+        QTest::newRow("line break dropped") << "edit" << "drop" << "灯具\n假" << lineBreak;
+        QTest::newRow("line break committed") << "edit" << "ime" << "灯具\n" << lineBreak;
+        QTest::newRow("bar pasted") << "edit" << "paste" << "a|b" << bar;
+        QTest::newRow("caret pasted") << "edit" << "paste" << "a^b" << bar;
+        QTest::newRow("caret committed") << "edit" << "ime" << "^" << bar;
+        QTest::newRow("bar typed: dropped without a word") << "edit" << "type" << "|" << "";
+        QTest::newRow("emoji pasted") << "edit" << "paste" << "张😀" << "会员名称中的字符“😀”无法保存，请改用其他字符！";
+        QTest::newRow("too long pasted") << "edit" << "paste" << "上海广州深圳天津西" << "会员名称最多只能输入 20 个字节（一个汉字占 2 个字节）！";
+        QTest::newRow("too long typed") << "edit" << "type" << QString(17, u'a') << "会员名称最多只能输入 20 个字节（一个汉字占 2 个字节）！";
+        QTest::newRow("fits") << "edit" << "paste" << "上海广州深圳天" << "";
+        QTest::newRow("no limit: line break refused") << "unbounded" << "paste" << "a\nb" << "搜索条件不能含有换行符、制表符等控制字符！";
+        QTest::newRow("no limit: long text taken") << "unbounded" << "paste" << QString(300, u'a') << "";
+        QTest::newRow("no limit: emoji taken") << "unbounded" << "paste" << "😀" << "";
+        QTest::newRow("drop-down: line break") << "combo" << "paste" << "宁波\nwd2=伪造" << "转不能含有换行符、制表符等控制字符！";
+        QTest::newRow("drop-down: bar") << "combo" << "paste" << "宁|波" << "转不能含有字符“|”或“^”！";
+        QTest::newRow("code: emoji pasted") << "code" << "paste" << "😀" << "网点代码只能输入数字！";
+        QTest::newRow("code: letter typed") << "code" << "type" << "a" << "网点代码只能输入数字！";
+        QTest::newRow("code: digits") << "code" << "paste" << "12" << "";
+    }
+    void entryRules()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, how);
+        QFETCH(QString, added);
+        QFETCH(QString, message);
+        ui::Dialog d;
+        QLineEdit *e = nullptr;
+        QWidget *focusBox = nullptr;
+        auto *label = new QLabel(&d);
+        if (box == u"combo") {
+            auto *cb = new QComboBox(&d);
+            cb->setEditable(true);
+            ui::setTextLimit(cb, 50);
+            label->setText(QStringLiteral("转"));
+            label->setBuddy(cb);
+            e = cb->lineEdit();
+            focusBox = cb;
+        } else {
+            e = new QLineEdit(&d);
+            focusBox = e;
+            label->setBuddy(e);
+            if (box == u"edit") {
+                ui::setTextLimit(e, 20);
+                label->setText(QStringLiteral("会员名称*："));
+            } else if (box == u"code") {
+                ui::setTextLimit(e, 10, ui::TextLimitUnit::Characters);
+                ui::setAllowedCharacters(e, [](char32_t c) { return c >= U'0' && c <= U'9'; }, QStringLiteral("数字"));
+                label->setText(QStringLiteral("网点代码："));
+            } else {
+                label->setText(QStringLiteral("搜索条件："));
+            }
+        }
+        new QLineEdit(&d);   // another box, where the focus must not go
+        const QString start = box == u"code" ? QStringLiteral("20") : QStringLiteral("北京");
+        e->setText(start);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        if (box == u"unbounded")
+            QCOMPARE(ui::textLimit(e), 0);   // the form gave it the rules without a limit
+        focusBox->setFocus();
+        e->end(false);
+        ui::MessageRecorder rec;
+        if (how == u"type") {
+            for (QChar c : added)
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), {});
+        } else if (how == u"paste") {
+            QApplication::clipboard()->setText(added);
+            QTest::keySequence(focusBox, QKeySequence::Paste);
+        } else if (how == u"drop") {
+            QMimeData mime;
+            mime.setText(added);
+            const QPoint at = e->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(e, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(e, &drop);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(added);
+            QApplication::sendEvent(e, &commit);
+        }
+        QVERIFY(rec.boxes.empty());   // never from inside the event
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (message.isEmpty()) {
+            QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'|')));
+            if (how == u"type" && added == u"|")
+                QCOMPARE(e->text(), start);
+            else if (how != u"drop")
+                QCOMPARE(e->text(), start + added);
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(rec.boxes.back().kind, ui::BoxKind::Error);
+        if (how == u"type" && added.size() > 1)
+            QCOMPARE(e->text(), start + QString(added.size() - 1, added.at(0)));   // up to the limit
+        else
+            QCOMPARE(e->text(), start);
+        QVERIFY(QApplication::focusWidget() == focusBox || QApplication::focusWidget() == e);
+    }
+
+    // Labels of a form show their texts as they are: a branch named
+    // "<b>广州</b>" reads as those characters, also when the label gets its
+    // text after the form is shown.
+    void labelsArePlainText()
+    {
+        ui::Dialog d;
+        auto *before = new QLabel(QStringLiteral("<b>广州</b>"), &d);
+        auto *panel = new QWidget(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *after = new QLabel(panel);
+        after->setText(QStringLiteral("<i>深圳</i>"));
+        d.hide();
+        d.show();
+        for (QLabel *l : {before, after}) {
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+            // Drawn as plain text, the tags take their room.
+            QVERIFY(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text()));
+        }
     }
 };
 
