@@ -1,8 +1,9 @@
 // The main program of the branch office.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "freight/shell/Main.h"
-#include "freight/shell/Print.h"
-#include "freight/shell/SchemaUpgrade.h"
+#include "freight/shell/Operview.h"
+#include "freight/common/Print.h"
+#include "freight/common/SchemaUpgrade.h"
 #include "platform/shell/Application.h"
 #include "platform/ui/TypingSearch.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     pshell::Application app(argc, argv, QStringLiteral("物流专线管理系统"));
     // Search boxes run their list once typing pauses this long.
     ui::TypingSearch::setPauseMs(150);
+    // The forms open related documents through the shared interface.
+    RegisterRelatedDocuments();
     try {
         Tfrm_dm dm;
         frm_dm = &dm;

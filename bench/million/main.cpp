@@ -9,10 +9,10 @@
 // ratio and whether the action is within its bound.
 #include "bench/million/Bench.h"
 
-#include "freight/shell/BusyProgress.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/SchemaUpgrade.h"
+#include "freight/common/BusyProgress.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/SchemaUpgrade.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>

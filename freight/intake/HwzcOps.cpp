@@ -1,8 +1,8 @@
 #include "freight/intake/HwzcOps.h"
 
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/text/Gbk.h"
 
 namespace loading {

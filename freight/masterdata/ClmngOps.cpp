@@ -1,8 +1,8 @@
 #include "freight/masterdata/ClmngOps.h"
 
 #include "freight/masterdata/VipmngOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Gbk.h"
 
 QString CarSearchCondition()

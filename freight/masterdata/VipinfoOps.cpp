@@ -1,7 +1,7 @@
 #include "freight/masterdata/VipinfoOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Pinyin.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Pinyin.h"
 #include "platform/text/Gbk.h"
 
 int MemberFlagsOf(bool sendSms, bool alwaysReceipt, bool spare1, bool spare2)

@@ -1,6 +1,6 @@
 #include "freight/masterdata/WdinfoOps.h"
 
-#include "freight/shell/BranchFields.h"
+#include "freight/common/BranchFields.h"
 #include "platform/text/Gbk.h"
 
 QString PadBranchNumber(const QString &text, int width)

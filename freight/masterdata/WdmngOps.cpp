@@ -1,7 +1,7 @@
 #include "freight/masterdata/WdmngOps.h"
 
 #include "freight/masterdata/VipmngOps.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 
 QString NetListCondition(bool filtered)
 {

@@ -1,9 +1,9 @@
 #include "freight/queries/Hzcctj.h"
 
-#include "freight/shell/BusyProgress.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/BusyProgress.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 

@@ -1,6 +1,6 @@
 #include "freight/queries/ZcdcxOps.h"
 
-#include "freight/shell/Lookups.h"
+#include "freight/common/Lookups.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 

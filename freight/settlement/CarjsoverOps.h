@@ -2,7 +2,7 @@
 // Plain logic of posting a vehicle settlement: the loading lists of the
 // posting list with the amount payable to the vehicle, the cash-book text of
 // a list, and the posting itself, written in one transaction.
-#include "freight/shell/PrintOps.h"
+#include "freight/common/PrintOps.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/text/Currency.h"

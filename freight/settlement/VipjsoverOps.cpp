@@ -1,8 +1,8 @@
 #include "freight/settlement/VipjsoverOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Writers.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"

@@ -2,8 +2,8 @@
 // Plain logic of posting a freight settlement: the waybills of the posting
 // list, the cash-book entry of a later-paid waybill, and the posting itself,
 // written in one transaction.
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/PrintOps.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/PrintOps.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 

@@ -1,8 +1,8 @@
 #include "freight/shell/MainOps.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/LoginSettings.h"
 #include "platform/shell/Application.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"

@@ -3,9 +3,9 @@
 // payment-method list, the Enter table, saving, the stock list, editing,
 // deleting and printing. Screenshots of the form go to the build folder.
 #include "freight/intake/Tydinput.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/masterdata/Hwmng.h"
 #include "freight/masterdata/Vipmng.h"
 #include "platform/db/Db.h"

@@ -2,10 +2,10 @@
 // the one-transaction save with its cash-book differences, the stock list
 // and deleting.
 #include "freight/intake/TydinputOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Waybills, history rows and cash-book rows written straight into the test
 // database for the waybill search and the goods-status tests.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
 #include "tests/support/Sql.h"

@@ -3,8 +3,8 @@
 // report's charts rendered offscreen to PNG files.
 #include "freight/queries/Rptday.h"
 #include "freight/queries/Rptmonth.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"

@@ -4,7 +4,7 @@
 #include "freight/masterdata/Clmng.h"
 #include "freight/queries/Hzzcd.h"
 #include "freight/queries/Zcdcx.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"

@@ -4,8 +4,8 @@
 #include "freight/settlement/ViewvipjsOps.h"
 #include "freight/settlement/VipjsOps.h"
 #include "freight/settlement/VipjsoverOps.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Print.h"
 #include "tests/freight/settlement/tst_freightjs_fixture.h"
 #include "tests/support/Fixture.h"
 

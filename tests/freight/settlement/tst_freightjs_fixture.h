@@ -1,7 +1,7 @@
 #pragma once
 // Waybills as the freight settlement finds them, written straight into the
 // test database, and small readers of the rows a settlement writes.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "platform/db/Db.h"
 #include "tests/support/Sql.h"
 

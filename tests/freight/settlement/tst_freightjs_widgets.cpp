@@ -6,7 +6,7 @@
 #include "freight/settlement/Viewvipjs.h"
 #include "freight/settlement/Vipjs.h"
 #include "freight/settlement/Vipjsover.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"

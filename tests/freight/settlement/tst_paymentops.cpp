@@ -2,8 +2,8 @@
 // filter, on a fresh database.
 #include "freight/settlement/JkqdOps.h"
 #include "freight/settlement/JkqrOps.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 

@@ -1,7 +1,7 @@
 // The display texts of coded values and the decoding of the settings row.
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/SettingsPacking.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
+#include "freight/common/SettingsPacking.h"
 #include "platform/db/Db.h"
 #include "tests/support/Fixture.h"
 

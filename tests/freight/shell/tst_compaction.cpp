@@ -1,7 +1,7 @@
 // 数据压缩 beside a second program: whatever the second program reports as
 // saved is in the file afterwards, the file passes SQLite's integrity check,
 // its permissions stay, and both connections go on working.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "freight/shell/MainOps.h"
 #include "platform/db/Db.h"
 #include "tests/support/Fixture.h"

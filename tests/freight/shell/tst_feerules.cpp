@@ -1,8 +1,8 @@
 // The fee rules: handling and valuation fees, the row amounts, the refund
 // items of a branch, capital money and the flag-bit SQL condition.
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 #include "tests/support/Fixture.h"
 

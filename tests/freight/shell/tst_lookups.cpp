@@ -1,9 +1,9 @@
 // Shared lookups: serials, quick-code names, phone picking, replacing,
 // counting branches, and exporting a grid through the save dialog into each
 // of the five file types, read back by independent readers.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"

@@ -1,5 +1,5 @@
 // Pinyin initials and full pinyin worked out on the GBK bytes of a text.
-#include "freight/shell/Pinyin.h"
+#include "freight/common/Pinyin.h"
 #include "platform/text/Gbk.h"
 
 #include <QTest>

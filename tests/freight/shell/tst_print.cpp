@@ -1,8 +1,8 @@
 // The report host: calculated fields of the three queries and what the
 // print functions return and show.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Print.h"
 #include "platform/db/Db.h"
 #include "platform/report/Designer.h"
 #include "platform/report/Report.h"

@@ -2,9 +2,9 @@
 // allows: 18-digit waybill numbers, 20-character goods numbers, names as
 // long as their columns hold, the longest cash-book remark and amounts of
 // 13 digits before the point. Nothing printed may be cut by its box.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Print.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"

@@ -2,7 +2,7 @@
 // Rows and helpers shared by the print tests: a few waybills, a loading
 // list, a customer settlement and cash-book rows; the delivered templates
 // copied into the program directory; the text and bar codes of a PDF.
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "tests/support/Fixture.h"
 
 #include <QDir>

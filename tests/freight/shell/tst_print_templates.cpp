@@ -1,9 +1,9 @@
 // The nine delivered templates printed through the report host into PDF:
 // the values of the fixture rows, the capital-money text, the memos the
 // callers fill, and the bar code of the bar-code layout.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Print.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/shell/tst_print_fixture.h"

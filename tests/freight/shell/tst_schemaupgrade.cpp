@@ -1,6 +1,6 @@
 // The upgrade of an existing database at start: the steps at the end of the
 // schema, what a database gains, running them again, and a failure halfway.
-#include "freight/shell/SchemaUpgrade.h"
+#include "freight/common/SchemaUpgrade.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
 

@@ -1,10 +1,10 @@
 // The shell: login rules, the navigation bar, the settings bits and their
 // storage, the quick-code file, compaction and the status texts.
 #include "freight/masterdata/Hwmng.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/shell/Login.h"
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/LoginSettings.h"
 #include "freight/shell/Main.h"
 #include "freight/shell/MainOps.h"
 #include "freight/shell/Setting.h"

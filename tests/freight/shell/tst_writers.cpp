@@ -1,7 +1,7 @@
 // The rights check, the log / history / cash-book writers and the error log.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Writers.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 #include "tests/support/Fixture.h"

@@ -9,7 +9,7 @@
 //   printing::OpenReportQuery(Frm_print->AQ_tyd, <its query from PrintOps>);
 //   Frm_print->SetReportMemoText(QStringLiteral("Memo_zcwd"), ...);
 //   Frm_print->FinishRun(action);
-#include "freight/shell/PrintOps.h"
+#include "freight/common/PrintOps.h"
 #include "platform/report/Report.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
-#include "freight/shell/SchemaUpgrade.h"
+#include "freight/common/SchemaUpgrade.h"
 
-#include "freight/shell/BusyProgress.h"
+#include "freight/common/BusyProgress.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Small services several forms share: document serials, the quick-code names
 // of "dezu.ini", picking a mobile number out of a phone list, replacing text,
 // counting the other branches and exporting a list grid to a file.
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 
 #include <QDateTime>
 #include <QString>

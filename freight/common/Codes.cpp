@@ -1,4 +1,4 @@
-#include "freight/shell/Codes.h"
+#include "freight/common/Codes.h"
 
 #include "platform/db/Db.h"
 

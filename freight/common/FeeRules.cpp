@@ -1,8 +1,8 @@
 // The fee rules of the business and the row amounts of a waybill.
-#include "freight/shell/FeeRules.h"
+#include "freight/common/FeeRules.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 

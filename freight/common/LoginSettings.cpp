@@ -1,4 +1,4 @@
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/LoginSettings.h"
 
 #include "platform/text/IniFile.h"
 #include "platform/text/SafeFile.h"

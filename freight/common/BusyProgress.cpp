@@ -1,4 +1,4 @@
-#include "freight/shell/BusyProgress.h"
+#include "freight/common/BusyProgress.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "freight/shell/BranchFields.h"
+#include "freight/common/BranchFields.h"
 
 #include "platform/text/Gbk.h"
 

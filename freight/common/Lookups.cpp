@@ -1,7 +1,7 @@
-#include "freight/shell/Lookups.h"
+#include "freight/common/Lookups.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Messages.h"
 #include "platform/db/Db.h"
 #include "platform/export/Export.h"
 #include "platform/text/Dates.h"

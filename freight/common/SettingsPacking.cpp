@@ -1,4 +1,4 @@
-#include "freight/shell/SettingsPacking.h"
+#include "freight/common/SettingsPacking.h"
 
 DecodedSettings DecodeSettingsRow(const SettingsRow &row)
 {

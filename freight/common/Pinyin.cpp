@@ -1,4 +1,4 @@
-#include "freight/shell/Pinyin.h"
+#include "freight/common/Pinyin.h"
 
 #include "platform/text/Gbk.h"
 

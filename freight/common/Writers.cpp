@@ -1,6 +1,6 @@
-#include "freight/shell/Writers.h"
+#include "freight/common/Writers.h"
 
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 

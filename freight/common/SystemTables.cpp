@@ -1,4 +1,4 @@
-#include "freight/shell/SystemTables.h"
+#include "freight/common/SystemTables.h"
 
 #include "platform/db/Db.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Run-time globals, records and the shared start-up loaders of the main
 // program.
-#include "freight/shell/Codes.h"
-#include "freight/shell/SettingsPacking.h"
+#include "freight/common/Codes.h"
+#include "freight/common/SettingsPacking.h"
 
 #include <QString>
 #include <QStringList>

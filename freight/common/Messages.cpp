@@ -1,4 +1,4 @@
-#include "freight/shell/Messages.h"
+#include "freight/common/Messages.h"
 
 #include "platform/ui/MessageSink.h"
 

@@ -1,7 +1,7 @@
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 
-#include "freight/shell/Globe.h"
-#include "freight/shell/SystemTables.h"
+#include "freight/common/Globe.h"
+#include "freight/common/SystemTables.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/SafeFile.h"

@@ -1,8 +1,8 @@
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 
-#include "freight/shell/BranchFields.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/BranchFields.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Messages.h"
 #include "platform/db/Db.h"
 
 QString AppDir;

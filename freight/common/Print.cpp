@@ -1,9 +1,9 @@
-#include "freight/shell/Print.h"
+#include "freight/common/Print.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Messages.h"
 
 #include <QDate>
 #include <QFile>
