@@ -59,7 +59,7 @@ void TFrm_clmng::refresh()
     q.select = QStringLiteral("select * from t_carinfo");
     q.where = CarSearchCondition();
     q.params.bind(QStringLiteral("p"), CarSearchPattern(RzEdit1->text()));
-    DBGridEh1->open(frm_dm->ADOC, q);
+    openList(q);
 }
 
 CarPick TFrm_clmng::currentPick() const
@@ -134,7 +134,7 @@ QString TFrm_clmng::deleteAllQuestion()
 
 void TFrm_clmng::deleteListed()
 {
-    DeleteListedVehicles(frm_dm->ADOC, RzEdit1->text());
+    DeleteListedVehicles(frm_dm->ADOC, RzEdit1->text(), m_listed);
 }
 
 std::optional<CarPick> PickVehicle(QWidget *parent)

@@ -85,11 +85,12 @@ void DeleteVehicle(db::Connection &c, int id)
     q.exec();
 }
 
-int DeleteListedVehicles(db::Connection &c, const QString &searchText)
+int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     db::Transaction t(c);
-    db::Query q(c, QStringLiteral("delete from t_carinfo") + CarFilter);
-    q.bind(QStringLiteral("p"), CarSearchPattern(searchText));
+    db::Query q(c, QStringLiteral("delete from t_carinfo") + CarFilter + QStringLiteral(" and ")
+                       + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed")));
+    q.bind(QStringLiteral("p"), CarSearchPattern(searchText)).bind(QStringLiteral("listed"), db::IdArray(listed));
     const int n = q.exec();
     t.commit();
     return n;

@@ -43,6 +43,7 @@ bool VehicleUsedByLoadingList(db::Connection &c, int carId);
 bool AnyLoadingList(db::Connection &c);
 
 void DeleteVehicle(db::Connection &c, int id);
-// Deletes every vehicle the list shows for this search text, in one
-// transaction. Returns the number deleted.
-int DeleteListedVehicles(db::Connection &c, const QString &searchText);
+// Deletes the vehicles the list showed (`listed`, read when it opened) that
+// still match this search text, in one transaction; a vehicle added since
+// the list opened is never among them. Returns the number deleted.
+int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed);

@@ -73,7 +73,7 @@ void TFrm_vipmng::refresh()
         q.where = VipSearchCondition();
         q.params.bind(QStringLiteral("p"), p);
     }
-    DBGridEh1->open(frm_dm->ADOC, q);
+    openList(q);
 }
 
 VipPick TFrm_vipmng::currentPick() const
@@ -137,7 +137,7 @@ QString TFrm_vipmng::deleteAllQuestion()
 
 void TFrm_vipmng::deleteListed()
 {
-    DeleteListedMembers(frm_dm->ADOC, RzEdit1->text());
+    DeleteListedMembers(frm_dm->ADOC, RzEdit1->text(), m_listed);
 }
 
 std::optional<VipPick> PickMember(QWidget *parent)

@@ -118,14 +118,15 @@ void DeleteMember(db::Connection &c, int id)
     q.exec();
 }
 
-int DeleteListedMembers(db::Connection &c, const QString &searchText)
+int DeleteListedMembers(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     const QString p = masterdata::LikePattern(searchText);
-    QString sql = QStringLiteral("delete from t_vip");
+    QString sql = QStringLiteral("delete from t_vip where ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed"));
     if (!p.isEmpty())
-        sql += VipFilter;
+        sql += QStringLiteral(" and (") + VipSearchCondition() + u')';
     db::Transaction t(c);
     db::Query q(c, sql);
+    q.bind(QStringLiteral("listed"), db::IdArray(listed));
     if (!p.isEmpty())
         q.bind(QStringLiteral("p"), p);
     const int n = q.exec();

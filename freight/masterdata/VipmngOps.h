@@ -61,6 +61,7 @@ qint64 NextMemberNumber(db::Connection &c);
 
 // Deletes one member by id.
 void DeleteMember(db::Connection &c, int id);
-// Deletes every member the list shows for this search text, in one
-// transaction; returns the number deleted.
-int DeleteListedMembers(db::Connection &c, const QString &searchText);
+// Deletes the members the list showed (`listed`, read when it opened) that
+// still match this search text, in one transaction; a member added since the
+// list opened is never among them. Returns the number deleted.
+int DeleteListedMembers(db::Connection &c, const QString &searchText, const QList<qint64> &listed);

@@ -70,7 +70,7 @@ void TFrm_wdmng::refresh()
     q.where = NetListCondition(!p.isEmpty());
     if (!p.isEmpty())
         q.params.bind(QStringLiteral("p"), p);
-    DBGridEh1->open(frm_dm->ADOC, q);
+    openList(q);
 }
 
 NetPick TFrm_wdmng::currentPick() const
@@ -147,7 +147,7 @@ QString TFrm_wdmng::deleteAllQuestion()
 
 void TFrm_wdmng::deleteListed()
 {
-    DeleteListedBranches(frm_dm->ADOC, RzEdit1->text());
+    DeleteListedBranches(frm_dm->ADOC, RzEdit1->text(), m_listed);
 }
 
 std::optional<NetPick> PickBranch(QWidget *parent)

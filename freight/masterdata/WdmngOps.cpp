@@ -78,11 +78,13 @@ void DeleteBranch(db::Connection &c, int id)
     q.exec();
 }
 
-int DeleteListedBranches(db::Connection &c, const QString &searchText)
+int DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     const QString p = masterdata::LikePattern(searchText);
     db::Transaction t(c);
-    db::Query q(c, QStringLiteral("delete from t_netinfo where ") + NetListCondition(!p.isEmpty()));
+    db::Query q(c, QStringLiteral("delete from t_netinfo where ") + NetListCondition(!p.isEmpty()) + QStringLiteral(" and ")
+                       + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed")));
+    q.bind(QStringLiteral("listed"), db::IdArray(listed));
     if (!p.isEmpty())
         q.bind(QStringLiteral("p"), p);
     const int n = q.exec();

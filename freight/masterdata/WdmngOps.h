@@ -43,6 +43,8 @@ bool AnyWaybill(db::Connection &c);
 
 // Deletes one non-local branch by id.
 void DeleteBranch(db::Connection &c, int id);
-// Deletes every branch the list shows for this search text, in one
-// transaction; the local branch is never among them. Returns the number deleted.
-int DeleteListedBranches(db::Connection &c, const QString &searchText);
+// Deletes the branches the list showed (`listed`, read when it opened) that
+// still match this search text, in one transaction; the local branch and a
+// branch added since the list opened are never among them. Returns the
+// number deleted.
+int DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed);

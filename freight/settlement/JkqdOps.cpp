@@ -149,6 +149,16 @@ SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId)
     return h;
 }
 
+QList<qint64> ListedIds(const ui::ListGrid &g)
+{
+    QList<qint64> ids;
+    if (!g.isOpen())
+        return ids;
+    for (const QVariant &v : g.allValues(QStringLiteral("id")))
+        ids << v.toLongLong();
+    return ids;
+}
+
 QString IdListText(const QList<qint64> &ids)
 {
     QString s;

@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-namespace ui { class GridParams; }
+namespace ui { class GridParams; class ListGrid; }
 
 namespace payment {
 
@@ -71,6 +71,11 @@ struct SlipHeader {
     QString paymentno, opername, payeeid, payeetime, examineid, statusText, examinetime;
 };
 SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId);
+
+// The ids of every row a list holds, in list order, read right after the
+// list opened: what the operator is shown and what an action on "the listed
+// rows" must take later (an empty list for a closed grid).
+QList<qint64> ListedIds(const ui::ListGrid &g);
 
 // The id list of the print functions: each id followed by a comma.
 QString IdListText(const QList<qint64> &ids);

@@ -20,6 +20,17 @@ using tsql::exec;
 // The first field of the first row.
 QString one(const QString &sql) { return tsql::value(sql); }
 
+// Every id of a table, as a list that showed them all holds them.
+QList<qint64> allIds(const QString &table)
+{
+    db::Query q(conn(), QStringLiteral("select id from ") + table);
+    q.open();
+    QList<qint64> ids;
+    for (q.first(); !q.eof(); q.next())
+        ids << q.toInt64(QStringLiteral("id"));
+    return ids;
+}
+
 int count(const QString &table)
 {
     return one(QStringLiteral("select count(*) from ") + table).toInt();
@@ -217,10 +228,13 @@ void TestMasterdataOps::memberDeleteListed()
     fixture::Database d;
     exec(QStringLiteral("insert into t_vip(vipno,vipname,vipmobile,vipphones,vipbankacc) values"
                         "('1','张三','139','139',''),('2','张四','138','138',''),('3','李五','137','137','')"));
-    QCOMPARE(DeleteListedMembers(conn(), QStringLiteral("张")), 2);
+    const QList<qint64> listed = allIds(QStringLiteral("t_vip"));
+    QCOMPARE(DeleteListedMembers(conn(), QStringLiteral("张"), listed), 2);
     QCOMPARE(names(ReadVipList(conn(), {})), QStringList{"李五"});
-    QCOMPARE(DeleteListedMembers(conn(), QString()), 1);
-    QCOMPARE(count(QStringLiteral("t_vip")), 0);
+    // A member that the list did not show stays.
+    exec(QStringLiteral("insert into t_vip(vipno,vipname,vipmobile) values('4','赵六','136')"));
+    QCOMPARE(DeleteListedMembers(conn(), QString(), listed), 1);
+    QCOMPARE(names(ReadVipList(conn(), {})), QStringList{"赵六"});
 }
 
 void TestMasterdataOps::branchProposal_data()
@@ -271,7 +285,7 @@ void TestMasterdataOps::branchListNeverLocal()
     QCOMPARE(namesOf(QStringLiteral("物流")), QStringList());
 
     // Deleting all never touches the local branch.
-    QCOMPARE(DeleteListedBranches(conn(), QStringLiteral("0")), 2);
+    QCOMPARE(DeleteListedBranches(conn(), QStringLiteral("0"), allIds(QStringLiteral("t_netinfo"))), 2);
     QCOMPARE(count(QStringLiteral("t_netinfo")), 1);
     QCOMPARE(one(QStringLiteral("select netname from t_netinfo")), QStringLiteral("本地网点"));
 }
@@ -398,8 +412,10 @@ void TestMasterdataOps::vehicleSearch()
     QCOMPARE(CarStatusText(1), QStringLiteral("占用"));
     QCOMPARE(CarStatusText(2), QStringLiteral("维修"));
     QCOMPARE(CarStatusText(3), QString());
-    QCOMPARE(DeleteListedVehicles(conn(), QStringLiteral("师傅")), 2);
-    QCOMPARE(count(QStringLiteral("t_carinfo")), 1);
+    const QList<qint64> listed = allIds(QStringLiteral("t_carinfo"));
+    exec(QStringLiteral("insert into t_carinfo(carno,vin,carhoner) values('6003','粤C1','王师傅')"));
+    QCOMPARE(DeleteListedVehicles(conn(), QStringLiteral("师傅"), listed), 2);
+    QCOMPARE(vins(QString()), QStringList{"粤C1"});
 }
 
 void TestMasterdataOps::vehicleSave()
