@@ -341,7 +341,7 @@ void TFrm_hwzc::printList(ui::ListGrid *grid, const QList<qint64> &listed, int a
         ErrorBox(QStringLiteral("没有选择要装车的托运单！"));
         return;
     }
-    PrintWaybillList(loading::JoinIdList(listed), action, QStringLiteral("order by optime"));
+    loading::PrintPickList(listed, action);
 }
 
 void TFrm_hwzc::N14Click() { printList(DBGridEh1, m_stockListed, ReportAction::Preview); }

@@ -55,11 +55,7 @@ TFrm_clmng::TFrm_clmng(QWidget *parent) : masterdata::MasterList(parent, setup()
 
 void TFrm_clmng::refresh()
 {
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_carinfo");
-    q.where = CarSearchCondition();
-    q.params.bind(QStringLiteral("p"), CarSearchPattern(RzEdit1->text()));
-    openList(q);
+    openList(CarListQuery(RzEdit1->text()));
 }
 
 CarPick TFrm_clmng::currentPick() const

@@ -2,16 +2,10 @@
 // Plain logic of the vehicle list: the list query, the status texts, the
 // proposed code of a new vehicle and the deletions with their checks.
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QString>
 #include <vector>
-
-// One t_carinfo row.
-struct CarRow {
-    int id = 0;
-    QString carno, vin, carmobile, carhoner;
-    int status = 0;
-};
 
 // What the vehicle picker hands back to its opener.
 struct CarPick {
@@ -20,13 +14,10 @@ struct CarPick {
     int status = 0;
 };
 
-// The list query: the vehicles of which carno, vin, carmobile or carhoner
-// contains the pattern ":p" (the empty search passes "%%", which lists every
-// vehicle with at least one of the four filled). No order.
-QString CarSearchCondition();   // without "where"
-QString CarListSql();
-std::vector<CarRow> ReadCarList(db::Connection &c, const QString &searchText);
-CarRow ReadCarRow(const db::Query &q);
+// The vehicle list for a search text: every column of the vehicles of which
+// carno, vin, carmobile or carhoner contains the trimmed text (the empty
+// search lists every vehicle with at least one of the four filled). No order.
+ui::GridQuery CarListQuery(const QString &searchText);
 // The pattern the list binds: "%" + trimmed text + "%", also for an empty text.
 QString CarSearchPattern(const QString &searchText);
 

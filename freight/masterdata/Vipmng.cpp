@@ -65,15 +65,7 @@ void TFrm_vipmng::reject()
 
 void TFrm_vipmng::refresh()
 {
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_vip");
-    q.orderBy = QStringLiteral("pinyin");
-    const QString p = masterdata::LikePattern(RzEdit1->text());
-    if (!p.isEmpty()) {
-        q.where = VipSearchCondition();
-        q.params.bind(QStringLiteral("p"), p);
-    }
-    openList(q);
+    openList(MemberListQuery(RzEdit1->text()));
 }
 
 VipPick TFrm_vipmng::currentPick() const

@@ -64,13 +64,7 @@ void TFrm_wdmng::done(int r)
 
 void TFrm_wdmng::refresh()
 {
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_netinfo");
-    const QString p = masterdata::LikePattern(RzEdit1->text());
-    q.where = NetListCondition(!p.isEmpty());
-    if (!p.isEmpty())
-        q.params.bind(QStringLiteral("p"), p);
-    openList(q);
+    openList(BranchListQuery(RzEdit1->text()));
 }
 
 NetPick TFrm_wdmng::currentPick() const

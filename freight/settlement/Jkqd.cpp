@@ -178,12 +178,7 @@ void TFrm_jkqd::FormShow()
     colourPanel(RzPanel1, CurrentStyleColor());
     colourPanel(RzPanel3, CurrentStyleColor());
     m_sel = SelectView(RzBitBtn1Tag, RzBitBtn2Tag, DateTimePicker1->dateTime(), OperatorId);
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_paymentdetail");
-    q.where = ViewCondition(m_sel);
-    q.orderBy = ViewOrder;
-    BindViewCondition(q.params, m_sel);
-    DBGridEh1->open(frm_dm->ADOC, q);
+    DBGridEh1->open(frm_dm->ADOC, PaymentListQuery(m_sel));
     m_listed = ListedIds(*DBGridEh1);
 
     const bool slip = m_sel.view == ListView::Slip;

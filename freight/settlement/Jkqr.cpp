@@ -317,11 +317,7 @@ void TFrm_jkqr::BuildList()
 {
     SlipFilter f = RzPanel2->filter();
     f.markedOnly = m_markedOnly;
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_Payment");
-    q.where = SlipFilterCondition(f);
-    BindSlipFilter(q.params, f);
-    DBGridEh1->open(frm_dm->ADOC, q);
+    DBGridEh1->open(frm_dm->ADOC, ConfirmationSlipsQuery(f));
     m_listedSlips = ListedIds(*DBGridEh1);
     // The details follow every opening of the list, for the slip then
     // current (the first).
@@ -335,12 +331,7 @@ void TFrm_jkqr::LoadSlipDetails()
         m_listedRows.clear();
         return;
     }
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_paymentdetail");
-    q.where = QStringLiteral("paymentid=:id");
-    q.orderBy = QStringLiteral("optime");
-    q.params.bind(QStringLiteral("id"), DBGridEh1->currentId());
-    DBGridEh2->open(frm_dm->ADOC, q);
+    DBGridEh2->open(frm_dm->ADOC, SlipRowsQuery(DBGridEh1->currentId()));
     m_listedRows = ListedIds(*DBGridEh2);
 }
 
