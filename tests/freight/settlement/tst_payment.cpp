@@ -386,6 +386,7 @@ void TestPayment::confirmationOpens()
     slip(4, 1, "岱禾公司", "2001-01-01 09:00:00", 2, "00010101010104");
     cashRow(3, 1, thisMonth(2, "08:30:00"), "40.5", 1, "三号的");
     cashRow(1, 2, thisMonth(1, "07:30:00"), "20", 1, "一号的");
+    cashRow(3, 1, thisMonth(2, "08:10:00"), "1", -1, "三号先的");   // booked earlier, stored later
     TFrm_jkqr f;
     f.show();
     // The current slip's details are there from the opening on.
@@ -408,9 +409,11 @@ void TestPayment::confirmationOpens()
     QCOMPARE(g->footerCellText(5), QStringLiteral("60.50"));
     // The details follow a click on a slip.
     clickCell(g, 1, 2);
-    QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), QStringList{"三号的"});
-    QCOMPARE(f.DBGridEh2->cellText(0, 1), QStringLiteral("收入"));
-    QCOMPARE(f.DBGridEh2->footerCellText(3), QStringLiteral("40.00"));
+    // The slip's rows by time.
+    QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), (QStringList{"三号先的", "三号的"}));
+    QCOMPARE(f.DBGridEh2->cellText(0, 1), QStringLiteral("支出"));
+    QCOMPARE(f.DBGridEh2->cellText(1, 1), QStringLiteral("收入"));
+    QCOMPARE(f.DBGridEh2->footerCellText(3), QStringLiteral("39.00"));
     // Every reopening of the slip list loads the details of its current
     // (first) slip again.
     QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);   // 全不选 reopens the list
