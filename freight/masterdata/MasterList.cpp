@@ -1,5 +1,6 @@
 #include "freight/masterdata/MasterList.h"
 
+#include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
 #include "freight/shell/Messages.h"
@@ -121,6 +122,14 @@ MasterList::MasterList(QWidget *parent, const MasterListSetup &s)
 bool MasterList::mayChange() const
 {
     return UserHasRight(m_right);
+}
+
+void MasterList::openList(const ui::GridQuery &q)
+{
+    m_listed.clear();
+    DBGridEh1->open(frm_dm->ADOC, q);
+    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
+        m_listed << v.toLongLong();
 }
 
 void MasterList::showEvent(QShowEvent *e)
