@@ -233,12 +233,14 @@ void TFrm_hwzc::RzEdit1Change()
     f.sendnet = RzComboBox1->currentText();
     f.recnet = RzComboBox2->currentText();
     DBGridEh1->open(Conn(), loading::StockQuery(f, chosenIds()));
+    m_stockListed = gridIds(DBGridEh1);
     RefreshChosenList();
 }
 
 void TFrm_hwzc::RefreshChosenList()
 {
     DBGridEh2->open(Conn(), loading::ChosenQuery(chosenIds()));
+    m_chosenListed = gridIds(DBGridEh2);
 }
 
 void TFrm_hwzc::RzComboBox2Change()
@@ -270,7 +272,7 @@ void TFrm_hwzc::RzBitBtn4Click()
 {
     if (!destinationChosen())
         return;
-    for (qint64 id : gridIds(DBGridEh1))
+    for (qint64 id : m_stockListed)
         ListBox1->addItem(QString::number(id));
     RzEdit1Change();
 }
@@ -316,7 +318,7 @@ void TFrm_hwzc::RzBitBtn2Click()
         ErrorBox(QStringLiteral("没有选择要装车的托运单！"));
         return;
     }
-    const QList<qint64> ids = gridIds(DBGridEh2);
+    const QList<qint64> ids = m_chosenListed;
     try {
         TFrm_hwzcover f(this);
         f.RzButtonEdit2->setText(TrimBlank(RzComboBox2->currentText()));
@@ -331,7 +333,7 @@ void TFrm_hwzc::RzBitBtn2Click()
     RzEdit1Change();
 }
 
-void TFrm_hwzc::printList(ui::ListGrid *grid, int action)
+void TFrm_hwzc::printList(ui::ListGrid *grid, const QList<qint64> &listed, int action)
 {
     if (!grid->isOpen())
         return;
@@ -339,13 +341,13 @@ void TFrm_hwzc::printList(ui::ListGrid *grid, int action)
         ErrorBox(QStringLiteral("没有选择要装车的托运单！"));
         return;
     }
-    PrintWaybillList(loading::JoinIdList(gridIds(grid)), action, QStringLiteral("order by optime"));
+    loading::PrintPickList(listed, action);
 }
 
-void TFrm_hwzc::N14Click() { printList(DBGridEh1, ReportAction::Preview); }
-void TFrm_hwzc::N1Click() { printList(DBGridEh1, ReportAction::Design); }
-void TFrm_hwzc::N6Click() { printList(DBGridEh2, ReportAction::Preview); }
-void TFrm_hwzc::N7Click() { printList(DBGridEh2, ReportAction::Design); }
+void TFrm_hwzc::N14Click() { printList(DBGridEh1, m_stockListed, ReportAction::Preview); }
+void TFrm_hwzc::N1Click() { printList(DBGridEh1, m_stockListed, ReportAction::Design); }
+void TFrm_hwzc::N6Click() { printList(DBGridEh2, m_chosenListed, ReportAction::Preview); }
+void TFrm_hwzc::N7Click() { printList(DBGridEh2, m_chosenListed, ReportAction::Design); }
 
 void TFrm_hwzc::PopupMenu1Popup()
 {

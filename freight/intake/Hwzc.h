@@ -74,7 +74,7 @@ private:
     void RefreshChosenList();
     void RzEdit1KeyPress();      // Enter in a filter: quick choose
     bool destinationChosen();
-    void printList(ui::ListGrid *grid, int action);
+    void printList(ui::ListGrid *grid, const QList<qint64> &listed, int action);
     void PopupMenu1Popup();
     void PopupMenu2Popup();
 
@@ -83,4 +83,8 @@ private:
     QWidget *RzPanel3;
     QSplitter *m_splitter;
     bool m_shown = false;
+    // The waybills each list showed at its last opening: "全选", "装车" and
+    // the list prints take these, never what the database holds later.
+    QList<qint64> m_stockListed;
+    QList<qint64> m_chosenListed;
 };

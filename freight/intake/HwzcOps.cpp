@@ -3,6 +3,7 @@
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
 #include "freight/common/RelatedDocuments.h"
+#include "freight/common/Print.h"
 #include "platform/text/Gbk.h"
 
 namespace loading {
@@ -72,6 +73,11 @@ QString JoinIdList(const QList<qint64> &ids)
     for (qint64 id : ids)
         s += QString::number(id) + u',';
     return s;
+}
+
+void PrintPickList(const QList<qint64> &ids, int action)
+{
+    PrintWaybillList(JoinIdList(ids), action, QStringLiteral("order by optime"));
 }
 
 std::vector<ui::GridColumn> PickColumns()

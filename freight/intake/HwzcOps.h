@@ -37,6 +37,10 @@ QStringList SenderChoices(db::Connection &c);
 // by a comma ("7,9,").
 QString JoinIdList(const QList<qint64> &ids);
 
+// Previews (2) or designs (3) the waybill list of one of the picking
+// dialog's lists: the waybills by id, ordered by optime.
+void PrintPickList(const QList<qint64> &ids, int action);
+
 // The columns both lists of the picking dialog show.
 std::vector<ui::GridColumn> PickColumns();
 

@@ -345,12 +345,16 @@ void TFrm_hwzcover::LoadSelectedWaybills()
 {
     if (RE_list.isEmpty()) {
         DBGridEh1->close();
+        m_listed.clear();
         RzBitBtn2->setEnabled(false);
         ADOQuery4AfterScroll();
         return;
     }
     RzBitBtn2->setEnabled(true);
     DBGridEh1->open(Conn(), loading::ListedWaybillsQuery(RE_list));
+    m_listed.clear();
+    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
+        m_listed << v.toLongLong();
 }
 
 void TFrm_hwzcover::ADOQuery4AfterScroll()
@@ -376,10 +380,7 @@ loading::LoadingEntry TFrm_hwzcover::entry() const
     e.loadingDate = QDateTime(RzDateTimePicker1->date(), m_opened.time());
     e.onAccount = RzCheckBox1->isChecked();
     e.chosen = RE_list;
-    if (DBGridEh1->isOpen()) {
-        for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-            e.ids << v.toLongLong();
-    }
+    e.ids = m_listed;
     return e;
 }
 

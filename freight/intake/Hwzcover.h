@@ -110,4 +110,7 @@ private:
     QWidget *m_bottom = nullptr;
     QDateTime m_opened;
     bool m_shown = false;
+    // The waybills the list showed at its last opening: the confirm loads
+    // exactly these, never what the database holds at the moment of the confirm.
+    QList<qint64> m_listed;
 };

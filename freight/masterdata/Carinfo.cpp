@@ -85,6 +85,9 @@ void TFrm_carinfo::RBB_okClick()
         ErrorBox(QStringLiteral("车辆代码已经存在！"));
         RE_carno->setText(ProposeVehicleCode(frm_dm->ADOC));
         return;
+    case CarSaveResult::Gone:
+        ErrorBox(QStringLiteral("该车辆已被删除，不能保存修改！"));
+        return;
     case CarSaveResult::Saved:
         break;
     }

@@ -34,6 +34,7 @@ CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in)
     q.bind(QStringLiteral("vin"), vin);
     q.bind(QStringLiteral("carmobile"), TrimBlank(in.carmobile));
     q.bind(QStringLiteral("carhoner"), TrimBlank(in.carhoner));
-    q.exec();
+    if (q.exec() != 1)
+        return CarSaveResult::Gone;   // only an update changes no row
     return CarSaveResult::Saved;
 }

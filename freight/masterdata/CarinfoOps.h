@@ -16,6 +16,7 @@ enum class CarSaveResult {
     Empty,            // plate number or code empty
     DuplicateEdit,    // another vehicle has the code
     DuplicateAdd,     // the code exists
+    Gone,             // the vehicle being edited no longer exists (deleted by another copy)
 };
 
 // Validates and writes one vehicle; nothing is written unless Saved.

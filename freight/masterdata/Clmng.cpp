@@ -55,11 +55,7 @@ TFrm_clmng::TFrm_clmng(QWidget *parent) : masterdata::MasterList(parent, setup()
 
 void TFrm_clmng::refresh()
 {
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_carinfo");
-    q.where = CarSearchCondition();
-    q.params.bind(QStringLiteral("p"), CarSearchPattern(RzEdit1->text()));
-    DBGridEh1->open(frm_dm->ADOC, q);
+    openList(CarListQuery(RzEdit1->text()));
 }
 
 CarPick TFrm_clmng::currentPick() const
@@ -134,7 +130,7 @@ QString TFrm_clmng::deleteAllQuestion()
 
 void TFrm_clmng::deleteListed()
 {
-    DeleteListedVehicles(frm_dm->ADOC, RzEdit1->text());
+    DeleteListedVehicles(frm_dm->ADOC, RzEdit1->text(), m_listed);
 }
 
 std::optional<CarPick> PickVehicle(QWidget *parent)

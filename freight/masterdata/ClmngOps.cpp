@@ -5,46 +5,24 @@
 #include "freight/common/Globe.h"
 #include "platform/text/Gbk.h"
 
-QString CarSearchCondition()
-{
-    return QStringLiteral("carno like :p or vin like :p or carmobile like :p or carhoner like :p");
-}
-
 namespace {
-const QString CarFilter = QStringLiteral(" where (") + CarSearchCondition() + QStringLiteral(")");
+// The list's condition over t_carinfo; it binds ":p".
+const QString CarSearchCondition =
+    QStringLiteral("(carno like :p or vin like :p or carmobile like :p or carhoner like :p)");
 } // namespace
 
-QString CarListSql()
+ui::GridQuery CarListQuery(const QString &searchText)
 {
-    return QStringLiteral("select * from t_carinfo") + CarFilter;
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_carinfo");
+    q.where = CarSearchCondition;
+    q.params.bind(QStringLiteral("p"), CarSearchPattern(searchText));
+    return q;
 }
 
 QString CarSearchPattern(const QString &searchText)
 {
     return QStringLiteral("%") + TrimBlank(searchText) + QStringLiteral("%");
-}
-
-CarRow ReadCarRow(const db::Query &q)
-{
-    CarRow r;
-    r.id = q.toInt(QStringLiteral("id"));
-    r.carno = q.str(QStringLiteral("carno"));
-    r.vin = q.str(QStringLiteral("vin"));
-    r.carmobile = q.str(QStringLiteral("carmobile"));
-    r.carhoner = q.str(QStringLiteral("carhoner"));
-    r.status = q.toInt(QStringLiteral("status"));
-    return r;
-}
-
-std::vector<CarRow> ReadCarList(db::Connection &c, const QString &searchText)
-{
-    db::Query q(c, CarListSql());
-    q.bind(QStringLiteral("p"), CarSearchPattern(searchText));
-    q.open();
-    std::vector<CarRow> rows;
-    for (q.first(); !q.eof(); q.next())
-        rows.push_back(ReadCarRow(q));
-    return rows;
 }
 
 QString CarStatusText(int status)
@@ -85,11 +63,12 @@ void DeleteVehicle(db::Connection &c, int id)
     q.exec();
 }
 
-int DeleteListedVehicles(db::Connection &c, const QString &searchText)
+int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     db::Transaction t(c);
-    db::Query q(c, QStringLiteral("delete from t_carinfo") + CarFilter);
-    q.bind(QStringLiteral("p"), CarSearchPattern(searchText));
+    db::Query q(c, QStringLiteral("delete from t_carinfo where ") + CarSearchCondition + QStringLiteral(" and ")
+                       + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed")));
+    q.bind(QStringLiteral("p"), CarSearchPattern(searchText)).bind(QStringLiteral("listed"), db::IdArray(listed));
     const int n = q.exec();
     t.commit();
     return n;

@@ -2,16 +2,10 @@
 // Plain logic of the vehicle list: the list query, the status texts, the
 // proposed code of a new vehicle and the deletions with their checks.
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QString>
 #include <vector>
-
-// One t_carinfo row.
-struct CarRow {
-    int id = 0;
-    QString carno, vin, carmobile, carhoner;
-    int status = 0;
-};
 
 // What the vehicle picker hands back to its opener.
 struct CarPick {
@@ -20,13 +14,10 @@ struct CarPick {
     int status = 0;
 };
 
-// The list query: the vehicles of which carno, vin, carmobile or carhoner
-// contains the pattern ":p" (the empty search passes "%%", which lists every
-// vehicle with at least one of the four filled). No order.
-QString CarSearchCondition();   // without "where"
-QString CarListSql();
-std::vector<CarRow> ReadCarList(db::Connection &c, const QString &searchText);
-CarRow ReadCarRow(const db::Query &q);
+// The vehicle list for a search text: every column of the vehicles of which
+// carno, vin, carmobile or carhoner contains the trimmed text (the empty
+// search lists every vehicle with at least one of the four filled). No order.
+ui::GridQuery CarListQuery(const QString &searchText);
 // The pattern the list binds: "%" + trimmed text + "%", also for an empty text.
 QString CarSearchPattern(const QString &searchText);
 
@@ -43,6 +34,7 @@ bool VehicleUsedByLoadingList(db::Connection &c, int carId);
 bool AnyLoadingList(db::Connection &c);
 
 void DeleteVehicle(db::Connection &c, int id);
-// Deletes every vehicle the list shows for this search text, in one
-// transaction. Returns the number deleted.
-int DeleteListedVehicles(db::Connection &c, const QString &searchText);
+// Deletes the vehicles the list showed (`listed`, read when it opened) that
+// still match this search text, in one transaction; a vehicle added since
+// the list opened is never among them. Returns the number deleted.
+int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed);

@@ -4,6 +4,7 @@
 #include "freight/common/Lookups.h"
 #include "freight/common/Messages.h"
 #include "freight/common/Writers.h"
+#include "freight/common/Dm.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TypingSearch.h"
 
@@ -121,6 +122,14 @@ MasterList::MasterList(QWidget *parent, const MasterListSetup &s)
 bool MasterList::mayChange() const
 {
     return UserHasRight(m_right);
+}
+
+void MasterList::openList(const ui::GridQuery &q)
+{
+    m_listed.clear();
+    DBGridEh1->open(frm_dm->ADOC, q);
+    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
+        m_listed << v.toLongLong();
 }
 
 void MasterList::showEvent(QShowEvent *e)

@@ -71,6 +71,11 @@ protected:
 
     bool mayChange() const;
 
+    // Opens the list on the query and keeps the ids of the rows it shows:
+    // "全部删除" takes those, never rows another copy added since.
+    void openList(const ui::GridQuery &q);
+    QList<qint64> m_listed;
+
     // The flows of the buttons and menu entries: the right check, the
     // list's own part, the list reopened.
     void addClick();         // 添加

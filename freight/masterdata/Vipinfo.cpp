@@ -148,6 +148,9 @@ void TFrm_vipinfo::RBB_okClick()
             RNE_vipno->setIntValue(NextMemberNumber(frm_dm->ADOC));
         }
         return;
+    case VipSaveResult::Gone:
+        ErrorBox(QStringLiteral("该会员已被删除，不能保存修改！"));
+        return;
     case VipSaveResult::Saved:
         break;
     }

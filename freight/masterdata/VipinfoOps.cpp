@@ -62,7 +62,8 @@ VipSaveResult SaveMember(db::Connection &c, const VipInput &in)
     q.bind(QStringLiteral("vipphones"), phones);
     q.bind(QStringLiteral("pinyin"), MemberPinyin(name));
     q.bind(QStringLiteral("vippra"), in.vippra);
-    q.exec();
+    if (q.exec() != 1)
+        return VipSaveResult::Gone;   // only an update changes no row
     return VipSaveResult::Saved;
 }
 

@@ -18,6 +18,7 @@ enum class VipSaveResult {
     Saved,
     Empty,               // name, phone text empty or number 0
     DuplicateNumber,     // the number belongs to another member
+    Gone,                // the member being edited no longer exists (deleted by another copy)
 };
 
 // vippra from the four boxes: 1 send SMS, 2 always ask for the receipt, 4 and 8 spare.

@@ -65,15 +65,7 @@ void TFrm_vipmng::reject()
 
 void TFrm_vipmng::refresh()
 {
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_vip");
-    q.orderBy = QStringLiteral("pinyin");
-    const QString p = masterdata::LikePattern(RzEdit1->text());
-    if (!p.isEmpty()) {
-        q.where = VipSearchCondition();
-        q.params.bind(QStringLiteral("p"), p);
-    }
-    DBGridEh1->open(frm_dm->ADOC, q);
+    openList(MemberListQuery(RzEdit1->text()));
 }
 
 VipPick TFrm_vipmng::currentPick() const
@@ -137,7 +129,7 @@ QString TFrm_vipmng::deleteAllQuestion()
 
 void TFrm_vipmng::deleteListed()
 {
-    DeleteListedMembers(frm_dm->ADOC, RzEdit1->text());
+    DeleteListedMembers(frm_dm->ADOC, RzEdit1->text(), m_listed);
 }
 
 std::optional<VipPick> PickMember(QWidget *parent)

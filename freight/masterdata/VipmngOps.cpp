@@ -48,51 +48,23 @@ std::optional<qint64> GreatestWholeNumber(db::Connection &c, const QString &tabl
 
 } // namespace masterdata
 
-QString VipSearchCondition()
-{
-    return QStringLiteral("vipno like :p or vipname like :p or vipmobile like :p or vipbankacc like :p "
-                          "or vipphones like :p");
-}
-
 namespace {
-const QString VipFilter = QStringLiteral(" where (") + VipSearchCondition() + QStringLiteral(")");
+// The search condition over t_vip; it binds ":p".
+const QString VipSearchCondition = QStringLiteral(
+    "(vipno like :p or vipname like :p or vipmobile like :p or vipbankacc like :p or vipphones like :p)");
 } // namespace
 
-QString VipListSql(bool filtered)
+ui::GridQuery MemberListQuery(const QString &searchText)
 {
-    return QStringLiteral("select * from t_vip") + (filtered ? VipFilter : QString())
-         + QStringLiteral(" order by pinyin");
-}
-
-VipRow ReadVipRow(const db::Query &q)
-{
-    VipRow r;
-    r.id = q.toInt(QStringLiteral("id"));
-    r.vipno = q.str(QStringLiteral("vipno"));
-    r.vipname = q.str(QStringLiteral("vipname"));
-    r.vipsfcard = q.str(QStringLiteral("vipsfcard"));
-    r.vipmobile = q.str(QStringLiteral("vipmobile"));
-    r.vipphones = q.str(QStringLiteral("vipphones"));
-    r.vipbankname = q.str(QStringLiteral("vipbankname"));
-    r.vipbankacc = q.str(QStringLiteral("vipbankacc"));
-    r.vipcontent = q.str(QStringLiteral("vipcontent"));
-    r.pinyin = q.str(QStringLiteral("pinyin"));
-    r.vippra = q.toInt(QStringLiteral("vippra"));
-    return r;
-}
-
-std::vector<VipRow> ReadVipList(db::Connection &c, const QString &searchText)
-{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_vip");
+    q.orderBy = QStringLiteral("pinyin");
     const QString p = masterdata::LikePattern(searchText);
-    db::Query q(c, VipListSql(!p.isEmpty()));
-    if (!p.isEmpty())
-        q.bind(QStringLiteral("p"), p);
-    q.open();
-    std::vector<VipRow> rows;
-    rows.reserve(size_t(q.recordCount()));
-    for (q.first(); !q.eof(); q.next())
-        rows.push_back(ReadVipRow(q));
-    return rows;
+    if (!p.isEmpty()) {
+        q.where = VipSearchCondition;
+        q.params.bind(QStringLiteral("p"), p);
+    }
+    return q;
 }
 
 qint64 NextMemberNumber(db::Connection &c)
@@ -118,14 +90,15 @@ void DeleteMember(db::Connection &c, int id)
     q.exec();
 }
 
-int DeleteListedMembers(db::Connection &c, const QString &searchText)
+int DeleteListedMembers(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     const QString p = masterdata::LikePattern(searchText);
-    QString sql = QStringLiteral("delete from t_vip");
+    QString sql = QStringLiteral("delete from t_vip where ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed"));
     if (!p.isEmpty())
-        sql += VipFilter;
+        sql += QStringLiteral(" and ") + VipSearchCondition;
     db::Transaction t(c);
     db::Query q(c, sql);
+    q.bind(QStringLiteral("listed"), db::IdArray(listed));
     if (!p.isEmpty())
         q.bind(QStringLiteral("p"), p);
     const int n = q.exec();

@@ -4,6 +4,7 @@
 // lists share (search pattern, whole-number reading, proposals by numeric
 // maximum).
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QString>
 #include <optional>
@@ -26,13 +27,6 @@ std::optional<qint64> GreatestWholeNumber(db::Connection &c, const QString &tabl
 
 } // namespace masterdata
 
-// One t_vip row as the list holds it.
-struct VipRow {
-    int id = 0;
-    QString vipno, vipname, vipsfcard, vipmobile, vipphones, vipbankname, vipbankacc, vipcontent, pinyin;
-    int vippra = 0;
-};
-
 // What a picker hands back to its opener.
 struct VipPick {
     int id = 0;
@@ -40,14 +34,10 @@ struct VipPick {
     int vippra = 0;
 };
 
-// The search condition (without "where"): vipno, vipname, vipmobile,
-// vipbankacc or vipphones contains the pattern ":p". The list shows every
-// column of t_vip, ordered by pinyin, under it when the pattern is not empty.
-QString VipSearchCondition();
-QString VipListSql(bool filtered);
-// The same rows, read into records.
-std::vector<VipRow> ReadVipList(db::Connection &c, const QString &searchText);
-VipRow ReadVipRow(const db::Query &q);
+// The member list for a search text: every column of t_vip, ordered by
+// pinyin; with a trimmed text that is not empty, only the members of which
+// vipno, vipname, vipmobile, vipbankacc or vipphones contains it.
+ui::GridQuery MemberListQuery(const QString &searchText);
 
 // Proposals for "添加": 1 + the greatest stored member number that is a whole
 // number (1 when there is none), and the greatest stored bank name in text
@@ -61,6 +51,7 @@ qint64 NextMemberNumber(db::Connection &c);
 
 // Deletes one member by id.
 void DeleteMember(db::Connection &c, int id);
-// Deletes every member the list shows for this search text, in one
-// transaction; returns the number deleted.
-int DeleteListedMembers(db::Connection &c, const QString &searchText);
+// Deletes the members the list showed (`listed`, read when it opened) that
+// still match this search text, in one transaction; a member added since the
+// list opened is never among them. Returns the number deleted.
+int DeleteListedMembers(db::Connection &c, const QString &searchText, const QList<qint64> &listed);

@@ -203,6 +203,9 @@ void TFrm_wdinfo::RBB_okClick()
         ErrorBox(QStringLiteral("网点名称或网点代码重复！"));
         RE_netname->setFocus();
         return;
+    case NetSaveResult::Gone:
+        ErrorBox(QStringLiteral("该网点已被删除，不能保存修改！"));
+        return;
     case NetSaveResult::Saved:
         break;
     }

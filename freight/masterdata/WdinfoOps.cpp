@@ -72,6 +72,7 @@ NetSaveResult SaveBranch(db::Connection &c, const NetInput &in)
     q.bind(QStringLiteral("netcompanyname"), TrimBlank(in.netcompanyname));
     q.bind(QStringLiteral("sfpra1"), in.sfpra1);
     q.bind(QStringLiteral("fcpra1"), in.fcpra1);
-    q.exec();
+    if (q.exec() != 1)
+        return NetSaveResult::Gone;   // only an update changes no row
     return NetSaveResult::Saved;
 }

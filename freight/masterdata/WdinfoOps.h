@@ -18,6 +18,7 @@ enum class NetSaveResult {
     Empty,            // number or name empty
     DuplicateEdit,    // another row has the number
     DuplicateAdd,     // some row (the local branch too) has the name or the number
+    Gone,             // the branch being edited no longer exists (deleted by another copy)
 };
 
 // The trimmed number left-padded with "0" to `width` characters (21 -> 0021).

@@ -64,13 +64,7 @@ void TFrm_wdmng::done(int r)
 
 void TFrm_wdmng::refresh()
 {
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_netinfo");
-    const QString p = masterdata::LikePattern(RzEdit1->text());
-    q.where = NetListCondition(!p.isEmpty());
-    if (!p.isEmpty())
-        q.params.bind(QStringLiteral("p"), p);
-    DBGridEh1->open(frm_dm->ADOC, q);
+    openList(BranchListQuery(RzEdit1->text()));
 }
 
 NetPick TFrm_wdmng::currentPick() const
@@ -147,7 +141,7 @@ QString TFrm_wdmng::deleteAllQuestion()
 
 void TFrm_wdmng::deleteListed()
 {
-    DeleteListedBranches(frm_dm->ADOC, RzEdit1->text());
+    DeleteListedBranches(frm_dm->ADOC, RzEdit1->text(), m_listed);
 }
 
 std::optional<NetPick> PickBranch(QWidget *parent)

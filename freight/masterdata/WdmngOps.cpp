@@ -3,6 +3,9 @@
 #include "freight/masterdata/VipmngOps.h"
 #include "freight/common/Globe.h"
 
+namespace {
+
+// The list's condition over t_netinfo (without "where"); filtered, it binds ":p".
 QString NetListCondition(bool filtered)
 {
     // Not the local branch (a NULL flag counts as not local, as at start-up);
@@ -13,36 +16,17 @@ QString NetListCondition(bool filtered)
     return c;
 }
 
-QString NetListSql(bool filtered)
-{
-    return QStringLiteral("select * from t_netinfo where ") + NetListCondition(filtered);
-}
+} // namespace
 
-NetRow ReadNetRow(const db::Query &q)
+ui::GridQuery BranchListQuery(const QString &searchText)
 {
-    NetRow r;
-    r.id = q.toInt(QStringLiteral("id"));
-    r.netno = q.str(QStringLiteral("netno"));
-    r.netname = q.str(QStringLiteral("netname"));
-    r.netshotname = q.str(QStringLiteral("netshotname"));
-    r.netcompanyname = q.str(QStringLiteral("netcompanyname"));
-    r.Mnemoniccode = q.str(QStringLiteral("Mnemoniccode"));
-    r.sfpra1 = q.toInt(QStringLiteral("sfpra1"));
-    r.fcpra1 = q.toInt(QStringLiteral("fcpra1"));
-    return r;
-}
-
-std::vector<NetRow> ReadNetList(db::Connection &c, const QString &searchText)
-{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_netinfo");
     const QString p = masterdata::LikePattern(searchText);
-    db::Query q(c, NetListSql(!p.isEmpty()));
+    q.where = NetListCondition(!p.isEmpty());
     if (!p.isEmpty())
-        q.bind(QStringLiteral("p"), p);
-    q.open();
-    std::vector<NetRow> rows;
-    for (q.first(); !q.eof(); q.next())
-        rows.push_back(ReadNetRow(q));
-    return rows;
+        q.params.bind(QStringLiteral("p"), p);
+    return q;
 }
 
 QString ProposeBranchNumber(db::Connection &c)
@@ -78,11 +62,13 @@ void DeleteBranch(db::Connection &c, int id)
     q.exec();
 }
 
-int DeleteListedBranches(db::Connection &c, const QString &searchText)
+int DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     const QString p = masterdata::LikePattern(searchText);
     db::Transaction t(c);
-    db::Query q(c, QStringLiteral("delete from t_netinfo where ") + NetListCondition(!p.isEmpty()));
+    db::Query q(c, QStringLiteral("delete from t_netinfo where ") + NetListCondition(!p.isEmpty()) + QStringLiteral(" and ")
+                       + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed")));
+    q.bind(QStringLiteral("listed"), db::IdArray(listed));
     if (!p.isEmpty())
         q.bind(QStringLiteral("p"), p);
     const int n = q.exec();

@@ -2,18 +2,11 @@
 // Plain logic of the branch list: the list query (never the local branch),
 // the proposed number of a new branch and the deletions with their checks.
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
-
-// One t_netinfo row.
-struct NetRow {
-    int id = 0;
-    QString netno, netname, netshotname, netcompanyname, Mnemoniccode;
-    int sfpra1 = 0;
-    int fcpra1 = 0;
-};
 
 // What the branch picker hands back to its opener.
 struct NetPick {
@@ -23,13 +16,10 @@ struct NetPick {
     int fcpra1 = 0;
 };
 
-// The list condition (without "where"): the rows that are not the local
-// branch; with a search pattern (":p") those of them of which netno,
-// netname or Mnemoniccode contains it. The list shows every column, no order.
-QString NetListCondition(bool filtered);
-QString NetListSql(bool filtered);
-std::vector<NetRow> ReadNetList(db::Connection &c, const QString &searchText);
-NetRow ReadNetRow(const db::Query &q);
+// The branch list for a search text: every column of the branches that are
+// not the local branch; with a trimmed text that is not empty, those of them
+// of which netno, netname or Mnemoniccode contains it. No order.
+ui::GridQuery BranchListQuery(const QString &searchText);
 
 // The number proposed for a new branch, as plain digits: 1 + the greatest
 // stored number (all rows, the local branch too) that is a whole number;
@@ -43,6 +33,8 @@ bool AnyWaybill(db::Connection &c);
 
 // Deletes one non-local branch by id.
 void DeleteBranch(db::Connection &c, int id);
-// Deletes every branch the list shows for this search text, in one
-// transaction; the local branch is never among them. Returns the number deleted.
-int DeleteListedBranches(db::Connection &c, const QString &searchText);
+// Deletes the branches the list showed (`listed`, read when it opened) that
+// still match this search text, in one transaction; the local branch and a
+// branch added since the list opened are never among them. Returns the
+// number deleted.
+int DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed);

@@ -95,13 +95,7 @@ void TFrm_jkcx::FormShow()
 
 void TFrm_jkcx::BuildList()
 {
-    const SlipFilter f = RzPanel2->filter();
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_Payment");
-    q.where = SlipFilterCondition(f);
-    q.orderBy = QStringLiteral("optime");
-    BindSlipFilter(q.params, f);
-    DBGridEh1->open(frm_dm->ADOC, q);
+    DBGridEh1->open(frm_dm->ADOC, PaymentQuerySlipsQuery(RzPanel2->filter()));
 }
 
 void TFrm_jkcx::N6Click()

@@ -178,12 +178,8 @@ void TFrm_jkqd::FormShow()
     colourPanel(RzPanel1, CurrentStyleColor());
     colourPanel(RzPanel3, CurrentStyleColor());
     m_sel = SelectView(RzBitBtn1Tag, RzBitBtn2Tag, DateTimePicker1->dateTime(), OperatorId);
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_paymentdetail");
-    q.where = ViewCondition(m_sel);
-    q.orderBy = ViewOrder;
-    BindViewCondition(q.params, m_sel);
-    DBGridEh1->open(frm_dm->ADOC, q);
+    DBGridEh1->open(frm_dm->ADOC, PaymentListQuery(m_sel));
+    m_listed = ListedIds(*DBGridEh1);
 
     const bool slip = m_sel.view == ListView::Slip;
     RzPanel3->setVisible(slip);
@@ -209,13 +205,8 @@ void TFrm_jkqd::RzBitBtn2Click()
     }
     if (ConfirmBox(QStringLiteral("确认要交款吗？")) != 6)
         return;
-    QList<qint64> shown;
-    if (DBGridEh1->isOpen()) {
-        for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-            shown << v.toLongLong();
-    }
     try {
-        if (HandInOpenRows(frm_dm->ADOC, shown).kind == HandInResult::Stale) {
+        if (HandInOpenRows(frm_dm->ADOC, m_listed).kind == HandInResult::Stale) {
             ErrorBox(StaleHandInText());
             return;
         }
@@ -235,10 +226,7 @@ void TFrm_jkqd::PrintList(int action)
         ErrorBox(QStringLiteral("没有选择相应的交款项目！"));
         return;
     }
-    QList<qint64> ids;
-    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-        ids << v.toLongLong();
-    PrintPaymentList(IdListText(ids), action);
+    PrintPaymentList(IdListText(m_listed), action);
 }
 
 void TFrm_jkqd::N1Click()

@@ -64,6 +64,9 @@ protected:
 private:
     void FormShow();
     payment::ListSelection m_sel;
+    // The ids of the rows the list showed when it opened: the hand-in and
+    // the print take these, never the rows the database holds later.
+    QList<qint64> m_listed;
     bool m_shown = false;
 };
 

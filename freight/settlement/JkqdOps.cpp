@@ -75,6 +75,12 @@ ListSelection SelectView(qint64 closeTag, qint64 handInTag, const QDateTime &sli
     return s;
 }
 
+namespace {
+
+// The condition of a view's rows over t_paymentdetail (without "where"); the
+// parameters it names are bound by bindView. Every view is ordered by optime.
+const QString ViewOrder = QStringLiteral("optime");
+
 QString ViewCondition(const ListSelection &s)
 {
     switch (s.view) {
@@ -88,7 +94,6 @@ QString ViewCondition(const ListSelection &s)
     return QStringLiteral("0=1");
 }
 
-namespace {
 template <class P>
 void bindView(P &p, const ListSelection &s)
 {
@@ -108,14 +113,21 @@ void bindView(P &p, const ListSelection &s)
 }
 } // namespace
 
-void BindViewCondition(db::Query &q, const ListSelection &s) { bindView(q, s); }
-void BindViewCondition(ui::GridParams &p, const ListSelection &s) { bindView(p, s); }
+ui::GridQuery PaymentListQuery(const ListSelection &s)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_paymentdetail");
+    q.where = ViewCondition(s);
+    q.orderBy = ViewOrder;
+    bindView(q.params, s);
+    return q;
+}
 
 std::vector<CashRow> ReadViewRows(db::Connection &c, const ListSelection &s)
 {
     db::Query q(c, QStringLiteral("select id,payje,outgoings from t_paymentdetail where ") + ViewCondition(s)
                        + QStringLiteral(" order by ") + ViewOrder + QStringLiteral(", id"));
-    BindViewCondition(q, s);
+    bindView(q, s);
     q.open();
     std::vector<CashRow> rows;
     rows.reserve(size_t(q.recordCount()));
@@ -147,6 +159,16 @@ SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId)
     h.statusText = SlipStatusText(q.toInt(QStringLiteral("status")));
     h.examinetime = q.str(QStringLiteral("examinetime"));
     return h;
+}
+
+QList<qint64> ListedIds(const ui::ListGrid &g)
+{
+    QList<qint64> ids;
+    if (!g.isOpen())
+        return ids;
+    for (const QVariant &v : g.allValues(QStringLiteral("id")))
+        ids << v.toLongLong();
+    return ids;
 }
 
 QString IdListText(const QList<qint64> &ids)

@@ -5,13 +5,12 @@
 // one transaction.
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
-
-namespace ui { class GridParams; }
 
 namespace payment {
 
@@ -47,13 +46,11 @@ struct ListSelection {
 };
 ListSelection SelectView(qint64 closeTag, qint64 handInTag, const QDateTime &slipTime, qint64 loggedInOperator);
 
-// The condition of a view's rows over t_paymentdetail (without "where"),
-// with the parameters it names bound by BindViewCondition. Every view lists
-// its rows by optime (then id).
-QString ViewCondition(const ListSelection &s);
-void BindViewCondition(db::Query &q, const ListSelection &s);
-void BindViewCondition(ui::GridParams &p, const ListSelection &s);
-inline const QString ViewOrder = QStringLiteral("optime");
+// The list of a view: every column of its t_paymentdetail rows, by optime
+// (then id). The hand-in view: the operator's open rows; the slip view: the
+// slip's rows; the due-then view: the slip operator's rows booked up to the
+// slip's time that are on the slip or still open.
+ui::GridQuery PaymentListQuery(const ListSelection &s);
 
 // One listed row as the logic reads it.
 struct CashRow {
@@ -62,6 +59,7 @@ struct CashRow {
     int outgoings = 0;
     qint64 fsje = 0;         // SignedWholeAmount
 };
+// The rows of a view in list order, read by the list's own condition.
 std::vector<CashRow> ReadViewRows(db::Connection &c, const ListSelection &s);
 
 // The header of a slip (t_Payment row); every text empty when there is no
@@ -71,6 +69,11 @@ struct SlipHeader {
     QString paymentno, opername, payeeid, payeetime, examineid, statusText, examinetime;
 };
 SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId);
+
+// The ids of every row a list holds, in list order, read right after the
+// list opened: what the operator is shown and what an action on "the listed
+// rows" must take later (an empty list for a closed grid).
+QList<qint64> ListedIds(const ui::ListGrid &g);
 
 // The id list of the print functions: each id followed by a comma.
 QString IdListText(const QList<qint64> &ids);

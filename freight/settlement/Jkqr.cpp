@@ -317,11 +317,8 @@ void TFrm_jkqr::BuildList()
 {
     SlipFilter f = RzPanel2->filter();
     f.markedOnly = m_markedOnly;
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_Payment");
-    q.where = SlipFilterCondition(f);
-    BindSlipFilter(q.params, f);
-    DBGridEh1->open(frm_dm->ADOC, q);
+    DBGridEh1->open(frm_dm->ADOC, ConfirmationSlipsQuery(f));
+    m_listedSlips = ListedIds(*DBGridEh1);
     // The details follow every opening of the list, for the slip then
     // current (the first).
     LoadSlipDetails();
@@ -331,14 +328,11 @@ void TFrm_jkqr::LoadSlipDetails()
 {
     if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0) {
         DBGridEh2->close();
+        m_listedRows.clear();
         return;
     }
-    ui::GridQuery q;
-    q.select = QStringLiteral("select * from t_paymentdetail");
-    q.where = QStringLiteral("paymentid=:id");
-    q.orderBy = QStringLiteral("optime");
-    q.params.bind(QStringLiteral("id"), DBGridEh1->currentId());
-    DBGridEh2->open(frm_dm->ADOC, q);
+    DBGridEh2->open(frm_dm->ADOC, SlipRowsQuery(DBGridEh1->currentId()));
+    m_listedRows = ListedIds(*DBGridEh2);
 }
 
 void TFrm_jkqr::UpdateConfirmState()
@@ -395,11 +389,10 @@ void TFrm_jkqr::RzBitBtn2Click()
         lift();
         return;
     }
+    // The marked slips as the restricted list showed them at the question.
+    const QList<qint64> ids = m_listedSlips;
     RzBitBtn2->setEnabled(false);
     const QDateTime when = QDateTime::currentDateTime();
-    QList<qint64> ids;
-    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-        ids << v.toLongLong();
     try {
         const ConfirmResult r = ConfirmSlips(frm_dm->ADOC, ids, when);
         const QString outcome = ConfirmOutcomeText(r);
@@ -468,10 +461,7 @@ void TFrm_jkqr::PrintSlip(int action)
                                                 : QStringLiteral("没有选择相应的交款项目！"));
         return;
     }
-    QList<qint64> ids;
-    for (const QVariant &v : DBGridEh2->allValues(QStringLiteral("id")))
-        ids << v.toLongLong();
-    PrintPaymentList(IdListText(ids), action);
+    PrintPaymentList(IdListText(m_listedRows), action);
 }
 
 void TFrm_jkqr::N8Click()

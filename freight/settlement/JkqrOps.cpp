@@ -39,8 +39,7 @@ void bindFilter(P &p, const SlipFilter &f)
         p.bind(QStringLiteral("op%1").arg(i), f.operators[i]);
 }
 
-} // namespace
-
+// The condition over t_Payment (without "where"); bindFilter binds its parameters.
 QString SlipFilterCondition(const SlipFilter &f)
 {
     QStringList terms;
@@ -65,18 +64,37 @@ QString SlipFilterCondition(const SlipFilter &f)
     return terms.join(QStringLiteral(" and "));
 }
 
-void BindSlipFilter(db::Query &q, const SlipFilter &f) { bindFilter(q, f); }
-void BindSlipFilter(ui::GridParams &p, const SlipFilter &f) { bindFilter(p, f); }
-
-QList<qint64> FilteredSlipIds(db::Connection &c, const SlipFilter &f)
+ui::GridQuery slipsQuery(const SlipFilter &f)
 {
-    db::Query q(c, QStringLiteral("select id from t_Payment where ") + SlipFilterCondition(f) + QStringLiteral(" order by id"));
-    BindSlipFilter(q, f);
-    q.open();
-    QList<qint64> ids;
-    for (q.first(); !q.eof(); q.next())
-        ids << q.toInt64(QStringLiteral("id"));
-    return ids;
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_Payment");
+    q.where = SlipFilterCondition(f);
+    bindFilter(q.params, f);
+    return q;
+}
+
+} // namespace
+
+ui::GridQuery ConfirmationSlipsQuery(const SlipFilter &f)
+{
+    return slipsQuery(f);
+}
+
+ui::GridQuery PaymentQuerySlipsQuery(const SlipFilter &f)
+{
+    ui::GridQuery q = slipsQuery(f);
+    q.orderBy = QStringLiteral("optime");
+    return q;
+}
+
+ui::GridQuery SlipRowsQuery(qint64 slipId)
+{
+    ui::GridQuery q;
+    q.select = QStringLiteral("select * from t_paymentdetail");
+    q.where = QStringLiteral("paymentid=:id");
+    q.orderBy = QStringLiteral("optime");
+    q.params.bind(QStringLiteral("id"), slipId);
+    return q;
 }
 
 // ---------------------------------------------------------------- operators

@@ -4,6 +4,7 @@
 // layout, the selection marks kept in t_Payment.ifsel and the confirmation,
 // which stamps the marked slips in one transaction.
 #include "platform/db/Db.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,8 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-namespace ui { class GridParams; }
 
 namespace payment {
 
@@ -29,12 +28,13 @@ struct SlipFilter {
     bool markedOnly = false;     // only the slips with ifsel "1"
 };
 
-// The condition over t_Payment (without "where") and its parameters.
-QString SlipFilterCondition(const SlipFilter &f);
-void BindSlipFilter(db::Query &q, const SlipFilter &f);
-void BindSlipFilter(ui::GridParams &p, const SlipFilter &f);
-// The ids of the slips that pass, in id order.
-QList<qint64> FilteredSlipIds(db::Connection &c, const SlipFilter &f);
+// The slip list of the confirmation: every column of the slips that pass,
+// in the database's order.
+ui::GridQuery ConfirmationSlipsQuery(const SlipFilter &f);
+// The slip list of the payment query: the same slips, by optime.
+ui::GridQuery PaymentQuerySlipsQuery(const SlipFilter &f);
+// The cash-book rows of one slip, by optime (the confirmation's detail list).
+ui::GridQuery SlipRowsQuery(qint64 slipId);
 
 // ---------------------------------------------------------------- the 交款人 boxes
 

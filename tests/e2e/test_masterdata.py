@@ -203,6 +203,23 @@ def test_masterdata():
     enter_text(by_id(lst, "RzEdit1"), "王师")
     wait_for(lambda: "京A12345" in grid_texts(lst) and "空闲" in grid_texts(lst), 10, "the search by contact")
     screenshot("masterdata-vehicle-list")
+    # Edited while another program deletes the vehicle: refused, the dialog
+    # stays open, nothing comes back.
+    press(by_id(lst, "RzBitBtn2"))
+    dlg = by_id(app, "Frm_carinfo")
+    wait_for(lambda: text_of(by_id(dlg, "RE_vin")) == "京A12345", 10, "the vehicle in its dialog")
+    pdir.sql("delete from t_carinfo where carno='6001'")
+    enter_text(by_id(dlg, "RE_carhoner"), "赵师傅")
+    press(by_id(dlg, "RBB_ok"))
+    box = wait_message(app, "该车辆已被删除，不能保存修改！")
+    screenshot("masterdata-vehicle-deleted-meanwhile")
+    press(by_name(box, "确定", timeout=5))
+    wait_for(lambda: not showing(box), what="the box to close")
+    assert showing(by_id(app, "Frm_carinfo")), "the vehicle dialog closed"
+    assert pdir.query("select count(*) from t_carinfo") == [(0,)]
+    key("Escape")
+    gone(app, "Frm_carinfo")
+    wait_for(lambda: "京A12345" not in grid_texts(lst), 10, "the deleted vehicle to leave the list")
     key("Escape")
     gone(app, "Frm_clmng")
     prog.kill()

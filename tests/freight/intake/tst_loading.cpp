@@ -8,6 +8,7 @@
 #include "freight/common/FeeRules.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Print.h"
+#include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"
@@ -81,6 +82,22 @@ QStringList texts(ui::ListGrid *g, const QString &field = QStringLiteral("tydh")
     return l;
 }
 
+// A second copy of the program on the same database file.
+struct OtherCopy {
+    explicit OtherCopy(const QString &path) : c(QStringLiteral("other_copy")) { c.open(path); }
+    void exec(const QString &sql)
+    {
+        db::Query q(c, sql);
+        q.exec();
+    }
+    db::Connection c;
+};
+
+const char *const NewStock =
+    "insert into t_tyd(tydh,huono,sendnet,recnet,vipname,recname,hwstatus,ifdel,ifjs,hwnum,fyffs,sendyf,recyf,dshk,"
+    "getdatetime,optime,overtime) values('A3','京05-4-003','本地网点','北京','别处','某人',4,0,1,7,'现付',10,0,0,"
+    "'2024-01-05 12:00:00','2024-01-05 12:00:00','')";
+
 void activate(QWidget *w)
 {
     w->show();
@@ -115,6 +132,7 @@ private slots:
     void pickChooseAndRemove();
     void pickQuickChooseAndDestination();
     void pickHandsOverToLoading();
+    void pickActsOnTheRowsShown();
     void loadingShowsTheListedWaybills();
     void loadingPickers();
     void loadingFeeAndNumberFields();
@@ -122,6 +140,7 @@ private slots:
     void loadingRefusals();
     void loadingFailureKeepsDialogAndDoesNotPrint();
     void loadingRemoveFromList();
+    void loadingTakesTheWaybillsShown();
     void loadingByExactDestination_data();
     void loadingByExactDestination();
     void loadingStoresThePickedBranch();
@@ -267,6 +286,36 @@ void TestLoading::pickHandsOverToLoading()
     QCOMPARE(one(QStringLiteral("select group_concat(hwstatus) from (select hwstatus from t_tyd where tydh in "
                                 "('A1','A2') order by tydh)")),
              QStringLiteral("80,36"));
+}
+
+// "全选" and the list prints take the stock rows the list showed, not a
+// waybill another copy entered since.
+void TestLoading::pickActsOnTheRowsShown()
+{
+    stock();
+    ui::MessageRecorder rec;
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_hwzc f;
+    activate(&f);
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
+    QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
+    other.exec(QString::fromUtf8(NewStock));
+    QStringList printed;
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *) {
+        const report::CalcQuery &q = PrintHost().AQ_tyd;
+        for (int i = 0; i < q.recordCount(); ++i)
+            printed << q.value(i, QStringLiteral("tydh")).toString();
+    });
+    f.N14Click();
+    QVERIFY(w->ran);
+    QCOMPARE(printed, (QStringList{"A1", "A2"}));
+    f.RzBitBtn4->click();
+    const QList<qint64> chosen = f.chosenIds();
+    QCOMPARE(QSet<qint64>(chosen.begin(), chosen.end()), (QSet<qint64>{idOf("A1"), idOf("A2")}));
+    // The refreshed stock list now shows the new waybill, which stays unchosen.
+    QCOMPARE(texts(f.DBGridEh1), QStringList{"A3"});
+    QCOMPARE(texts(f.DBGridEh2), (QStringList{"A1", "A2"}));
+    QVERIFY(rec.boxes.empty());
 }
 
 // ---------------------------------------------------------------- loading
@@ -471,6 +520,34 @@ void TestLoading::loadingRefusals()
     rec.clear();
     f.RzBitBtn2->click();
     QCOMPARE(rec.texts(), QStringList{"您没有操作权限！"});
+}
+
+// A chosen waybill the list did not show (bound for this branch when the
+// list opened) is not loaded when another copy changes its destination
+// before the confirm: the list is refused and nothing is written.
+void TestLoading::loadingTakesTheWaybillsShown()
+{
+    stock();
+    vehicles();
+    exec(QStringLiteral("update t_tyd set sendnet='本地网点' where tydh='H1'"));
+    ui::MessageRecorder rec;
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1"), idOf("H1")};
+    activate(&f);
+    QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
+    QCOMPARE(f.RzNumericEdit3->intValue(), qint64(1));
+    drive::type(f.RzButtonEdit1, QStringLiteral("6001"));
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
+    other.exec(QStringLiteral("update t_tyd set recnet='北京' where tydh='H1'"));
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？",
+                                       "选择了2张托运单，能装车的只有1张，有托运单已经不存在或已改为本地到货，不能装车！"}));
+    QVERIFY(f.isVisible());
+    QCOMPARE(count(QStringLiteral("select count(*) from t_zcd")), 0);
+    QCOMPARE(count(QStringLiteral("select count(*) from t_zcdmx")), 0);
+    QCOMPARE(one(QStringLiteral("select hwstatus from t_tyd where tydh='H1'")), QStringLiteral("4"));
 }
 
 void TestLoading::loadingFailureKeepsDialogAndDoesNotPrint()

@@ -92,4 +92,13 @@ inline QStringList column(ui::ListGrid *g, const QString &field)
     return l;
 }
 
+// Opens a list over a screen's query as the screen does (the grid of the
+// programs) and returns one field of every row in list order.
+inline QStringList listed(db::Connection &c, const ui::GridQuery &q, const QString &field)
+{
+    ui::ListGrid g;
+    g.open(c, q);
+    return column(&g, field);
+}
+
 } // namespace drive

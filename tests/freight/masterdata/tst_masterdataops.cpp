@@ -8,6 +8,7 @@
 #include "freight/masterdata/WdmngOps.h"
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
+#include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 
@@ -19,6 +20,17 @@ using tsql::conn;
 using tsql::exec;
 // The first field of the first row.
 QString one(const QString &sql) { return tsql::value(sql); }
+
+// Every id of a table, as a list that showed them all holds them.
+QList<qint64> allIds(const QString &table)
+{
+    db::Query q(conn(), QStringLiteral("select id from ") + table);
+    q.open();
+    QList<qint64> ids;
+    for (q.first(); !q.eof(); q.next())
+        ids << q.toInt64(QStringLiteral("id"));
+    return ids;
+}
 
 int count(const QString &table)
 {
@@ -34,12 +46,10 @@ void addMember(const QString &no, const QString &name, const QString &extra = {}
     q.exec();
 }
 
-QStringList names(const std::vector<VipRow> &rows)
+// The members' names as the member list shows them for a search text.
+QStringList names(const QString &searchText)
 {
-    QStringList l;
-    for (const auto &r : rows)
-        l << r.vipname;
-    return l;
+    return drive::listed(conn(), MemberListQuery(searchText), QStringLiteral("vipname"));
 }
 
 } // namespace
@@ -132,18 +142,18 @@ void TestMasterdataOps::memberSearchColumns()
                         "('102','李四','13700000002','13700000002','','','LISI'),"
                         "('203','王五','','','','农业银行','WANGWU')"));
     // Empty text: everyone, ordered by pinyin.
-    QCOMPARE(names(ReadVipList(conn(), QStringLiteral("  "))), (QStringList{"李四", "王五", "张三"}));
+    QCOMPARE(names(QStringLiteral("  ")), (QStringList{"李四", "王五", "张三"}));
     // A number stored only in the typed phone list.
-    QCOMPARE(names(ReadVipList(conn(), QStringLiteral("2222333"))), QStringList{"张三"});
-    QCOMPARE(names(ReadVipList(conn(), QStringLiteral("10"))), (QStringList{"李四", "张三"}));
-    QCOMPARE(names(ReadVipList(conn(), QStringLiteral("王"))), QStringList{"王五"});
-    QCOMPARE(names(ReadVipList(conn(), QStringLiteral("11112222"))), QStringList{"张三"});
-    QCOMPARE(names(ReadVipList(conn(), QStringLiteral("13700000002"))), QStringList{"李四"});
+    QCOMPARE(names(QStringLiteral("2222333")), QStringList{"张三"});
+    QCOMPARE(names(QStringLiteral("10")), (QStringList{"李四", "张三"}));
+    QCOMPARE(names(QStringLiteral("王")), QStringList{"王五"});
+    QCOMPARE(names(QStringLiteral("11112222")), QStringList{"张三"});
+    QCOMPARE(names(QStringLiteral("13700000002")), QStringList{"李四"});
     // The bank name and the pinyin are not searched.
-    QVERIFY(ReadVipList(conn(), QStringLiteral("农业")).empty());
-    QVERIFY(ReadVipList(conn(), QStringLiteral("LISI")).empty());
+    QVERIFY(names(QStringLiteral("农业")).isEmpty());
+    QVERIFY(names(QStringLiteral("LISI")).isEmpty());
     // Typed text is a value, never SQL.
-    QVERIFY(ReadVipList(conn(), QStringLiteral("' or 1=1 --")).empty());
+    QVERIFY(names(QStringLiteral("' or 1=1 --")).isEmpty());
 }
 
 void TestMasterdataOps::memberSave()
@@ -162,17 +172,16 @@ void TestMasterdataOps::memberSave()
     db::Query q(conn(), QStringLiteral("select * from t_vip"));
     q.open();
     QCOMPARE(q.recordCount(), 1);
-    const VipRow r = ReadVipRow(q);
-    QCOMPARE(r.vipname, QStringLiteral("张三"));
-    QCOMPARE(r.vipno, QStringLiteral("1234"));
-    QCOMPARE(r.vipmobile, QStringLiteral("13800000001;13922223333"));
-    QCOMPARE(r.vipphones, QStringLiteral("13800000001；13922223333"));
-    QCOMPARE(r.vipbankname, QStringLiteral("工商银行"));
-    QCOMPARE(r.pinyin, QStringLiteral("ZHANGSAN"));
-    QCOMPARE(r.vippra, 9);
+    QCOMPARE(q.str(QStringLiteral("vipname")), QStringLiteral("张三"));
+    QCOMPARE(q.str(QStringLiteral("vipno")), QStringLiteral("1234"));
+    QCOMPARE(q.str(QStringLiteral("vipmobile")), QStringLiteral("13800000001;13922223333"));
+    QCOMPARE(q.str(QStringLiteral("vipphones")), QStringLiteral("13800000001；13922223333"));
+    QCOMPARE(q.str(QStringLiteral("vipbankname")), QStringLiteral("工商银行"));
+    QCOMPARE(q.str(QStringLiteral("pinyin")), QStringLiteral("ZHANGSAN"));
+    QCOMPARE(q.toInt(QStringLiteral("vippra")), 9);
 
     // Edit keeps the row and may keep its own number.
-    in.id = r.id;
+    in.id = q.toInt(QStringLiteral("id"));
     in.vipname = QStringLiteral("张三丰");
     in.vippra = MemberFlagsOf(false, true, false, false);
     QCOMPARE(SaveMember(conn(), in), VipSaveResult::Saved);
@@ -217,10 +226,13 @@ void TestMasterdataOps::memberDeleteListed()
     fixture::Database d;
     exec(QStringLiteral("insert into t_vip(vipno,vipname,vipmobile,vipphones,vipbankacc) values"
                         "('1','张三','139','139',''),('2','张四','138','138',''),('3','李五','137','137','')"));
-    QCOMPARE(DeleteListedMembers(conn(), QStringLiteral("张")), 2);
-    QCOMPARE(names(ReadVipList(conn(), {})), QStringList{"李五"});
-    QCOMPARE(DeleteListedMembers(conn(), QString()), 1);
-    QCOMPARE(count(QStringLiteral("t_vip")), 0);
+    const QList<qint64> listed = allIds(QStringLiteral("t_vip"));
+    QCOMPARE(DeleteListedMembers(conn(), QStringLiteral("张"), listed), 2);
+    QCOMPARE(names({}), QStringList{"李五"});
+    // A member that the list did not show stays.
+    exec(QStringLiteral("insert into t_vip(vipno,vipname,vipmobile) values('4','赵六','136')"));
+    QCOMPARE(DeleteListedMembers(conn(), QString(), listed), 1);
+    QCOMPARE(names({}), QStringList{"赵六"});
 }
 
 void TestMasterdataOps::branchProposal_data()
@@ -253,10 +265,7 @@ void TestMasterdataOps::branchListNeverLocal()
 {
     fixture::Database d;
     auto namesOf = [](const QString &text) {
-        QStringList l;
-        for (const auto &r : ReadNetList(conn(), text))
-            l << r.netname;
-        return l;
+        return drive::listed(conn(), BranchListQuery(text), QStringLiteral("netname"));
     };
     QCOMPARE(namesOf(QString()), (QStringList{"北京", "上海"}));
     // The local branch's name, number and mnemonic find nothing.
@@ -271,7 +280,7 @@ void TestMasterdataOps::branchListNeverLocal()
     QCOMPARE(namesOf(QStringLiteral("物流")), QStringList());
 
     // Deleting all never touches the local branch.
-    QCOMPARE(DeleteListedBranches(conn(), QStringLiteral("0")), 2);
+    QCOMPARE(DeleteListedBranches(conn(), QStringLiteral("0"), allIds(QStringLiteral("t_netinfo"))), 2);
     QCOMPARE(count(QStringLiteral("t_netinfo")), 1);
     QCOMPARE(one(QStringLiteral("select netname from t_netinfo")), QStringLiteral("本地网点"));
 }
@@ -383,10 +392,7 @@ void TestMasterdataOps::vehicleSearch()
                         "('6002','沪B77777','','李师傅',1),"
                         "(null,null,null,null,2)"));
     auto vins = [](const QString &t) {
-        QStringList l;
-        for (const auto &r : ReadCarList(conn(), t))
-            l << r.vin;
-        return l;
+        return drive::listed(conn(), CarListQuery(t), QStringLiteral("vin"));
     };
     // The empty search lists the vehicles with at least one of the columns filled.
     QCOMPARE(vins(QString()), (QStringList{"京A12345", "沪B77777"}));
@@ -398,8 +404,10 @@ void TestMasterdataOps::vehicleSearch()
     QCOMPARE(CarStatusText(1), QStringLiteral("占用"));
     QCOMPARE(CarStatusText(2), QStringLiteral("维修"));
     QCOMPARE(CarStatusText(3), QString());
-    QCOMPARE(DeleteListedVehicles(conn(), QStringLiteral("师傅")), 2);
-    QCOMPARE(count(QStringLiteral("t_carinfo")), 1);
+    const QList<qint64> listed = allIds(QStringLiteral("t_carinfo"));
+    exec(QStringLiteral("insert into t_carinfo(carno,vin,carhoner) values('6003','粤C1','王师傅')"));
+    QCOMPARE(DeleteListedVehicles(conn(), QStringLiteral("师傅"), listed), 2);
+    QCOMPARE(vins(QString()), QStringList{"粤C1"});
 }
 
 void TestMasterdataOps::vehicleSave()
@@ -445,5 +453,5 @@ void TestMasterdataOps::vehicleInUse()
     QVERIFY(AnyLoadingList(conn()));
 }
 
-QTEST_GUILESS_MAIN(TestMasterdataOps)
+QTEST_MAIN(TestMasterdataOps)
 #include "tst_masterdataops.moc"

@@ -94,6 +94,17 @@ void threeOpenRows()
     cashRow(9, 1, "2025-02-01 08:00:00", "50", 1, "已交");
 }
 
+// A second copy of the program on the same database file.
+struct OtherCopy {
+    explicit OtherCopy(const QString &path) : c(QStringLiteral("other_copy")) { c.open(path); }
+    void exec(const QString &sql)
+    {
+        db::Query q(c, sql);
+        q.exec();
+    }
+    db::Connection c;
+};
+
 } // namespace
 
 class TestPayment : public QObject {
@@ -110,6 +121,10 @@ private slots:
     void slipView();
     void dueThenView();
     void printing();
+    void handInRefusesRowsNotShown_data();
+    void handInRefusesRowsNotShown();
+    void handInAfterAnotherCopyHandedIn();
+    void printingTakesTheRowsShown();
 
     void confirmationOpens();
     void confirmationMarksByClick();
@@ -118,6 +133,8 @@ private slots:
     void confirmationButtonState();
     void confirmationOperatorBoxes();
     void confirmationFailure();
+    void confirmationTakesTheSlipsShown();
+    void confirmationPrintTakesTheRowsShown();
 
     void queryFilters();
     void queryOpensTheSlip();
@@ -278,6 +295,87 @@ void TestPayment::printing()
     QCOMPARE(printed, (QStringList{"甲", "乙", "丙"}));
 }
 
+void TestPayment::handInRefusesRowsNotShown_data()
+{
+    QTest::addColumn<bool>("duringQuestion");
+    QTest::newRow("booked before 交款") << false;
+    QTest::newRow("booked while the question is shown") << true;
+}
+
+// Another copy books a row after the list was shown: the hand-in is refused
+// and writes nothing; the list the operator saw is still the list shown.
+void TestPayment::handInRefusesRowsNotShown()
+{
+    QFETCH(bool, duringQuestion);
+    ui::MessageRecorder rec;
+    threeOpenRows();
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_jkqd f;
+    f.show();
+    QCOMPARE(f.DBGridEh1->footerCellText(3), QStringLiteral("22.00"));
+    const QString book = QStringLiteral(
+        "insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) "
+        "values(0,8,'托运单',-1,1,'2025-03-03 08:00:00','别处的',30,'退款','某人')");
+    if (duringQuestion)
+        rec.onShow = [&](const ui::MessageRecorder::Box &b) {
+            if (b.kind == ui::BoxKind::Question)
+                other.exec(book);
+        };
+    else
+        other.exec(book);
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QCOMPARE(texts(rec), (QStringList{"确认要交款吗？", payment::StaleHandInText()}));
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.DBGridEh1->rowCount(), 3);
+    QCOMPARE(one("select count(*) from t_Payment"), QStringLiteral("0"));
+    QCOMPARE(one("select count(*) from t_paymentdetail where paymentid=0 and operid=1"), QStringLiteral("4"));
+    QCOMPARE(one("select count(*) from t_log"), QStringLiteral("0"));
+}
+
+// The other copy hands the same rows in first: a second hand-in is refused
+// and writes no empty slip.
+void TestPayment::handInAfterAnotherCopyHandedIn()
+{
+    ui::MessageRecorder rec;
+    threeOpenRows();
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_jkqd f;
+    f.show();
+    other.exec(QStringLiteral("insert into t_Payment(id,operid,optime,status,totel,examineid,payeeid,payeetime,paymentno,"
+                              "opername) values(5,1,'2025-03-03 09:00:00',2,22,'','','别处交的','000101250303' || '01','岱禾公司')"));
+    other.exec(QStringLiteral("update t_paymentdetail set paymentid=5 where paymentid=0 and operid=1"));
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QCOMPARE(texts(rec), (QStringList{"确认要交款吗？", payment::StaleHandInText()}));
+    QVERIFY(f.isVisible());
+    QCOMPARE(rows("select id,totel from t_Payment"), QStringList{"5|22"});
+    QCOMPARE(one("select count(*) from t_paymentdetail where paymentid=5"), QStringLiteral("3"));
+    QCOMPARE(one("select count(*) from t_log"), QStringLiteral("0"));
+}
+
+// The print takes the rows the list shows, not a row booked since.
+void TestPayment::printingTakesTheRowsShown()
+{
+    ui::MessageRecorder rec;
+    QDir().mkpath(AppDir + QStringLiteral("report"));
+    QVERIFY(QFile::copy(QStringLiteral(REPORT_DIR "/交款清单.fr3"), AppDir + QStringLiteral("report/交款清单.fr3")));
+    threeOpenRows();
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_jkqd f;
+    f.show();
+    other.exec(QStringLiteral(
+        "insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) "
+        "values(0,8,'托运单',1,1,'2025-03-03 08:00:00','别处的',30,'收取货物','某人')"));
+    QStringList printed;
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *) {
+        const report::CalcQuery &q = PrintHost().AQ_jkd;
+        for (int i = 0; i < q.recordCount(); ++i)
+            printed << q.value(i, QStringLiteral("jkcontent")).toString();
+    });
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
+    QVERIFY(w->ran);
+    QCOMPARE(printed, (QStringList{"甲", "乙", "丙"}));
+}
+
 // ---------------------------------------------------------------- confirmation
 
 void TestPayment::confirmationOpens()
@@ -288,6 +386,7 @@ void TestPayment::confirmationOpens()
     slip(4, 1, "岱禾公司", "2001-01-01 09:00:00", 2, "00010101010104");
     cashRow(3, 1, thisMonth(2, "08:30:00"), "40.5", 1, "三号的");
     cashRow(1, 2, thisMonth(1, "07:30:00"), "20", 1, "一号的");
+    cashRow(3, 1, thisMonth(2, "08:10:00"), "1", -1, "三号先的");   // booked earlier, stored later
     TFrm_jkqr f;
     f.show();
     // The current slip's details are there from the opening on.
@@ -310,9 +409,11 @@ void TestPayment::confirmationOpens()
     QCOMPARE(g->footerCellText(5), QStringLiteral("60.50"));
     // The details follow a click on a slip.
     clickCell(g, 1, 2);
-    QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), QStringList{"三号的"});
-    QCOMPARE(f.DBGridEh2->cellText(0, 1), QStringLiteral("收入"));
-    QCOMPARE(f.DBGridEh2->footerCellText(3), QStringLiteral("40.00"));
+    // The slip's rows by time.
+    QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), (QStringList{"三号先的", "三号的"}));
+    QCOMPARE(f.DBGridEh2->cellText(0, 1), QStringLiteral("支出"));
+    QCOMPARE(f.DBGridEh2->cellText(1, 1), QStringLiteral("收入"));
+    QCOMPARE(f.DBGridEh2->footerCellText(3), QStringLiteral("39.00"));
     // Every reopening of the slip list loads the details of its current
     // (first) slip again.
     QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);   // 全不选 reopens the list
@@ -469,6 +570,59 @@ void TestPayment::confirmationFailure()
     QCOMPARE(rows("select status||ifnull(examineid,'') from t_Payment order by id"), (QStringList{"2", "2"}));
     QVERIFY(f.RzBitBtn2->isEnabled());
     QCOMPARE(f.DBGridEh1->rowCount(), 2);
+}
+
+// The confirmation takes the marked slips the list showed at the question;
+// a slip another copy hands in and marks meanwhile is not confirmed.
+void TestPayment::confirmationTakesTheSlipsShown()
+{
+    ui::MessageRecorder rec;
+    slip(1, 2, "李四", thisMonth(1, "08:00:00"), 2, "a");
+    slip(2, 2, "李四", thisMonth(1, "09:00:00"), 2, "b");
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_jkqr f;
+    f.show();
+    clickCell(f.DBGridEh1, 0, 0);
+    QStringList shownAtQuestion;
+    rec.onShow = [&](const ui::MessageRecorder::Box &b) {
+        if (b.kind != ui::BoxKind::Question)
+            return;
+        shownAtQuestion = drive::column(f.DBGridEh1, QStringLiteral("id"));
+        other.exec(QStringLiteral("insert into t_Payment(id,operid,optime,status,totel,examineid,payeeid,payeetime,"
+                                  "paymentno,opername,ifsel) values(3,2,'") + thisMonth(1, "10:00:00")
+                   + QStringLiteral("',2,10,'','','交款时','c','李四','1')"));
+    };
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QCOMPARE(shownAtQuestion, QStringList{"1"});
+    QCOMPARE(texts(rec), (QStringList{"确认要对交款单进行确认吗？", "操作成功！"}));
+    QCOMPARE(rows("select id,status from t_Payment order by id"), (QStringList{"1|3", "2|2", "3|2"}));
+    QCOMPARE(rows("select xgid from t_log"), QStringList{"1"});
+}
+
+// "打印交款单" prints the slip's rows the detail list shows.
+void TestPayment::confirmationPrintTakesTheRowsShown()
+{
+    ui::MessageRecorder rec;
+    QDir().mkpath(AppDir + QStringLiteral("report"));
+    QVERIFY(QFile::copy(QStringLiteral(REPORT_DIR "/交款清单.fr3"), AppDir + QStringLiteral("report/交款清单.fr3")));
+    slip(1, 2, "李四", thisMonth(1, "08:00:00"), 2, "a");
+    cashRow(1, 2, thisMonth(1, "07:00:00"), "5", 1, "一号的");
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_jkqr f;
+    f.show();
+    QCOMPARE(f.DBGridEh2->rowCount(), 1);
+    other.exec(QStringLiteral(
+        "insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) "
+        "values(1,8,'托运单',1,2,'") + thisMonth(1, "07:30:00") + QStringLiteral("','后来的',30,'收取货物','某人')"));
+    QStringList printed;
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *) {
+        const report::CalcQuery &q = PrintHost().AQ_jkd;
+        for (int i = 0; i < q.recordCount(); ++i)
+            printed << q.value(i, QStringLiteral("jkcontent")).toString();
+    });
+    f.N18->trigger();
+    QVERIFY(w->ran);
+    QCOMPARE(printed, QStringList{"一号的"});
 }
 
 // ---------------------------------------------------------------- query

@@ -4,6 +4,7 @@
 #include "freight/settlement/JkqrOps.h"
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
+#include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 
@@ -43,14 +44,6 @@ void slip(int id, int operid, const QString &opername, const QString &optime, in
 }
 
 QDateTime at(const QString &text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-QString ids(const QList<qint64> &l)
-{
-    QStringList s;
-    for (qint64 v : l)
-        s << QString::number(v);
-    return s.join(u',');
-}
 
 // The rows the hand-in view shows the logged-in operator now.
 QList<qint64> shownRows()
@@ -313,15 +306,13 @@ void TestPaymentOps::views()
     row(0, 2, "2025-03-02 09:00:00", "other");
     const QDateTime t = slipTime.isEmpty() ? QDateTime() : at(slipTime).addMSecs(700);
     const ListSelection s = SelectView(closeTag, handInTag, t, 1);
-    db::Query q(conn(), QStringLiteral("select jkcontent from t_paymentdetail where ") + ViewCondition(s)
-                            + QStringLiteral(" order by ") + ViewOrder + QStringLiteral(", id"));
-    BindViewCondition(q, s);
-    q.open();
-    QStringList got;
-    for (q.first(); !q.eof(); q.next())
-        got << q.str(QStringLiteral("jkcontent"));
+    const QStringList got = drive::listed(conn(), PaymentListQuery(s), QStringLiteral("jkcontent"));
     QCOMPARE(got.join(u','), expected);
-    QCOMPARE(int(ReadViewRows(conn(), s).size()), int(got.size()));
+    // The hand-in reads the rows the list shows, in the same order.
+    QStringList read;
+    for (const CashRow &r : ReadViewRows(conn(), s))
+        read << QString::number(r.id);
+    QCOMPARE(read, drive::listed(conn(), PaymentListQuery(s), QStringLiteral("id")));
 }
 
 void TestPaymentOps::slipHeader()
@@ -385,7 +376,11 @@ void TestPaymentOps::filter()
     for (const QString &o : operators.split(u',', Qt::SkipEmptyParts))
         f.operators << o.toLongLong();
     f.markedOnly = markedOnly;
-    QCOMPARE(ids(FilteredSlipIds(conn(), f)), expected);
+    QCOMPARE(drive::listed(conn(), ConfirmationSlipsQuery(f), QStringLiteral("id")).join(u','), expected);
+    // The payment query lists the same slips.
+    QStringList query = drive::listed(conn(), PaymentQuerySlipsQuery(f), QStringLiteral("id"));
+    query.sort();
+    QCOMPARE(query.join(u','), expected);
 }
 
 void TestPaymentOps::operatorsOneBoxPerId()
