@@ -8,6 +8,10 @@
 
 #include <QDate>
 
+using namespace settlement;
+
+using namespace queries;
+
 namespace {
 
 using P = std::vector<std::pair<QString, QVariant>>;

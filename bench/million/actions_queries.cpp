@@ -14,6 +14,8 @@
 #include <QDate>
 #include <cstdio>
 
+using namespace queries;
+
 namespace {
 
 using P = std::vector<std::pair<QString, QVariant>>;

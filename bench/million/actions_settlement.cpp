@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <memory>
 
+using namespace settlement;
+
 namespace {
 
 using P = std::vector<std::pair<QString, QVariant>>;

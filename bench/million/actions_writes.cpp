@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+using namespace settlement;
+
 namespace {
 
 using P = std::vector<std::pair<QString, QVariant>>;

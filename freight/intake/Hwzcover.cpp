@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace masterdata;
+
 namespace {
 
 db::Connection &Conn() { return frm_dm->ADOC; }

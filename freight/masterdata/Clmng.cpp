@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+using namespace masterdata;
+
 namespace {
 
 masterdata::MasterListSetup setup()

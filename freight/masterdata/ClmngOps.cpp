@@ -5,6 +5,8 @@
 #include "freight/common/Globe.h"
 #include "platform/text/Gbk.h"
 
+namespace masterdata {
+
 namespace {
 // The list's condition over t_carinfo; it binds ":p".
 const QString CarSearchCondition =
@@ -73,3 +75,5 @@ int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QLi
     t.commit();
     return n;
 }
+
+} // namespace masterdata

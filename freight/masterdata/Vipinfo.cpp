@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+using namespace masterdata;
+
 void BankNameCombo::showPopup()
 {
     // The list is replaced by the distinct stored names; the typed text stays.

@@ -4,6 +4,8 @@
 #include "freight/common/Pinyin.h"
 #include "platform/text/Gbk.h"
 
+namespace masterdata {
+
 int MemberFlagsOf(bool sendSms, bool alwaysReceipt, bool spare1, bool spare2)
 {
     return (sendSms ? MemberFlags::SendSms : 0) | (alwaysReceipt ? MemberFlags::AlwaysRequireReceipt : 0)
@@ -76,3 +78,5 @@ QStringList StoredBankNames(db::Connection &c)
         names << q.str(QStringLiteral("vipbankname"));
     return names;
 }
+
+} // namespace masterdata

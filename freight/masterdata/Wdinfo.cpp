@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+using namespace masterdata;
+
 TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("Frm_wdinfo"));

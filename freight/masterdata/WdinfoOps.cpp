@@ -3,6 +3,8 @@
 #include "freight/common/BranchFields.h"
 #include "platform/text/Gbk.h"
 
+namespace masterdata {
+
 QString PadBranchNumber(const QString &text, int width)
 {
     return branchfields::PadNetCode(text, width);
@@ -76,3 +78,5 @@ NetSaveResult SaveBranch(db::Connection &c, const NetInput &in)
         return NetSaveResult::Gone;   // only an update changes no row
     return NetSaveResult::Saved;
 }
+
+} // namespace masterdata

@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+using namespace masterdata;
+
 namespace {
 
 masterdata::MasterListSetup setup()

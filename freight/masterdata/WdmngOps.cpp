@@ -3,6 +3,8 @@
 #include "freight/masterdata/VipmngOps.h"
 #include "freight/common/Globe.h"
 
+namespace masterdata {
+
 namespace {
 
 // The list's condition over t_netinfo (without "where"); filtered, it binds ":p".
@@ -75,3 +77,5 @@ int DeleteListedBranches(db::Connection &c, const QString &searchText, const QLi
     t.commit();
     return n;
 }
+
+} // namespace masterdata

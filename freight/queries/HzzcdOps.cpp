@@ -6,6 +6,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+namespace queries {
+
 namespace {
 
 QString BranchChoice(const QString &text)
@@ -157,3 +159,5 @@ std::vector<LoadingSummaryRow> ReadLoadingSummary(db::Connection &c, const Loadi
     }
     return rows;
 }
+
+} // namespace queries

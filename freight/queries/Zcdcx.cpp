@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace queries;
+
+using namespace masterdata;
+
 namespace {
 
 std::vector<ui::GridColumn> QueryColumns()

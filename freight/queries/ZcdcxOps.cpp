@@ -4,6 +4,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+namespace queries {
+
 namespace {
 
 // The condition and its parameters, written once for both kinds of query.
@@ -71,3 +73,5 @@ QString LoadingListSettledText(bool ifjs)
 {
     return ifjs ? QStringLiteral("已结算") : QStringLiteral("未结算");
 }
+
+} // namespace queries

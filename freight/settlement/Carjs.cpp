@@ -26,6 +26,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace masterdata;
+
+using namespace settlement;
+
 namespace {
 
 std::vector<ui::GridColumn> ListColumns()

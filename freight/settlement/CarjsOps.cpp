@@ -5,6 +5,8 @@
 #include "freight/common/Globe.h"
 #include "platform/text/Gbk.h"
 
+namespace settlement {
+
 namespace {
 
 QString FilterCondition(const VehicleListFilter &f, ui::GridParams *params)
@@ -123,3 +125,5 @@ ui::GridQuery IdleVehicleQuery(const QString &text)
     q.orderBy = QStringLiteral("id");
     return q;
 }
+
+} // namespace settlement

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace settlement;
+
 namespace {
 
 std::vector<ui::GridColumn> PostingColumns()

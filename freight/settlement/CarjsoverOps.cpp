@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 
+namespace settlement {
+
 namespace {
 
 QString SettledText(const QString &zcdh)
@@ -206,3 +208,5 @@ qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in
     trans.commit();
     return settlementId;
 }
+
+} // namespace settlement

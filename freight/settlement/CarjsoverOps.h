@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace settlement {
+
 // One loading list of the posting list as it was shown.
 struct VehicleSettlementLine {
     qint64 id = 0;
@@ -81,3 +83,5 @@ struct VehicleSettlementInput {
 // "您没有操作权限！". The writers of the log and cash book work on
 // frm_dm->ADOC, so c must be that connection.
 qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in);
+
+} // namespace settlement

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace settlement;
+
 namespace {
 
 std::vector<ui::GridColumn> WaybillColumns()

@@ -6,6 +6,10 @@
 #include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
 
+using namespace settlement;
+
+namespace settlement {
+
 namespace {
 
 // The counterpart's details after its kind text; empty when its row is gone
@@ -90,3 +94,5 @@ ui::GridQuery SettledLoadingListsQuery(qint64 id)
 {
     return SettledQuery(QStringLiteral("t_zcd"), LoadingListPayableSql() + QStringLiteral(" as ysfy"), id);
 }
+
+} // namespace settlement

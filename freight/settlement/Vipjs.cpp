@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace settlement;
+
 namespace {
 
 // The waybill columns of both lists; the chosen list shows the delivery fee

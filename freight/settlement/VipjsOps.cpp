@@ -5,6 +5,8 @@
 #include "freight/common/Lookups.h"
 #include "platform/text/Gbk.h"
 
+namespace settlement {
+
 namespace {
 
 // The text parameters the settlement queries may use.
@@ -132,3 +134,4 @@ QList<qint64> ReadFreightChosen(db::Connection &c, const QList<qint64> &chosen)
     return ReadIds(c, FreightChosenQuery(chosen));
 }
 
+} // namespace settlement

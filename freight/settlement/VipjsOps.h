@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace settlement {
+
 // The filters of the candidate list.
 struct FreightCandidateFilter {
     qint64 customerId = 0;     // the chosen member (0: no customer condition)
@@ -48,3 +50,5 @@ QString DeliveryFeeShownSql(const QString &alias = {});
 // shfy of the settlement view, as SQL: the sending branch's delivery fee as
 // above; at the destination branch send2; elsewhere 0 (binds :localnet).
 QString DeliveryFeeOfBranchSql(const QString &alias = {});
+
+} // namespace settlement

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace settlement;
+
 namespace {
 
 std::vector<ui::GridColumn> PostingColumns()

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+namespace settlement {
+
 namespace {
 
 bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b)
@@ -204,3 +206,5 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
     trans.commit();
     return settlementId;
 }
+
+} // namespace settlement

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace settlement {
+
 // One waybill of the posting list as it was shown.
 struct FreightLine {
     qint64 id = 0;
@@ -91,3 +93,5 @@ struct FreightSettlementInput {
 // "您没有操作权限！". The writers of the log, history and cash book work on
 // frm_dm->ADOC, so c must be that connection.
 qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in);
+
+} // namespace settlement

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace shell;
+
 TFrm_log::TFrm_log(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("Frm_log"));

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace masterdata;
+
 namespace {
 
 using tsql::conn;

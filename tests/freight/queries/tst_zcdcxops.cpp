@@ -8,6 +8,9 @@
 
 #include <QTest>
 
+using namespace queries;
+using namespace settlement;
+
 using cjs::List;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace settlement;
+
 using cjs::List;
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+using namespace settlement;
+
 using fjs::Waybill;
 
 namespace {

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace settlement;
+
 using fjs::Waybill;
 
 namespace {

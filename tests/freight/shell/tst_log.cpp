@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace shell;
+
 namespace {
 
 int listCount(db::Connection &c, const ui::GridQuery &q)
