@@ -13,7 +13,7 @@
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
-#include "tests/freight/shell/tst_print_fixture.h"
+#include "tests/freight/common/tst_print_fixture.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 

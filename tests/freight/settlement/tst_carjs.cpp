@@ -11,7 +11,7 @@
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/freight/settlement/tst_carjs_fixture.h"
-#include "tests/freight/shell/tst_print_fixture.h"
+#include "tests/freight/common/tst_print_fixture.h"
 #include "tests/support/Fixture.h"
 
 #include <QCheckBox>
@@ -66,7 +66,7 @@ void chooseVehicle(TFrm_carjs &f, const QString &text)
 
 } // namespace
 
-class TestCarjsWidgets : public QObject {
+class TestCarjs : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<fixture::Database> m_db;
 };
 
-void TestCarjsWidgets::listOnShow()
+void TestCarjs::listOnShow()
 {
     seed();
     TFrm_carjs f;
@@ -123,7 +123,7 @@ void TestCarjsWidgets::listOnShow()
     QVERIFY(!f.DBGridEh2->isVisible());
 }
 
-void TestCarjsWidgets::vehicleDropDown()
+void TestCarjs::vehicleDropDown()
 {
     seed();
     TFrm_carjs f;
@@ -170,7 +170,7 @@ void TestCarjsWidgets::vehicleDropDown()
     QTRY_VERIFY(!f.DBGridEh2->isVisible());
 }
 
-void TestCarjsWidgets::vehiclePicker()
+void TestCarjs::vehiclePicker()
 {
     seed();
     TFrm_carjs f;
@@ -200,7 +200,7 @@ void TestCarjsWidgets::vehiclePicker()
     QCOMPARE(numbers(f.DBGridEh1), QStringList{"W1"});
 }
 
-void TestCarjsWidgets::filters()
+void TestCarjs::filters()
 {
     seed();
     TFrm_carjs f;
@@ -245,7 +245,7 @@ void TestCarjsWidgets::filters()
     QTRY_VERIFY(f.RzBitBtn2->hasFocus());
 }
 
-void TestCarjsWidgets::marking()
+void TestCarjs::marking()
 {
     const Seed s = seed();
     TFrm_carjs f;
@@ -296,7 +296,7 @@ void TestCarjsWidgets::marking()
     QCOMPARE(marks(g), (QStringList{"0", "0", "0"}));
 }
 
-void TestCarjsWidgets::markAllReachesOtherVehicles()
+void TestCarjs::markAllReachesOtherVehicles()
 {
     seed();
     TFrm_carjs f;
@@ -315,7 +315,7 @@ void TestCarjsWidgets::markAllReachesOtherVehicles()
     QCOMPARE(cjs::rows(QStringLiteral("select zcdh from t_zcd where ifsel='1' order by id")), QStringList{"S1"});
 }
 
-void TestCarjsWidgets::settleRefusals()
+void TestCarjs::settleRefusals()
 {
     seed();
     ui::MessageRecorder rec;
@@ -332,7 +332,7 @@ void TestCarjsWidgets::settleRefusals()
     QCOMPARE(cjs::writtenCounts(), QStringLiteral("0 0 0 0 0"));
 }
 
-void TestCarjsWidgets::settleHandsOverAndKeepsMarks()
+void TestCarjs::settleHandsOverAndKeepsMarks()
 {
     const Seed s = seed();
     TFrm_carjs f;
@@ -373,7 +373,7 @@ void TestCarjsWidgets::settleHandsOverAndKeepsMarks()
 // Another copy of the program marks or unmarks lists after this list was
 // refreshed: "结算" hands on the marks the operator saw, not those the
 // database holds at the moment of the press.
-void TestCarjsWidgets::settleHandsOverTheMarksAsShown()
+void TestCarjs::settleHandsOverTheMarksAsShown()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -406,7 +406,7 @@ void TestCarjsWidgets::settleHandsOverTheMarksAsShown()
     QCOMPARE(rec.lastText(), QStringLiteral("请选择要结算的单据。"));
 }
 
-void TestCarjsWidgets::settleRemovesSettledLists()
+void TestCarjs::settleRemovesSettledLists()
 {
     seed();
     ui::MessageRecorder rec;
@@ -430,7 +430,7 @@ void TestCarjsWidgets::settleRemovesSettledLists()
              QStringList{"2|1|1|150.5|2"});
 }
 
-void TestCarjsWidgets::postingListAndTotals()
+void TestCarjs::postingListAndTotals()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -476,7 +476,7 @@ void TestCarjsWidgets::postingListAndTotals()
     QVERIFY(rec.boxes.empty());
 }
 
-void TestCarjsWidgets::postingWritesAndCloses()
+void TestCarjs::postingWritesAndCloses()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -506,7 +506,7 @@ void TestCarjsWidgets::postingWritesAndCloses()
              QStringList{dates::toChinese(at)});
 }
 
-void TestCarjsWidgets::postingAnsweredNoOrWithoutOperator()
+void TestCarjs::postingAnsweredNoOrWithoutOperator()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -527,7 +527,7 @@ void TestCarjsWidgets::postingAnsweredNoOrWithoutOperator()
     QCOMPARE(cjs::rows(QStringLiteral("select ifjs from t_zcd where zcdh='Z1'")), QStringList{"0"});
 }
 
-void TestCarjsWidgets::postingRefusedOrFailed_data()
+void TestCarjs::postingRefusedOrFailed_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("message");
@@ -539,7 +539,7 @@ void TestCarjsWidgets::postingRefusedOrFailed_data()
         << "create trigger fail_pay before insert on t_paymentdetail begin select raise(abort,'io'); end" << "操作失败！";
 }
 
-void TestCarjsWidgets::postingRefusedOrFailed()
+void TestCarjs::postingRefusedOrFailed()
 {
     QFETCH(QString, meanwhile);
     QFETCH(QString, message);
@@ -565,7 +565,7 @@ void TestCarjsWidgets::postingRefusedOrFailed()
     QVERIFY(!cjs::conn().inTransaction());
 }
 
-void TestCarjsWidgets::autoPrintOnlyAfterCommit()
+void TestCarjs::autoPrintOnlyAfterCommit()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -599,7 +599,7 @@ void TestCarjsWidgets::autoPrintOnlyAfterCommit()
     printfixture::keep(pdf, QStringLiteral("vehicle-settlement-slip.pdf"));
 }
 
-void TestCarjsWidgets::slipShowsTheListsAfterSettling()
+void TestCarjs::slipShowsTheListsAfterSettling()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -628,5 +628,5 @@ void TestCarjsWidgets::slipShowsTheListsAfterSettling()
     QVERIFY(rec.boxes.empty());
 }
 
-QTEST_MAIN(TestCarjsWidgets)
-#include "tst_carjs_widgets.moc"
+QTEST_MAIN(TestCarjs)
+#include "tst_carjs.moc"

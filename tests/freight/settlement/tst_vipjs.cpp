@@ -10,8 +10,8 @@
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
-#include "tests/freight/settlement/tst_freightjs_fixture.h"
-#include "tests/freight/shell/tst_print_fixture.h"
+#include "tests/freight/settlement/tst_vipjs_fixture.h"
+#include "tests/freight/common/tst_print_fixture.h"
 #include "tests/support/Fixture.h"
 
 #include <QCheckBox>
@@ -60,7 +60,7 @@ void pressEnter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
 
 } // namespace
 
-class TestFreightjsWidgets : public QObject {
+class TestVipjs : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -98,7 +98,7 @@ private:
     std::unique_ptr<fixture::Database> m_db;
 };
 
-void TestFreightjsWidgets::listOnShow()
+void TestVipjs::listOnShow()
 {
     seed();
     fjs::add(Waybill().no(QStringLiteral("N1")).status(4));
@@ -126,7 +126,7 @@ void TestFreightjsWidgets::listOnShow()
     QTRY_VERIFY(f.RzButtonEdit1->hasFocus());
 }
 
-void TestFreightjsWidgets::destinationFilters()
+void TestVipjs::destinationFilters()
 {
     seed();
     TFrm_vipjs f;
@@ -145,7 +145,7 @@ void TestFreightjsWidgets::destinationFilters()
 // From the customer box to the destination box and a destination chosen:
 // one refresh, with the new destination (leaving the box with an unchanged
 // condition refreshes nothing).
-void TestFreightjsWidgets::destinationChangeRefreshesOnce()
+void TestVipjs::destinationChangeRefreshesOnce()
 {
     seed();
     TFrm_vipjs f;
@@ -177,7 +177,7 @@ void TestFreightjsWidgets::destinationChangeRefreshesOnce()
     QCOMPARE(candidates.count(), 2);
 }
 
-void TestFreightjsWidgets::customerDropDown()
+void TestVipjs::customerDropDown()
 {
     seed();
     TFrm_vipjs f;
@@ -227,7 +227,7 @@ void TestFreightjsWidgets::customerDropDown()
     QCOMPARE(tydhs(f.DBGridEh1), (QStringList{"A1", "A2", "A3"}));
 }
 
-void TestFreightjsWidgets::customerPicker()
+void TestVipjs::customerPicker()
 {
     seed();
     TFrm_vipjs f;
@@ -253,7 +253,7 @@ void TestFreightjsWidgets::customerPicker()
     QCOMPARE(tydhs(f.DBGridEh1), (QStringList{"A1", "A2", "A3"}));
 }
 
-void TestFreightjsWidgets::waybillPicker()
+void TestVipjs::waybillPicker()
 {
     seed();
     TFrm_vipjs f;
@@ -278,7 +278,7 @@ void TestFreightjsWidgets::waybillPicker()
     QCOMPARE(tydhs(f.DBGridEh1), QStringList{"A2"});
 }
 
-void TestFreightjsWidgets::waybillMenus()
+void TestVipjs::waybillMenus()
 {
     const Seed s = seed();
     auto texts = [](QMenu *m) {
@@ -322,7 +322,7 @@ void TestFreightjsWidgets::waybillMenus()
     QCOMPARE(texts(v.N1), QStringList{"打印托运单"});   // a closed waybill: nothing more
 }
 
-void TestFreightjsWidgets::choosingAndRemoving()
+void TestVipjs::choosingAndRemoving()
 {
     seed();
     TFrm_vipjs f;
@@ -350,7 +350,7 @@ void TestFreightjsWidgets::choosingAndRemoving()
     QCOMPARE(tydhs(f.DBGridEh3), (QStringList{"A1", "A2", "A3"}));
 }
 
-void TestFreightjsWidgets::enterWithOneCandidate()
+void TestVipjs::enterWithOneCandidate()
 {
     seed();
     TFrm_vipjs f;
@@ -376,7 +376,7 @@ void TestFreightjsWidgets::enterWithOneCandidate()
     QTRY_VERIFY(f.RzBitBtn2->hasFocus());
 }
 
-void TestFreightjsWidgets::settleNeedsAChoice()
+void TestVipjs::settleNeedsAChoice()
 {
     seed();
     ui::MessageRecorder rec;
@@ -386,7 +386,7 @@ void TestFreightjsWidgets::settleNeedsAChoice()
     QCOMPARE(rec.texts(), QStringList{"请选择要结算的单据。"});
 }
 
-void TestFreightjsWidgets::settleHandsOverAndEmptiesTheChoice()
+void TestVipjs::settleHandsOverAndEmptiesTheChoice()
 {
     const Seed s = seed();
     TFrm_vipjs f;
@@ -439,7 +439,7 @@ void TestFreightjsWidgets::settleHandsOverAndEmptiesTheChoice()
 // A waybill of the chosen list vanishes after the list was refreshed (another
 // SQLite client removed its row): "结算" hands on the waybills the operator
 // saw, so the posting dialog can tell that one of them is gone.
-void TestFreightjsWidgets::settleHandsOverTheChoiceAsShown()
+void TestVipjs::settleHandsOverTheChoiceAsShown()
 {
     const Seed s = seed();
     TFrm_vipjs f;
@@ -461,7 +461,7 @@ void TestFreightjsWidgets::settleHandsOverTheChoiceAsShown()
     QCOMPARE(listed, (QStringList{"A1", "A3"}));
 }
 
-void TestFreightjsWidgets::postingListAndRemoval()
+void TestVipjs::postingListAndRemoval()
 {
     const Seed s = seed();
     const qint64 gone = fjs::add(Waybill().no(QStringLiteral("D1")).deleted());
@@ -499,7 +499,7 @@ void TestFreightjsWidgets::postingListAndRemoval()
     QCOMPARE(fjs::writtenCounts(), QStringLiteral("0 0 0 0 0"));
 }
 
-void TestFreightjsWidgets::postingWritesAndCloses()
+void TestVipjs::postingWritesAndCloses()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -523,7 +523,7 @@ void TestFreightjsWidgets::postingWritesAndCloses()
     QCOMPARE(fjs::rows(QStringLiteral("select logcontent from t_log")), QStringList{"运费结算"});
 }
 
-void TestFreightjsWidgets::postingAnsweredNo()
+void TestVipjs::postingAnsweredNo()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -538,7 +538,7 @@ void TestFreightjsWidgets::postingAnsweredNo()
     QCOMPARE(fjs::writtenCounts(), QStringLiteral("0 0 0 0 0"));
 }
 
-void TestFreightjsWidgets::postingWithoutOperator()
+void TestVipjs::postingWithoutOperator()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -553,7 +553,7 @@ void TestFreightjsWidgets::postingWithoutOperator()
     QCOMPARE(fjs::rows(QStringLiteral("select ifjs from t_tyd where tydh='A1'")), QStringList{"0"});
 }
 
-void TestFreightjsWidgets::postingRefusedOrFailed_data()
+void TestVipjs::postingRefusedOrFailed_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<QString>("message");
@@ -565,7 +565,7 @@ void TestFreightjsWidgets::postingRefusedOrFailed_data()
                                       << "操作失败！";
 }
 
-void TestFreightjsWidgets::postingRefusedOrFailed()
+void TestVipjs::postingRefusedOrFailed()
 {
     QFETCH(QString, meanwhile);
     QFETCH(QString, message);
@@ -589,7 +589,7 @@ void TestFreightjsWidgets::postingRefusedOrFailed()
     QVERIFY(!QFile::exists(out.filePath(QStringLiteral("slip.pdf"))));
 }
 
-void TestFreightjsWidgets::autoPrintOnlyAfterCommit()
+void TestVipjs::autoPrintOnlyAfterCommit()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -622,7 +622,7 @@ void TestFreightjsWidgets::autoPrintOnlyAfterCommit()
     printfixture::keep(pdf, QStringLiteral("freight-settlement-slip.pdf"));
 }
 
-void TestFreightjsWidgets::autoPrintFailsAfterCommit()
+void TestVipjs::autoPrintFailsAfterCommit()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -645,7 +645,7 @@ void TestFreightjsWidgets::autoPrintFailsAfterCommit()
     QVERIFY(!d.isVisible());
 }
 
-void TestFreightjsWidgets::viewFreightSettlement()
+void TestVipjs::viewFreightSettlement()
 {
     const Seed s = seed();
     ui::MessageRecorder rec;
@@ -689,7 +689,7 @@ void TestFreightjsWidgets::viewFreightSettlement()
     }
 }
 
-void TestFreightjsWidgets::viewVehicleSettlementAndOthers()
+void TestVipjs::viewVehicleSettlementAndOthers()
 {
     fjs::exec(QStringLiteral("insert into t_carinfo(id,carno,vin) values(3,'7','京A12345')"));
     fjs::exec(QStringLiteral("insert into t_zcd(id,zcdh,zcwd,dhwd,zcfff,recff,optime) values"
@@ -745,5 +745,5 @@ void TestFreightjsWidgets::viewVehicleSettlementAndOthers()
     }
 }
 
-QTEST_MAIN(TestFreightjsWidgets)
-#include "tst_freightjs_widgets.moc"
+QTEST_MAIN(TestVipjs)
+#include "tst_vipjs.moc"

@@ -62,7 +62,7 @@ bool gridEveryStep(const QValueAxis *a)
 
 } // namespace
 
-class TestRptChart : public QObject {
+class TestChart : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9)); }
@@ -73,7 +73,7 @@ private slots:
     void titleOneLine();
 };
 
-void TestRptChart::boundPoints()
+void TestChart::boundPoints()
 {
     Chart c;
     const int pie = c.addSeries(ChartSeriesKind::Pie, QStringLiteral("Series1"));
@@ -102,7 +102,7 @@ void TestRptChart::boundPoints()
     QVERIFY(c.points(bar).empty());
 }
 
-void TestRptChart::activeSeriesDrawn()
+void TestChart::activeSeriesDrawn()
 {
     Chart c;
     const int pie = c.addSeries(ChartSeriesKind::Pie, QStringLiteral("Series1"));
@@ -146,7 +146,7 @@ void TestRptChart::activeSeriesDrawn()
     QVERIFY(v->max() >= 120.75);
 }
 
-void TestRptChart::legendAndMarks()
+void TestChart::legendAndMarks()
 {
     Chart c;
     c.resize(700, 400);
@@ -175,7 +175,7 @@ void TestRptChart::legendAndMarks()
     QVERIFY(c.markTexts(bar).isEmpty());
 }
 
-void TestRptChart::fixedBottomAxis()
+void TestChart::fixedBottomAxis()
 {
     Chart c;
     c.resize(520, 360);
@@ -231,7 +231,7 @@ void TestRptChart::fixedBottomAxis()
     QCOMPARE(x->tickType(), QValueAxis::TicksFixed);
 }
 
-void TestRptChart::titleOneLine()
+void TestChart::titleOneLine()
 {
     Chart c;
     c.setTitle(QStringLiteral("2012年5月营业月报\n饼状图"));
@@ -241,5 +241,5 @@ void TestRptChart::titleOneLine()
     QCOMPARE(c.chart()->title(), QString());
 }
 
-QTEST_MAIN(TestRptChart)
-#include "tst_rptchart.moc"
+QTEST_MAIN(TestChart)
+#include "tst_chart.moc"

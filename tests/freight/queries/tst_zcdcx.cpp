@@ -44,7 +44,7 @@ void intoThisMonth()
 
 } // namespace
 
-class TestZcdcxWidgets : public QObject {
+class TestZcdcx : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<fixture::Database> m_db;
 };
 
-void TestZcdcxWidgets::queryOnShow()
+void TestZcdcx::queryOnShow()
 {
     zcx::seed();
     intoThisMonth();
@@ -94,7 +94,7 @@ void TestZcdcxWidgets::queryOnShow()
     QTRY_VERIFY(f.RzEdit1->hasFocus());
 }
 
-void TestZcdcxWidgets::queryFiltersRerun()
+void TestZcdcx::queryFiltersRerun()
 {
     zcx::seed();
     intoThisMonth();
@@ -126,7 +126,7 @@ void TestZcdcxWidgets::queryFiltersRerun()
     QTRY_VERIFY(f.RzEdit1->hasFocus());
 }
 
-void TestZcdcxWidgets::queryVehiclePicker()
+void TestZcdcx::queryVehiclePicker()
 {
     zcx::seed();
     intoThisMonth();
@@ -145,7 +145,7 @@ void TestZcdcxWidgets::queryVehiclePicker()
     QCOMPARE(f.focusWidget(), f.RzComboBox1);
 }
 
-void TestZcdcxWidgets::summaryOnShow()
+void TestZcdcx::summaryOnShow()
 {
     const zcx::Seed s = zcx::seed();
     intoThisMonth();
@@ -179,7 +179,7 @@ void TestZcdcxWidgets::summaryOnShow()
     QTRY_VERIFY(f.RzComboBox1->hasFocus());
 }
 
-void TestZcdcxWidgets::summaryFiltersRerun()
+void TestZcdcx::summaryFiltersRerun()
 {
     zcx::seed();
     intoThisMonth();
@@ -208,5 +208,5 @@ void TestZcdcxWidgets::summaryFiltersRerun()
     }
 }
 
-QTEST_MAIN(TestZcdcxWidgets)
-#include "tst_zcdcx_widgets.moc"
+QTEST_MAIN(TestZcdcx)
+#include "tst_zcdcx.moc"

@@ -8,7 +8,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
-#include "tests/freight/shell/tst_print_fixture.h"
+#include "tests/freight/common/tst_print_fixture.h"
 #include "tests/support/Fixture.h"
 
 #include <QTemporaryDir>

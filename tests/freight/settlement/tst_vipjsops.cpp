@@ -6,7 +6,7 @@
 #include "freight/settlement/VipjsoverOps.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Print.h"
-#include "tests/freight/settlement/tst_freightjs_fixture.h"
+#include "tests/freight/settlement/tst_vipjs_fixture.h"
 #include "tests/support/Fixture.h"
 
 #include <QTest>
@@ -42,7 +42,7 @@ FreightSettlementInput inputFor(const QList<qint64> &ids, int custype = 0, qint6
 
 } // namespace
 
-class TestFreightjs : public QObject {
+class TestVipjsOps : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_db = std::make_unique<fixture::Database>(); fixture::Database::login(7, QStringLiteral("赵六")); }
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<fixture::Database> m_db;
 };
 
-void TestFreightjs::candidates_data()
+void TestVipjsOps::candidates_data()
 {
     QTest::addColumn<qint64>("customer");
     QTest::addColumn<QString>("customerNo");
@@ -113,7 +113,7 @@ void TestFreightjs::candidates_data()
                                  << QStringLiteral("A") << QStringList{"A3"} << QStringList{"A1"};
 }
 
-void TestFreightjs::candidates()
+void TestVipjsOps::candidates()
 {
     QFETCH(qint64, customer);
     QFETCH(QString, customerNo);
@@ -147,7 +147,7 @@ void TestFreightjs::candidates()
     QCOMPARE(tydhOf(ReadFreightCandidates(fjs::conn(), f)), expected);
 }
 
-void TestFreightjs::chosenListIsThisBranchOnly()
+void TestVipjsOps::chosenListIsThisBranchOnly()
 {
     const qint64 a = fjs::add(Waybill().no(QStringLiteral("A1")).at(QStringLiteral("2024-03-02 09:00:00")));
     const qint64 b = fjs::add(Waybill().no(QStringLiteral("A2")).at(QStringLiteral("2024-03-01 09:00:00")));
@@ -157,7 +157,7 @@ void TestFreightjs::chosenListIsThisBranchOnly()
     QCOMPARE(FreightChosenQuery({}).where, QStringLiteral("1=2"));
 }
 
-void TestFreightjs::destinationsFromLoadingLists()
+void TestVipjsOps::destinationsFromLoadingLists()
 {
     fjs::exec(QStringLiteral("insert into t_zcd(zcdh,zcwd,dhwd) values('Z1','本地网点','北京'),('Z2','本地网点','上海'),"
                              "('Z3','本地网点','北京')"));
@@ -166,7 +166,7 @@ void TestFreightjs::destinationsFromLoadingLists()
     QCOMPARE(names, (QStringList{"上海", "北京"}));
 }
 
-void TestFreightjs::idLists()
+void TestVipjsOps::idLists()
 {
     QCOMPARE(FormatIdList({12, 15}), QStringLiteral("12,15,"));
     QCOMPARE(FormatIdList({}), QString());
@@ -176,7 +176,7 @@ void TestFreightjs::idLists()
     QVERIFY(!FreightLinesCondition().contains(QLatin1String("3")));
 }
 
-void TestFreightjs::cashBookEntry_data()
+void TestVipjsOps::cashBookEntry_data()
 {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("sendyf");
@@ -204,7 +204,7 @@ void TestFreightjs::cashBookEntry_data()
     QTest::newRow("paid now") << "现付" << "60" << "0" << "0" << "0" << "0" << 0x10 << false << "" << "";
 }
 
-void TestFreightjs::cashBookEntry()
+void TestVipjsOps::cashBookEntry()
 {
     QFETCH(QString, method);
     QFETCH(QString, sendyf);
@@ -232,7 +232,7 @@ void TestFreightjs::cashBookEntry()
     }
 }
 
-void TestFreightjs::postingList()
+void TestVipjsOps::postingList()
 {
     const qint64 late = fjs::add(Waybill().no(QStringLiteral("B2")).at(QStringLiteral("2024-03-01 12:00:00"))
                                      .freight(QStringLiteral("100")).fees(QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("0"))
@@ -251,7 +251,7 @@ void TestFreightjs::postingList()
     QCOMPARE(t.amount.toString(2), QStringLiteral("155.50"));
 }
 
-void TestFreightjs::postingWritesTheSettlement()
+void TestVipjsOps::postingWritesTheSettlement()
 {
     fjs::exec(QStringLiteral("insert into t_vip(id,vipno,vipname) values(5,'101','张三')"));
     const qint64 a = fjs::add(Waybill().no(QStringLiteral("C1")).at(QStringLiteral("2024-03-01 09:00:00"))
@@ -290,7 +290,7 @@ void TestFreightjs::postingWritesTheSettlement()
     QCOMPARE(fjs::count(QStringLiteral("t_calculate")), 1);
 }
 
-void TestFreightjs::postingWithoutCustomerOrLaterPaid()
+void TestVipjsOps::postingWithoutCustomerOrLaterPaid()
 {
     // A waybill left unsettled although paid on pickup, and a later-paid one owing nothing.
     const qint64 a = fjs::add(Waybill().no(QStringLiteral("D1")).paid(QStringLiteral("提付")).freight(QStringLiteral("0"), QStringLiteral("60")));
@@ -304,7 +304,7 @@ void TestFreightjs::postingWithoutCustomerOrLaterPaid()
     QCOMPARE(fjs::rows(QStringLiteral("select ifjs, hwstatus from t_tyd order by id")), (QStringList{"1|80", "1|80"}));
 }
 
-void TestFreightjs::refusedWhenChangedMeanwhile_data()
+void TestVipjsOps::refusedWhenChangedMeanwhile_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::newRow("settled") << "update t_tyd set ifjs=1 where tydh='E2'";
@@ -315,7 +315,7 @@ void TestFreightjs::refusedWhenChangedMeanwhile_data()
     QTest::newRow("fee flag changed") << "update t_tyd set hwclass=16 where tydh='E2'";
 }
 
-void TestFreightjs::refusedWhenChangedMeanwhile()
+void TestVipjsOps::refusedWhenChangedMeanwhile()
 {
     QFETCH(QString, meanwhile);
     const qint64 a = fjs::add(Waybill().no(QStringLiteral("E1")).at(QStringLiteral("2024-03-01 09:00:00")));
@@ -336,7 +336,7 @@ void TestFreightjs::refusedWhenChangedMeanwhile()
     QVERIFY(!fjs::conn().inTransaction());
 }
 
-void TestFreightjs::refusedWithoutOperator()
+void TestVipjsOps::refusedWithoutOperator()
 {
     const qint64 a = fjs::add(Waybill().no(QStringLiteral("F1")));
     const FreightSettlementInput in = inputFor({a});
@@ -351,7 +351,7 @@ void TestFreightjs::refusedWithoutOperator()
     QCOMPARE(fjs::waybillStates(), QStringList{"F1|0|36|"});
 }
 
-void TestFreightjs::refusedStrayOrForeign_data()
+void TestVipjsOps::refusedStrayOrForeign_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
@@ -364,7 +364,7 @@ void TestFreightjs::refusedStrayOrForeign_data()
         << "unchosen" << "选择了1张托运单，能结算的只有2张，有托运单已经结算、删除或不属于本网点，请重新选择！";
 }
 
-void TestFreightjs::refusedStrayOrForeign()
+void TestVipjsOps::refusedStrayOrForeign()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
@@ -391,7 +391,7 @@ void TestFreightjs::refusedStrayOrForeign()
     QCOMPARE(fjs::waybillStates(), before);
 }
 
-void TestFreightjs::aLargeChoiceIsSettledWhole()
+void TestVipjsOps::aLargeChoiceIsSettledWhole()
 {
     // Another branch's open waybill with the smallest id: no part of the
     // choice may ever reach it.
@@ -413,7 +413,7 @@ void TestFreightjs::aLargeChoiceIsSettledWhole()
     QVERIFY(id > 0);
 }
 
-void TestFreightjs::rollbackOnFailure_data()
+void TestVipjsOps::rollbackOnFailure_data()
 {
     QTest::addColumn<QString>("trigger");
     QTest::newRow("header") << "before insert on t_calculate";
@@ -424,7 +424,7 @@ void TestFreightjs::rollbackOnFailure_data()
     QTest::newRow("log, the last row") << "before insert on t_log";
 }
 
-void TestFreightjs::rollbackOnFailure()
+void TestVipjsOps::rollbackOnFailure()
 {
     QFETCH(QString, trigger);
     const qint64 a = fjs::add(Waybill().no(QStringLiteral("G1")).at(QStringLiteral("2024-03-01 09:00:00")));
@@ -440,7 +440,7 @@ void TestFreightjs::rollbackOnFailure()
     QCOMPARE(fjs::writtenCounts(), QStringLiteral("1 2 2 2 1"));
 }
 
-void TestFreightjs::amountsAreExact()
+void TestVipjsOps::amountsAreExact()
 {
     // Amounts that single precision would bend (12345.67 -> 12345.6699).
     QList<qint64> ids;
@@ -460,7 +460,7 @@ void TestFreightjs::amountsAreExact()
     QCOMPARE(amounts, (QStringList{"12345.6700", "0.3000", "100000.0000"}));
 }
 
-void TestFreightjs::settlementView_data()
+void TestVipjsOps::settlementView_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("expected");
@@ -481,7 +481,7 @@ void TestFreightjs::settlementView_data()
     QTest::newRow("unknown kinds") << "9,8,1,1,1,1,''" << "||1|1.00||赵六";
 }
 
-void TestFreightjs::settlementView()
+void TestVipjsOps::settlementView()
 {
     QFETCH(QString, row);
     QFETCH(QString, expected);
@@ -501,5 +501,5 @@ void TestFreightjs::settlementView()
              QString());
 }
 
-QTEST_MAIN(TestFreightjs)
-#include "tst_freightjs.moc"
+QTEST_MAIN(TestVipjsOps)
+#include "tst_vipjsops.moc"

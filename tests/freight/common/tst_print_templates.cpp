@@ -6,7 +6,7 @@
 #include "freight/common/Print.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
-#include "tests/freight/shell/tst_print_fixture.h"
+#include "tests/freight/common/tst_print_fixture.h"
 #include "tests/support/Fixture.h"
 
 #include <QDate>
