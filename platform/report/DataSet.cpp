@@ -1,8 +1,10 @@
 #include "platform/report/DataSet.h"
 
+#include "platform/db/SqliteTicker.h"
 #include "platform/text/Currency.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/BusyWork.h"
 
 namespace report {
 
@@ -85,7 +87,14 @@ void CalcQuery::open()
             }
         }
     }
+    // A long list keeps the window of the print run painted; the query is
+    // not stopped half-way (取消 takes effect when the pages are laid out).
+    ui::BusyWork *busy = ui::BusyWork::active();
+    std::unique_ptr<db::SqliteTicker> keepPainted;
+    if (busy)
+        keepPainted = busy->watch(*m_conn, false);
     q->open();
+    keepPainted.reset();
     for (auto it = m_types.constBegin(); it != m_types.constEnd(); ++it)
         if (!q->hasField(it.key()))
             throw db::DbError(QStringLiteral("查询结果中没有字段 %1").arg(it.key()));
@@ -97,6 +106,8 @@ void CalcQuery::open()
             row.m_defs = &m_calcDefs;
             m_handler(*q, row);
             m_calc[size_t(i)] = std::move(row.m_values);
+            if (busy)
+                busy->tick();
         }
     }
     q->first();

@@ -10,8 +10,10 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -22,6 +24,12 @@ int g_showDelay = 1000;
 bool g_inEvents = false;
 // How often the window is repainted and the events handled, in ms.
 constexpr qint64 RefreshInterval = 40;
+// Work under way, oldest first.
+std::vector<BusyWork *> &underWay()
+{
+    static std::vector<BusyWork *> list;
+    return list;
+}
 } // namespace
 
 class BusyWindow : public QDialog {
@@ -50,6 +58,16 @@ public:
         h->addWidget(cancelButton);
         v->addLayout(h);
         connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+        // The window's events are handled only from the work's ticks; when
+        // this timer fires outside them, the program is back in an event
+        // loop and the work is over although nobody finished it.
+        auto *watchdog = new QTimer(this);
+        watchdog->setInterval(250);
+        connect(watchdog, &QTimer::timeout, this, [this] {
+            if (!g_inEvents && m_work)
+                m_work->finishShown();
+        });
+        watchdog->start();
     }
 
     void reject() override
@@ -62,6 +80,9 @@ public:
             label->setText(QStringLiteral("正在取消，请稍候……"));
         }
     }
+
+    // The work is over: the window no longer reaches it.
+    void detach() { m_work = nullptr; }
 
     QLabel *label;
     QProgressBar *bar;
@@ -82,6 +103,7 @@ private:
 BusyWork::BusyWork(const QString &label, QWidget *parent)
     : m_parent(parent), m_label(label), m_objectName(QStringLiteral("BusyProgress"))
 {
+    underWay().push_back(this);
     if (!m_parent) {
         m_parent = QApplication::activeModalWidget();
         if (!m_parent)
@@ -93,6 +115,11 @@ BusyWork::BusyWork(const QString &label, QWidget *parent)
 BusyWork::~BusyWork()
 {
     finish();
+}
+
+BusyWork *BusyWork::active()
+{
+    return underWay().empty() ? nullptr : underWay().back();
 }
 
 void BusyWork::setTitle(const QString &title)
@@ -144,17 +171,37 @@ bool BusyWork::tick()
     return !m_cancelled;
 }
 
-std::unique_ptr<db::SqliteTicker> BusyWork::watch(db::Connection &c)
+std::unique_ptr<db::SqliteTicker> BusyWork::watch(db::Connection &c, bool stopStatements)
 {
-    return std::make_unique<db::SqliteTicker>(c, std::function<bool()>([this] { return tick(); }));
+    return std::make_unique<db::SqliteTicker>(c, std::function<bool()>([this, stopStatements] {
+        return tick() || !stopStatements;
+    }));
 }
 
 void BusyWork::finish()
 {
-    m_finished = true;
+    leave();
     if (m_window) {
         m_window->hide();
         m_window.reset();
+    }
+}
+
+void BusyWork::leave()
+{
+    m_finished = true;
+    auto &list = underWay();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void BusyWork::finishShown()
+{
+    // Called from the window's own timer: the window goes later.
+    leave();
+    if (m_window) {
+        m_window->hide();
+        m_window->detach();
+        m_window.release()->deleteLater();
     }
 }
 

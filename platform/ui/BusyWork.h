@@ -3,7 +3,8 @@
 // working. The window appears only once the work has taken a second (short
 // work shows nothing), is modal, and is kept painted while the work goes on:
 // by the work's own steps, and while SQLite runs a long statement by its
-// progress handler. With a total it shows how much is done ("已导出 1200 /
+// progress handler. A window whose work went back to the event loop without
+// finishing (a run that stopped half-way) closes itself. With a total it shows how much is done ("已导出 1200 /
 // 200000 行"); work that can stop gets a "取消" button.
 //
 //     ui::BusyWork busy(QStringLiteral("正在导出，请稍候……"));
@@ -59,8 +60,13 @@ public:
     // Keeps the window painted while statements run on the connection, for
     // as long as the returned guard lives. When the operator asks to stop,
     // the running statement is interrupted (its caller sees a database
-    // error; check cancelled()).
-    std::unique_ptr<db::SqliteTicker> watch(db::Connection &c);
+    // error; check cancelled()) unless stopStatements is false.
+    std::unique_ptr<db::SqliteTicker> watch(db::Connection &c, bool stopStatements = true);
+
+    // The innermost work under way (the last made that is not finished), or
+    // none: code deep inside a piece of work keeps its window painted
+    // through it without being handed it.
+    static BusyWork *active();
 
     // Closes the window now (before a message about the result).
     void finish();
@@ -75,6 +81,8 @@ public:
 
 private:
     void refresh(bool force);
+    void finishShown();
+    void leave();
     void show();
     void update();
     void cancel() { m_cancelled = true; }
