@@ -3,7 +3,6 @@
 #include "freight/shell/Dm.h"
 #include "freight/shell/Messages.h"
 #include "platform/db/Db.h"
-#include "platform/db/SqliteTicker.h"
 #include "platform/export/Export.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
@@ -197,19 +196,16 @@ void ExportGrid(ui::ListGrid *grid, const QString &defaultName)
     busy.setCancellable(true);
     const qint64 total = grid->rowCount();
     busy.setTotal(total, QStringLiteral("已导出 %1 / %2 行"));
-    std::unique_ptr<db::SqliteTicker> keepPainted;
-    if (frm_dm && frm_dm->ADOC.isOpen())
-        keepPainted = busy.watch(frm_dm->ADOC);
+    // The window is kept painted between rows only: events handled inside a
+    // statement could let the list behind it read the same connection.
     try {
         exporter::writeTable(fileName, choice->type, exporter::gridTable(*grid, QFileInfo(fileName).completeBaseName()),
                              [&busy](qint64 written) { return busy.step(written); });
     } catch (const std::exception &) {
-        // Stopped by 取消: between rows (exporter::Cancelled), or while the
-        // list's query ran (SQLite interrupted it). Anything else is a
-        // failure and goes on to the error box.
+        // Stopped by 取消 (exporter::Cancelled); anything else is a failure
+        // and goes on to the error box.
         if (!busy.cancelled())
             throw;
-        keepPainted.reset();
         busy.finish();
         InfoBox(QStringLiteral("导出已取消。"));
         return;

@@ -1,6 +1,5 @@
 #include "platform/report/DataSet.h"
 
-#include "platform/db/SqliteTicker.h"
 #include "platform/text/Currency.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
@@ -87,14 +86,10 @@ void CalcQuery::open()
             }
         }
     }
-    // A long list keeps the window of the print run painted; the query is
-    // not stopped half-way (取消 takes effect when the pages are laid out).
-    ui::BusyWork *busy = ui::BusyWork::active();
-    std::unique_ptr<db::SqliteTicker> keepPainted;
-    if (busy)
-        keepPainted = busy->watch(*m_conn, false);
     q->open();
-    keepPainted.reset();
+    // A long list keeps the window of the print run painted while its rows'
+    // fields are worked out (取消 takes effect when the pages are laid out).
+    ui::BusyWork *busy = ui::BusyWork::active();
     for (auto it = m_types.constBegin(); it != m_types.constEnd(); ++it)
         if (!q->hasField(it.key()))
             throw db::DbError(QStringLiteral("查询结果中没有字段 %1").arg(it.key()));

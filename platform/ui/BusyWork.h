@@ -58,7 +58,9 @@ public:
     bool cancelled() const { return m_cancelled; }
 
     // Keeps the window painted while statements run on the connection, for
-    // as long as the returned guard lives. When the operator asks to stop,
+    // as long as the returned guard lives. The window's events are handled
+    // inside SQLite then: nothing the event loop may run (a list on screen
+    // that reads as it paints) may use the connection meanwhile. When the operator asks to stop,
     // the running statement is interrupted (its caller sees a database
     // error; check cancelled()) unless stopStatements is false.
     std::unique_ptr<db::SqliteTicker> watch(db::Connection &c, bool stopStatements = true);
