@@ -4,10 +4,13 @@
 // back to the event loop closing by itself.
 #include "platform/db/Db.h"
 #include "platform/db/SqliteTicker.h"
+#include "platform/report/Report.h"
 #include "platform/ui/BusyWork.h"
+#include "platform/ui/MessageSink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSqlQuery>
@@ -53,6 +56,19 @@ QString counting(int n)
 {
     return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                           "select count(*) from n").arg(n);
+}
+
+// A list template over the dataset "ds": one row per line.
+QByteArray listTemplate()
+{
+    return QByteArrayLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="清单">
+  <page paper="A4" left="10" top="10" right="10" bottom="10">
+    <band type="masterData" name="D" height="6" dataset="ds">
+      <memo name="Row" left="0" top="0" width="150" height="6">[Line]. [ds."名称"]</memo>
+    </band>
+  </page>
+</report>)");
 }
 
 } // namespace
@@ -206,6 +222,63 @@ private slots:
         outer.reset();   // finished out of order
         QCOMPARE(ui::BusyWork::active(), inner.get());
         inner->finish();
+        QCOMPARE(ui::BusyWork::active(), nullptr);
+    }
+
+    // A print run: the window appears while the pages are laid out and
+    // counts the rows; 取消 ends the run without pages and without a message,
+    // a run left alone prepares every page.
+    void reportRun_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("取消") << true;
+    }
+    void reportRun()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.fr3"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(listTemplate());
+        }
+        report::TableDataSet ds(QStringLiteral("ds"), {QStringLiteral("名称")});
+        for (int i = 1; i <= 200000; ++i)
+            ds.addRow({QStringLiteral("货物%1").arg(i)});
+        ui::BusyWork::setShowDelay(0);
+        ui::MessageRecorder messages;
+        report::Report r;
+        r.Clear();
+        QVERIFY(r.LoadFromFile(path));
+        r.DataSets().Add(&ds);
+        QStringList countsSeen;
+        QTimer t;
+        t.setInterval(1);
+        connect(&t, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QStringLiteral("ReportProgress") || !w->isVisible())
+                    continue;
+                const QString c = w->findChild<QLabel *>(QStringLiteral("BW_count"))->text();
+                if (countsSeen.isEmpty() || countsSeen.back() != c)
+                    countsSeen << c;
+                if (cancel && countsSeen.size() == 2)
+                    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BW_cancel")), Qt::LeftButton);
+            }
+        });
+        t.start();
+        QCOMPARE(r.PrepareReport(), !cancel);
+        QCOMPARE(r.wasCancelled(), cancel);
+        QVERIFY(messages.boxes.empty());
+        QVERIFY(countsSeen.size() >= 2);
+        QVERIFY(countsSeen.front().endsWith(QStringLiteral(" / 200,000 行")));
+        QCOMPARE(r.prepared().isEmpty(), cancel);
+        if (!cancel)
+            QVERIFY(r.prepared().pages.size() > 4000);
+        // The window went with the run.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(w->objectName() == QStringLiteral("ReportProgress") && w->isVisible()));
         QCOMPARE(ui::BusyWork::active(), nullptr);
     }
 
