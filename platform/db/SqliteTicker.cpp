@@ -51,18 +51,21 @@ struct FileTicks {
     }
     static int xRead(sqlite3_file *f, void *buf, int amount, sqlite3_int64 offset)
     {
+        const sqlite3_io_methods *original = current()->original;
         tick();
-        return current()->original->xRead(f, buf, amount, offset);
+        return original->xRead(f, buf, amount, offset);
     }
     static int xWrite(sqlite3_file *f, const void *buf, int amount, sqlite3_int64 offset)
     {
+        const sqlite3_io_methods *original = current()->original;
         tick();
-        return current()->original->xWrite(f, buf, amount, offset);
+        return original->xWrite(f, buf, amount, offset);
     }
     static int xSync(sqlite3_file *f, int flags)
     {
+        const sqlite3_io_methods *original = current()->original;
         tick();
-        return current()->original->xSync(f, flags);
+        return original->xSync(f, flags);
     }
 
     // Hooks the main database file of the connection; false when another
