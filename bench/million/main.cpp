@@ -9,10 +9,10 @@
 // ratio and whether the action is within its bound.
 #include "bench/million/Bench.h"
 
-#include "freight/shell/BusyProgress.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/SchemaUpgrade.h"
+#include "platform/db/SqliteTicker.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     bench::Context ctx{dm.ADOC, path};
     static double traceMs = qEnvironmentVariableIsSet("BENCH_TRACE") ? qEnvironmentVariable("BENCH_TRACE").toDouble() : -1;
     if (traceMs >= 0)
-        sqlite3_trace_v2(NativeSqliteHandle(dm.ADOC), SQLITE_TRACE_PROFILE, traceSlow, &traceMs);
+        sqlite3_trace_v2(db::NativeSqliteHandle(dm.ADOC), SQLITE_TRACE_PROFILE, traceSlow, &traceMs);
     bench::loadGlobals(dm.ADOC);
     {
         db::Query n(dm.ADOC, QStringLiteral("select count(*) from t_tyd"));

@@ -1,9 +1,9 @@
 #include "freight/queries/Hzcctj.h"
 
-#include "freight/shell/BusyProgress.h"
 #include "freight/shell/Dm.h"
 #include "freight/shell/Globe.h"
 #include "freight/shell/Lookups.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
@@ -173,7 +173,7 @@ void TFrm_hzcctj::RzBitBtn2Click()
     QStringList branches;
     for (const Tnetfk &b : RemoteBranches)
         branches << b.netname;
-    WithBusyProgress(frm_dm->ADOC, QStringLiteral("正在汇总，请稍候……"), [&] {
+    ui::WithBusyWork(frm_dm->ADOC, QStringLiteral("正在汇总，请稍候……"), [&] {
         RebuildTripStatistics(frm_dm->ADOC, QDate::currentDate().year(), branches, LocalNetName);
     });
     RzBitBtn3Click();

@@ -30,6 +30,7 @@
 #include "freight/shell/Setting.h"
 #include "freight/shell/Writers.h"
 #include "platform/shell/Application.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/GroupBar.h"
 
 #include <QApplication>
@@ -468,7 +469,13 @@ void TFrm_main::CompactDatabase()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
-    const QString error = CompactDatabaseFile(Tfrm_dm::DatabasePath(AppDir));
+    // A large file takes a while: once that is more than a second, a window
+    // says that the program is compacting, kept painted while SQLite works.
+    ui::BusyWork busy(QStringLiteral("正在压缩数据库，请稍候……"), this);
+    busy.setObjectName(QStringLiteral("CompactProgress"));
+    busy.setTitle(QStringLiteral("数据压缩"));
+    const QString error = CompactDatabaseFile(Tfrm_dm::DatabasePath(AppDir), [&busy] { busy.tick(); });
+    busy.finish();
     QApplication::restoreOverrideCursor();
     if (error.isEmpty())
         InfoBox(QStringLiteral("压缩成功！"));

@@ -1,11 +1,9 @@
 #include "freight/shell/SchemaUpgrade.h"
 
-#include "freight/shell/BusyProgress.h"
+#include "platform/db/SqliteTicker.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/MessageSink.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -78,8 +76,8 @@ int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const P
     const int count = int(steps.size());
     if (from >= count)
         return 0;
-    sqlite3 *h = NativeSqliteHandle(c);
-    SqliteTicker ticker(c, [&] {
+    sqlite3 *h = db::NativeSqliteHandle(c);
+    db::SqliteTicker ticker(c, [&] {
         if (progress)
             progress(-1, 0, QString());
     });
@@ -102,32 +100,18 @@ bool UpgradeAtStart(db::Connection &c)
         const std::vector<UpgradeStep> steps = UpgradeSteps();
         if (SchemaVersion(c) >= int(steps.size()))
             return true;
-        QProgressDialog dialog;
-        dialog.setObjectName(QStringLiteral("SchemaUpgradeProgress"));
-        dialog.setWindowTitle(QStringLiteral("数据库升级"));
-        dialog.setLabelText(QStringLiteral("正在升级数据库，请稍候……"));
-        dialog.setCancelButton(nullptr);
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-        dialog.setRange(0, int(steps.size()));
-        dialog.setMinimumDuration(0);
-        dialog.hide();
-        QElapsedTimer clock;
-        clock.start();
-        // Shown only once the work has taken a second.
-        RunUpgrade(c, steps, [&](int step, int count, const QString &) {
+        // The window appears only once the work has taken a second.
+        ui::BusyWork busy(QStringLiteral("正在升级数据库，请稍候……"));
+        busy.setObjectName(QStringLiteral("SchemaUpgradeProgress"));
+        busy.setTitle(QStringLiteral("数据库升级"));
+        busy.setTotal(qint64(steps.size()));
+        RunUpgrade(c, steps, [&](int step, int, const QString &) {
             if (step >= 0)
-                dialog.setValue(step);
-            if (!dialog.isVisible() && clock.elapsed() >= 1000) {
-                dialog.setValue(step >= 0 ? step : dialog.value());
-                dialog.show();
-            }
-            if (dialog.isVisible())
-                QCoreApplication::processEvents();
-            (void)count;
+                busy.step(step);
+            else
+                busy.tick();
         });
-        dialog.close();
+        busy.finish();
         return true;
     } catch (const std::exception &e) {
         ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + QString::fromUtf8(e.what()));
