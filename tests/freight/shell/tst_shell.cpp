@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -321,8 +322,17 @@ private slots:
     {
         fixture::Database fx;
         db::Query(fx.dm->ADOC, QStringLiteral("insert into t_vip(vipno,vipname) values('1','张三')")).exec();
+        // Free pages for the compaction to take out of the file.
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i < 3000) "
+            "insert into t_log(xgid, logcontent) select i, hex(randomblob(60)) from n; delete from t_log"));
+        const qint64 sizeBefore = QFileInfo(fx.dir.dbPath()).size();
         fx.dir.writeFile(QStringLiteral("ChangeTemp.mdb"), "left over");
         QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
+        QVERIFY(QFileInfo(fx.dir.dbPath()).size() < sizeBefore);
+        db::Query free(fx.dm->ADOC, QStringLiteral("pragma freelist_count"));
+        free.open();
+        QCOMPARE(free.value(0).toInt(), 0);
         QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("ChangeTemp.mdb"))));
         QVERIFY(fx.dm->ADOC.isOpen());
         db::Query q(fx.dm->ADOC, QStringLiteral("select vipname from t_vip"));
