@@ -69,12 +69,16 @@ private:
     std::function<void()> m_onClick;
 };
 
-// An entry's dialog: run modally; an exception that escapes it is dropped.
+// An entry's dialog: run modally; an exception that escapes it is dropped
+// without a message, leaving its reason in the error log.
 template <typename F> void runDialog(F &&f)
 {
     try {
         f();
+    } catch (const std::exception &e) {
+        WriteErrorLog(QStringLiteral("窗口打开出错：") + QString::fromUtf8(e.what()));
     } catch (...) {
+        WriteErrorLog(QStringLiteral("窗口打开出错：未知异常"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/MessageSink.h"
 
+#include <QDir>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -16,12 +17,22 @@ namespace {
 
 const QString StepMark = QStringLiteral("-- step:");
 
+// The database file or its folder cannot be written (a read-only file, a
+// folder where the journal cannot be created, a read-only file system).
+class NotWritable : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
 void execNative(sqlite3 *h, const QString &sql)
 {
     char *err = nullptr;
     if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(h));
         sqlite3_free(err);
+        const int code = sqlite3_extended_errcode(h) & 0xff;
+        if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM)
+            throw NotWritable(msg);
         throw db::DbError(msg);
     }
 }
@@ -58,6 +69,12 @@ std::vector<UpgradeStep> ParseUpgradeSteps(const QString &schemaText)
     return steps;
 }
 
+QString NotWritableText(const QString &databasePath)
+{
+    return QStringLiteral("无法写入数据库文件“") + QDir::toNativeSeparators(databasePath)
+           + QStringLiteral("”：该文件或其所在的文件夹不可写。");
+}
+
 std::vector<UpgradeStep> UpgradeSteps()
 {
     return ParseUpgradeSteps(BuiltInSchema());
@@ -77,6 +94,9 @@ int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const P
     if (from >= count)
         return 0;
     sqlite3 *h = db::NativeSqliteHandle(c);
+    // SQLite opens a file it may not write read-only, without a word.
+    if (sqlite3_db_readonly(h, "main") == 1)
+        throw NotWritable(QStringLiteral("attempt to write a readonly database"));
     db::SqliteTicker ticker(c, [&] {
         if (progress)
             progress(-1, 0, QString());
@@ -113,6 +133,9 @@ bool UpgradeAtStart(db::Connection &c)
         });
         busy.finish();
         return true;
+    } catch (const NotWritable &) {
+        ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + NotWritableText(c.path()));
+        return false;
     } catch (const std::exception &e) {
         ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + QString::fromUtf8(e.what()));
         return false;

@@ -10,6 +10,7 @@
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
+#include "tests/support/Events.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 
@@ -542,11 +543,13 @@ void TestPayment::confirmationOperatorBoxes()
     // Narrower: more rows.
     const int rowsBefore = int(tops.size());
     f.resize(420, f.height());
-    QTest::qWait(20);
-    QSet<int> after;
-    for (QCheckBox *b : f.RzPanel2->operatorBoxes)
-        after << b->y();
-    QVERIFY(int(after.size()) > rowsBefore);
+    const auto rows = [&] {
+        QSet<int> after;
+        for (QCheckBox *b : f.RzPanel2->operatorBoxes)
+            after << b->y();
+        return int(after.size());
+    };
+    QTRY_VERIFY(rows() > rowsBefore);
     // Ticked boxes filter; none ticked lists every operator.
     f.RzPanel2->operatorBoxes[2]->click();
     f.RzPanel2->operatorBoxes[4]->click();
@@ -684,7 +687,7 @@ void TestPayment::queryOpensTheSlip()
     auto w3 = drive::onModal<TFrm_jkqd>([](TFrm_jkqd *) {});
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
     f.N7->trigger();
-    QTest::qWait(30);
+    tevents::settle();   // anything the clicks queued has run
     QVERIFY(!w3->ran);
 }
 
