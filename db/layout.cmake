@@ -1,8 +1,13 @@
 # Called by the build: fills the program directory APP_DIR.
 file(MAKE_DIRECTORY ${APP_DIR}/report)
+# A template is laid out only where none is there yet: the operator may
+# change and save it in the designer, and the next build keeps that.
 file(GLOB _templates ${REPORT_SRC}/*.fr3)
 foreach(t ${_templates})
-    file(COPY ${t} DESTINATION ${APP_DIR}/report)
+    get_filename_component(_name ${t} NAME)
+    if(NOT EXISTS ${APP_DIR}/report/${_name})
+        file(COPY ${t} DESTINATION ${APP_DIR}/report)
+    endif()
 endforeach()
 file(GLOB _pictures ${RES_SRC}/*.png ${RES_SRC}/*.jpg)
 foreach(p ${_pictures})

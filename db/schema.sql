@@ -411,4 +411,130 @@ SELECT day, yr, fy, handed, count(*), sum(pos), sum(amount) FROM (
 WHERE NOT EXISTS (SELECT 1 FROM t_paymentsum)
 GROUP BY day, yr, fy COLLATE NOCASE, handed;
 
+-- step: the cash-book summary and the search index follow rows replaced by REPLACE; cash-book times are text
+-- INSERT OR REPLACE, REPLACE and UPDATE OR REPLACE remove the row they
+-- replace (the one holding the new id) without its delete trigger, as long
+-- as recursive_triggers is off, SQLite's default. So a trigger before each
+-- insert, and before each update of an id, notes that row in a small table
+-- (t_paymentsum_replaced, t_tyd_replaced), and the trigger after the change
+-- takes the noted row out of the summary or the index. A change that is not
+-- made after all (OR IGNORE, an upsert) leaves its note behind: every new
+-- note clears the old ones first, and a delete trigger that runs for the
+-- replaced row (recursive_triggers on) clears its note, so a note only ever
+-- serves the change that made it.
+-- A cash-book time stored as a BLOB would count as a year of its own in the
+-- report's year list: such times are refused, those already stored become
+-- the text they hold. Numbers cannot arrive: optime is a TEXT column.
+-- The summary and the index are then built anew from the tables, which
+-- mends what such writes may already have left wrong.
+CREATE TABLE IF NOT EXISTS t_paymentsum_replaced (
+    id     INTEGER PRIMARY KEY,
+    day    TEXT NOT NULL,
+    yr     TEXT NOT NULL,
+    fyname TEXT COLLATE NOCASE NOT NULL,
+    handed INTEGER NOT NULL,
+    n      INTEGER NOT NULL,
+    total  INTEGER NOT NULL
+);
+-- The columns of t_tyd_replaced have no type, so the noted values stay
+-- exactly what the index holds.
+CREATE TABLE IF NOT EXISTS t_tyd_replaced (
+    id INTEGER PRIMARY KEY,
+    tydh,
+    huono,
+    vipmobile,
+    recmobile
+);
+UPDATE t_paymentdetail SET optime = CAST(optime AS TEXT) WHERE typeof(optime) = 'blob';
+DROP TRIGGER IF EXISTS tr_paymentsum_bi;
+CREATE TRIGGER tr_paymentsum_bi BEFORE INSERT ON t_paymentdetail BEGIN
+    SELECT RAISE(ABORT, 't_paymentdetail.optime 必须是文本') WHERE typeof(new.optime) = 'blob';
+    DELETE FROM t_paymentsum_replaced;
+    INSERT INTO t_paymentsum_replaced(id, day, yr, fyname, handed, n, total)
+    SELECT id, CASE WHEN optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                     AND substr(optime, 12) <= '23:59:59' THEN substr(optime, 1, 10) ELSE '' END,
+           coalesce(substr(optime, 1, 4), ''), coalesce(fyname, ''), coalesce(paymentid > 0, 0), coalesce(payje > 0, 0),
+           CASE WHEN payje > 0 THEN coalesce(cast(round(payje * 10000) AS INTEGER) * outgoings, 0) ELSE 0 END
+    FROM t_paymentdetail WHERE id = new.id;
+END;
+DROP TRIGGER IF EXISTS tr_paymentsum_bu;
+CREATE TRIGGER tr_paymentsum_bu BEFORE UPDATE OF id, optime ON t_paymentdetail BEGIN
+    SELECT RAISE(ABORT, 't_paymentdetail.optime 必须是文本') WHERE typeof(new.optime) = 'blob';
+    DELETE FROM t_paymentsum_replaced WHERE new.id IS NOT old.id;
+    INSERT INTO t_paymentsum_replaced(id, day, yr, fyname, handed, n, total)
+    SELECT id, CASE WHEN optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                     AND substr(optime, 12) <= '23:59:59' THEN substr(optime, 1, 10) ELSE '' END,
+           coalesce(substr(optime, 1, 4), ''), coalesce(fyname, ''), coalesce(paymentid > 0, 0), coalesce(payje > 0, 0),
+           CASE WHEN payje > 0 THEN coalesce(cast(round(payje * 10000) AS INTEGER) * outgoings, 0) ELSE 0 END
+    FROM t_paymentdetail WHERE id = new.id AND new.id IS NOT old.id;
+END;
+DROP TRIGGER IF EXISTS tr_paymentsum_replaced;
+CREATE TRIGGER tr_paymentsum_replaced AFTER INSERT ON t_paymentdetail BEGIN
+    UPDATE t_paymentsum SET nall = nall - 1, n = t_paymentsum.n - r.n, total = t_paymentsum.total - r.total
+    FROM t_paymentsum_replaced AS r
+    WHERE r.id = new.id AND t_paymentsum.day = r.day AND t_paymentsum.yr = r.yr AND t_paymentsum.fyname = r.fyname
+      AND t_paymentsum.handed = r.handed;
+    DELETE FROM t_paymentsum_replaced;
+END;
+DROP TRIGGER IF EXISTS tr_paymentsum_au_id;
+CREATE TRIGGER tr_paymentsum_au_id AFTER UPDATE OF id ON t_paymentdetail WHEN new.id IS NOT old.id BEGIN
+    UPDATE t_paymentsum SET nall = nall - 1, n = t_paymentsum.n - r.n, total = t_paymentsum.total - r.total
+    FROM t_paymentsum_replaced AS r
+    WHERE r.id = new.id AND t_paymentsum.day = r.day AND t_paymentsum.yr = r.yr AND t_paymentsum.fyname = r.fyname
+      AND t_paymentsum.handed = r.handed;
+    DELETE FROM t_paymentsum_replaced;
+END;
+DROP TRIGGER IF EXISTS tr_paymentsum_ad_replaced;
+CREATE TRIGGER tr_paymentsum_ad_replaced AFTER DELETE ON t_paymentdetail BEGIN
+    DELETE FROM t_paymentsum_replaced WHERE id = old.id;
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_bi;
+CREATE TRIGGER tr_tyd_find_bi BEFORE INSERT ON t_tyd BEGIN
+    DELETE FROM t_tyd_replaced;
+    INSERT INTO t_tyd_replaced(id, tydh, huono, vipmobile, recmobile)
+    SELECT id, tydh, huono, vipmobile, recmobile FROM t_tyd WHERE id = new.id;
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_bu;
+CREATE TRIGGER tr_tyd_find_bu BEFORE UPDATE OF id ON t_tyd WHEN new.id IS NOT old.id BEGIN
+    DELETE FROM t_tyd_replaced;
+    INSERT INTO t_tyd_replaced(id, tydh, huono, vipmobile, recmobile)
+    SELECT id, tydh, huono, vipmobile, recmobile FROM t_tyd WHERE id = new.id;
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_ai;
+CREATE TRIGGER tr_tyd_find_ai AFTER INSERT ON t_tyd BEGIN
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    SELECT 'delete', id, tydh, huono, vipmobile, recmobile FROM t_tyd_replaced WHERE id = new.id;
+    DELETE FROM t_tyd_replaced;
+    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
+    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_ad;
+CREATE TRIGGER tr_tyd_find_ad AFTER DELETE ON t_tyd BEGIN
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
+    DELETE FROM t_tyd_replaced WHERE id = old.id;
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_au;
+CREATE TRIGGER tr_tyd_find_au AFTER UPDATE OF id, tydh, huono, vipmobile, recmobile ON t_tyd BEGIN
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    SELECT 'delete', id, tydh, huono, vipmobile, recmobile FROM t_tyd_replaced WHERE id = new.id AND new.id IS NOT old.id;
+    DELETE FROM t_tyd_replaced WHERE new.id IS NOT old.id;
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
+    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
+    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
+END;
+INSERT INTO t_tyd_find(t_tyd_find) VALUES ('rebuild');
+DELETE FROM t_paymentsum;
+INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
+SELECT day, yr, fy, handed, count(*), sum(pos), sum(amount) FROM (
+    SELECT CASE WHEN optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                 AND substr(optime, 12) <= '23:59:59' THEN substr(optime, 1, 10) ELSE '' END AS day,
+           coalesce(substr(optime, 1, 4), '') AS yr, coalesce(fyname, '') AS fy, coalesce(paymentid > 0, 0) AS handed,
+           coalesce(payje > 0, 0) AS pos,
+           CASE WHEN payje > 0 THEN coalesce(cast(round(payje * 10000) AS INTEGER) * outgoings, 0) ELSE 0 END AS amount
+    FROM t_paymentdetail)
+WHERE NOT EXISTS (SELECT 1 FROM t_paymentsum)
+GROUP BY day, yr, fy COLLATE NOCASE, handed;
+
 COMMIT;

@@ -16,13 +16,15 @@ int main(int argc, char **argv)
         dhwlset::frm_dm = &dm;
         QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit);
         window.show();
-        app.exec();
+        const int rc = app.exec();
         dhwlset::frm_dm = nullptr;
         dhwlset::Frm_main = nullptr;
+        return rc;
     } catch (const std::exception &e) {
         pshell::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
         pshell::ShowException(QString());
     }
-    return 0;
+    // An exception ended the program: the start failed.
+    return 1;
 }

@@ -4,11 +4,18 @@
 #include "freight/shell/Operview.h"
 #include "freight/common/Print.h"
 #include "freight/common/SchemaUpgrade.h"
+#include "freight/common/Writers.h"
 #include "platform/shell/Application.h"
+#include "platform/text/SafeFile.h"
 #include "platform/ui/TypingSearch.h"
 
 #include <QScreen>
 #include <exception>
+
+// Exit status of a start that failed (no database, a failed upgrade, an
+// exception that ended the program); 0 after a normal end and after handing
+// over to the setup program.
+constexpr int StartFailed = 1;
 
 int main(int argc, char **argv)
 {
@@ -17,16 +24,19 @@ int main(int argc, char **argv)
     ui::TypingSearch::setPauseMs(150);
     // The forms open related documents through the shared interface.
     RegisterRelatedDocuments();
+    // A file replaced whose folder could not be synced is worth a line in
+    // the error log.
+    SafeFile::setWarningLog([](const QString &text) { WriteErrorLog(text); });
     try {
         Tfrm_dm dm;
         frm_dm = &dm;
         dm.DataModuleCreate(pshell::ApplicationDir());
         if (!dm.ADOC.isOpen())
-            return 0;   // the message was shown; the start ends here
+            return StartFailed;   // the message was shown (if any); the start ends here
         // An existing office's database gains what this program's schema
         // adds (indexes and the like) before anything reads it.
         if (!schema::UpgradeAtStart(dm.ADOC))
-            return 0;
+            return StartFailed;
 
         TFrm_main mainWindow;
         Frm_main = &mainWindow;
@@ -42,11 +52,11 @@ int main(int argc, char **argv)
         Frm_print = nullptr;
         Frm_main = nullptr;
         frm_dm = nullptr;
-        (void)rc;
+        return rc;
     } catch (const std::exception &e) {
         pshell::ShowException(QString::fromUtf8(e.what()));
     } catch (...) {
         pshell::ShowException(QString());
     }
-    return 0;
+    return StartFailed;
 }

@@ -1,7 +1,9 @@
 // The benchmark on the million-waybill database (see bench/README.md).
 //
-//   bench_million [database=/work/benchdb/dhdb.dat] [name filter]
+//   bench_million [database=<build>/benchdb/dhdb.dat] [name filter]
 //
+// The default database is the one bench/gendb builds by default, in the
+// build folder.
 // Works on a copy of the database in a temporary folder (writes are timed
 // there and never reach the shared file), upgraded there as the program's
 // first start would. Prints one line per action: the
@@ -13,6 +15,7 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/SchemaUpgrade.h"
+#include "platform/db/SqliteTicker.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>
@@ -145,10 +148,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::MessageRecorder messages;   // no box may stop the run
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/benchdb/dhdb.dat");
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(BENCH_DEFAULT_DB);
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (!QFile::exists(source)) {
-        std::fprintf(stderr, "no database %s: build it with bench/gendb\n", qPrintable(source));
+        const QString gendb = argc > 1 ? QStringLiteral("bench/gendb ") + source : QStringLiteral("bench/gendb");
+        std::fprintf(stderr, "no database %s: build it with %s\n", qPrintable(source), qPrintable(gendb));
         return 2;
     }
     QTemporaryDir tmp;
@@ -173,7 +177,7 @@ int main(int argc, char **argv)
     bench::Context ctx{dm.ADOC, path};
     static double traceMs = qEnvironmentVariableIsSet("BENCH_TRACE") ? qEnvironmentVariable("BENCH_TRACE").toDouble() : -1;
     if (traceMs >= 0)
-        sqlite3_trace_v2(NativeSqliteHandle(dm.ADOC), SQLITE_TRACE_PROFILE, traceSlow, &traceMs);
+        sqlite3_trace_v2(db::NativeSqliteHandle(dm.ADOC), SQLITE_TRACE_PROFILE, traceSlow, &traceMs);
     bench::loadGlobals(dm.ADOC);
     {
         db::Query n(dm.ADOC, QStringLiteral("select count(*) from t_tyd"));

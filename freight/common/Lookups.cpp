@@ -7,6 +7,7 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QFileInfo>
@@ -186,5 +187,27 @@ void ExportGrid(ui::ListGrid *grid, const QString &defaultName)
     if (QFileInfo::exists(fileName)
         && ConfirmBox(QStringLiteral("下列文件已经存在,是否覆盖?\n") + fileName) != 6)
         return;
-    exporter::writeTable(fileName, choice->type, exporter::gridTable(*grid, QFileInfo(fileName).completeBaseName()));
+    // A long list shows how far the export has got after a second, with
+    // 取消; a cancelled export leaves nothing behind and an existing file as
+    // it was.
+    ui::BusyWork busy(QStringLiteral("正在导出，请稍候……"), grid->window());
+    busy.setObjectName(QStringLiteral("ExportProgress"));
+    busy.setTitle(QStringLiteral("导出"));
+    busy.setCancellable(true);
+    const qint64 total = grid->rowCount();
+    busy.setTotal(total, QStringLiteral("已导出 %1 / %2 行"));
+    // The window is kept painted between rows only: events handled inside a
+    // statement could let the list behind it read the same connection.
+    try {
+        exporter::writeTable(fileName, choice->type, exporter::gridTable(*grid, QFileInfo(fileName).completeBaseName()),
+                             [&busy](qint64 written) { return busy.step(written); });
+    } catch (const std::exception &) {
+        // Stopped by 取消 (exporter::Cancelled); anything else is a failure
+        // and goes on to the error box.
+        if (!busy.cancelled())
+            throw;
+        busy.finish();
+        InfoBox(QStringLiteral("导出已取消。"));
+        return;
+    }
 }

@@ -1,11 +1,11 @@
 #include "freight/common/SchemaUpgrade.h"
 
 #include "freight/common/BusyProgress.h"
+#include "platform/db/SqliteTicker.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/MessageSink.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProgressDialog>
+#include <QDir>
 #include <QStringList>
 #include <sqlite3.h>
 
@@ -18,12 +18,22 @@ namespace {
 
 const QString StepMark = QStringLiteral("-- step:");
 
+// The database file or its folder cannot be written (a read-only file, a
+// folder where the journal cannot be created, a read-only file system).
+class NotWritable : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
 void execNative(sqlite3 *h, const QString &sql)
 {
     char *err = nullptr;
     if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(h));
         sqlite3_free(err);
+        const int code = sqlite3_extended_errcode(h) & 0xff;
+        if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM)
+            throw NotWritable(msg);
         throw db::DbError(msg);
     }
 }
@@ -60,6 +70,12 @@ std::vector<UpgradeStep> ParseUpgradeSteps(const QString &schemaText)
     return steps;
 }
 
+QString NotWritableText(const QString &databasePath)
+{
+    return QStringLiteral("无法写入数据库文件“") + QDir::toNativeSeparators(databasePath)
+           + QStringLiteral("”：该文件或其所在的文件夹不可写。");
+}
+
 std::vector<UpgradeStep> UpgradeSteps()
 {
     return ParseUpgradeSteps(BuiltInSchema());
@@ -78,8 +94,11 @@ int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const P
     const int count = int(steps.size());
     if (from >= count)
         return 0;
-    sqlite3 *h = NativeSqliteHandle(c);
-    SqliteTicker ticker(c, [&] {
+    sqlite3 *h = db::NativeSqliteHandle(c);
+    // SQLite opens a file it may not write read-only, without a word.
+    if (sqlite3_db_readonly(h, "main") == 1)
+        throw NotWritable(QStringLiteral("attempt to write a readonly database"));
+    db::SqliteTicker ticker(c, [&] {
         if (progress)
             progress(-1, 0, QString());
     });
@@ -102,33 +121,22 @@ bool UpgradeAtStart(db::Connection &c)
         const std::vector<UpgradeStep> steps = UpgradeSteps();
         if (SchemaVersion(c) >= int(steps.size()))
             return true;
-        QProgressDialog dialog;
-        dialog.setObjectName(QStringLiteral("SchemaUpgradeProgress"));
-        dialog.setWindowTitle(QStringLiteral("数据库升级"));
-        dialog.setLabelText(QStringLiteral("正在升级数据库，请稍候……"));
-        dialog.setCancelButton(nullptr);
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-        dialog.setRange(0, int(steps.size()));
-        dialog.setMinimumDuration(0);
-        dialog.hide();
-        QElapsedTimer clock;
-        clock.start();
-        // Shown only once the work has taken a second.
-        RunUpgrade(c, steps, [&](int step, int count, const QString &) {
+        // The window appears only once the work has taken a second.
+        ui::BusyWork busy(QStringLiteral("正在升级数据库，请稍候……"));
+        busy.setObjectName(QStringLiteral("SchemaUpgradeProgress"));
+        busy.setTitle(QStringLiteral("数据库升级"));
+        busy.setTotal(qint64(steps.size()));
+        RunUpgrade(c, steps, [&](int step, int, const QString &) {
             if (step >= 0)
-                dialog.setValue(step);
-            if (!dialog.isVisible() && clock.elapsed() >= 1000) {
-                dialog.setValue(step >= 0 ? step : dialog.value());
-                dialog.show();
-            }
-            if (dialog.isVisible())
-                QCoreApplication::processEvents();
-            (void)count;
+                busy.step(step);
+            else
+                busy.tick();
         });
-        dialog.close();
+        busy.finish();
         return true;
+    } catch (const NotWritable &) {
+        ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + NotWritableText(c.path()));
+        return false;
     } catch (const std::exception &e) {
         ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + QString::fromUtf8(e.what()));
         return false;

@@ -42,9 +42,12 @@ int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const P
 
 // At start: runs the missing steps of the built-in schema, with a progress
 // dialog when they take more than a second. A failure is shown as
-// "数据库升级失败，程序不能运行！" with the reason; returns false then.
+// "数据库升级失败，程序不能运行！" with the reason (NotWritableText when the
+// database file or its folder cannot be written); returns false then.
 bool UpgradeAtStart(db::Connection &c);
 
 inline const QString UpgradeFailText = QStringLiteral("数据库升级失败，程序不能运行！");
+// "无法写入数据库文件“<path>”：该文件或其所在的文件夹不可写。"
+QString NotWritableText(const QString &databasePath);
 
 } // namespace schema

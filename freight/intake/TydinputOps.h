@@ -165,9 +165,9 @@ const std::vector<FieldBound> &EntryBounds();
 // (withComputed false): the calculation needs only its inputs bounded.
 Check CheckBounds(const WaybillEntry &w, bool withComputed = true);
 
-// The checks before saving, in their order, after the bounds: the entry's
-// own checks, then the transit destination, which goes into the GBK settings
-// file and so must be a text GBK can hold.
+// The checks before saving, in their order, after the bounds: the entry
+// form's own checks, then the transit destination, which goes into the GBK
+// settings file and so must be a text GBK can hold.
 Check ValidateWaybill(db::Connection &c, const WaybillEntry &w);
 
 // The cash-book row of the intake money.

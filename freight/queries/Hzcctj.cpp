@@ -4,6 +4,7 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 
@@ -173,7 +174,7 @@ void TFrm_hzcctj::RzBitBtn2Click()
     QStringList branches;
     for (const Tnetfk &b : RemoteBranches)
         branches << b.netname;
-    WithBusyProgress(frm_dm->ADOC, QStringLiteral("正在汇总，请稍候……"), [&] {
+    ui::WithBusyWork(frm_dm->ADOC, QStringLiteral("正在汇总，请稍候……"), [&] {
         RebuildTripStatistics(frm_dm->ADOC, QDate::currentDate().year(), branches, LocalNetName);
     });
     RzBitBtn3Click();

@@ -121,7 +121,8 @@ std::vector<PeriodRow> readPeriodRows(db::Connection &c, const QString &sql,
     return rows;
 }
 
-// The report from the cash book itself: the Part's query.
+// The report from the cash book itself: one pass over its rows of the
+// window, summed per day or month and item.
 std::vector<PeriodRow> cashBookRows(db::Connection &c, Period p, const Window &w, const ReportFilter &f)
 {
     // The day or the month of the stored "yyyy-MM-dd HH:mm:ss".

@@ -30,6 +30,7 @@
 #include "freight/shell/Setting.h"
 #include "freight/common/Writers.h"
 #include "platform/shell/Application.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/GroupBar.h"
 
 #include <QApplication>
@@ -68,12 +69,16 @@ private:
     std::function<void()> m_onClick;
 };
 
-// An entry's dialog: run modally; an exception that escapes it is dropped.
+// An entry's dialog: run modally; an exception that escapes it is dropped
+// without a message, leaving its reason in the error log.
 template <typename F> void runDialog(F &&f)
 {
     try {
         f();
+    } catch (const std::exception &e) {
+        WriteErrorLog(QStringLiteral("窗口打开出错：") + QString::fromUtf8(e.what()));
     } catch (...) {
+        WriteErrorLog(QStringLiteral("窗口打开出错：未知异常"));
     }
 }
 
@@ -468,7 +473,13 @@ void TFrm_main::CompactDatabase()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
-    const QString error = CompactDatabaseFile(Tfrm_dm::DatabasePath(AppDir));
+    // A large file takes a while: once that is more than a second, a window
+    // says that the program is compacting, kept painted while SQLite works.
+    ui::BusyWork busy(QStringLiteral("正在压缩数据库，请稍候……"), this);
+    busy.setObjectName(QStringLiteral("CompactProgress"));
+    busy.setTitle(QStringLiteral("数据压缩"));
+    const QString error = CompactDatabaseFile(Tfrm_dm::DatabasePath(AppDir), [&busy] { busy.tick(); });
+    busy.finish();
     QApplication::restoreOverrideCursor();
     if (error.isEmpty())
         InfoBox(QStringLiteral("压缩成功！"));

@@ -3,6 +3,7 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/LoginSettings.h"
+#include "platform/db/SqliteTicker.h"
 #include "platform/shell/Application.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
+#include <optional>
 
 StartCheck CheckStartData()
 {
@@ -60,7 +62,7 @@ QString NetNameStatusText(const QString &netname)
     return QStringLiteral("当前网点：") + gbk::left(netname, 16);
 }
 
-QString CompactDatabaseFile(const QString &databasePath)
+QString CompactDatabaseFile(const QString &databasePath, const std::function<void()> &whileWorking)
 {
     const QFileInfo fi(databasePath);
     // An earlier version of the program compacted into this copy beside the
@@ -79,6 +81,9 @@ QString CompactDatabaseFile(const QString &databasePath)
     // rewrites the file through the rollback journal, and leaves the file,
     // its permissions and a symbolic link to it as they were. Committed
     // rows cannot be lost and an interruption leaves the old file whole.
+    std::optional<db::SqliteTicker> ticker;
+    if (whileWorking)
+        ticker.emplace(c, whileWorking);
     QSqlQuery q(c.handle());
     if (q.exec(QStringLiteral("vacuum")))
         return {};

@@ -2,6 +2,7 @@
 // The start-up checks of the main window's creation and the other plain
 // operations of the main window, without a window.
 #include <QString>
+#include <functional>
 
 enum class StartCheck {
     NotConnected,   // ADOC is not open: nothing was done
@@ -26,7 +27,9 @@ QString NetNameStatusText(const QString &netname);
 // copy of the program has the file open, which waits for it or makes it
 // wait. Returns an empty text on success, else the error; CompactBusyText
 // when another program held the database for longer than the busy timeout.
-QString CompactDatabaseFile(const QString &databasePath);
+// whileWorking is called now and then while SQLite rewrites the file (to keep
+// a window painted); it must not use the database.
+QString CompactDatabaseFile(const QString &databasePath, const std::function<void()> &whileWorking = {});
 inline const QString CompactBusyText = QStringLiteral("数据库正被另一个程序使用，请稍后再试！");
 
 // The first calculator program found, by absolute path; empty when none.

@@ -21,12 +21,16 @@ namespace operview {
 
 namespace {
 
-// An opener's dialog: an exception while it shows is dropped.
+// An opener's dialog: an exception while it shows is dropped without a
+// message, leaving its reason in the error log.
 template <typename F> void quietly(F &&f)
 {
     try {
         f();
+    } catch (const std::exception &e) {
+        WriteErrorLog(QStringLiteral("打开相关单据出错：") + QString::fromUtf8(e.what()));
     } catch (...) {
+        WriteErrorLog(QStringLiteral("打开相关单据出错：未知异常"));
     }
 }
 

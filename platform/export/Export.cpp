@@ -313,8 +313,25 @@ void rtf(const Table &t, Out &out)
 
 } // namespace
 
-void writeTable(const QString &path, FileType type, const Table &table)
+void writeTable(const QString &path, FileType type, const Table &source, const Progress &progress)
 {
+    // Every row written is counted for the caller, who may stop the export;
+    // stopping unwinds the writer, which drops everything it wrote.
+    Table counted;
+    if (progress) {
+        counted = source;
+        counted.rows = [&source, &progress](const RowSink &sink) {
+            if (!source.rows)
+                return;
+            qint64 written = 0;
+            source.rows([&](const Row &r) {
+                sink(r);
+                if (!progress(++written))
+                    throw Cancelled();
+            });
+        };
+    }
+    const Table &table = progress ? counted : source;
     // Rows go to the file as they come from the list; the file replaces an
     // existing one only once it is complete and on the disk.
     SafeFile f(path);
@@ -334,6 +351,9 @@ void writeTable(const QString &path, FileType type, const Table &table)
             }
             out.flush();
         }
+    } catch (const Cancelled &) {
+        f.cancel();
+        throw;
     } catch (const std::exception &e) {
         f.cancel();
         // The file's name with the reason, as the writer reports it.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <Qt>
 #include <functional>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -57,10 +58,22 @@ struct Table {
     std::optional<Row> footer;
 };
 
+// Told the number of rows written so far after every row; returns false to
+// stop the export.
+using Progress = std::function<bool(qint64 rowsWritten)>;
+
+// The export was stopped by its progress callback: nothing was written (no
+// file, no temporary beside it; an existing file stays as it was).
+class Cancelled : public std::exception {
+public:
+    const char *what() const noexcept override { return "export cancelled"; }
+};
+
 // Writes the file (replacing an existing one only once it is complete and
 // synced; on failure the old file stays). Raises std::runtime_error with the
-// file's name when the file cannot be written.
-void writeTable(const QString &path, FileType type, const Table &table);
+// file's name when the file cannot be written, Cancelled when progress
+// returned false.
+void writeTable(const QString &path, FileType type, const Table &table, const Progress &progress = {});
 
 // The table of a grid as it shows. The grid must be open.
 Table gridTable(const ui::ListGrid &grid, const QString &title = {});

@@ -3,6 +3,7 @@
 #include "platform/text/Currency.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/BusyWork.h"
 
 namespace report {
 
@@ -86,6 +87,9 @@ void CalcQuery::open()
         }
     }
     q->open();
+    // A long list keeps the window of the print run painted while its rows'
+    // fields are worked out (取消 takes effect when the pages are laid out).
+    ui::BusyWork *busy = ui::BusyWork::active();
     for (auto it = m_types.constBegin(); it != m_types.constEnd(); ++it)
         if (!q->hasField(it.key()))
             throw db::DbError(QStringLiteral("查询结果中没有字段 %1").arg(it.key()));
@@ -97,6 +101,8 @@ void CalcQuery::open()
             row.m_defs = &m_calcDefs;
             m_handler(*q, row);
             m_calc[size_t(i)] = std::move(row.m_values);
+            if (busy)
+                busy->tick();
         }
     }
     q->first();

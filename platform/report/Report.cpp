@@ -5,6 +5,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Render.h"
 #include "platform/text/SafeFile.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QApplication>
@@ -47,8 +48,26 @@ QWidget *dialogParent()
 
 Report::Report(QObject *parent) : QObject(parent) {}
 
+Report::~Report() = default;
+
+void Report::beginRun()
+{
+    m_run = std::make_unique<ui::BusyWork>(QStringLiteral("正在准备报表，请稍候……"), dialogParent());
+    m_run->setObjectName(QStringLiteral("ReportProgress"));
+    m_run->setTitle(QStringLiteral("报表"));
+    m_run->setCancellable(true);
+}
+
+void Report::endRun()
+{
+    m_run.reset();
+}
+
 void Report::Clear()
 {
+    // A run starts; the datasets' queries keep its window painted.
+    beginRun();
+    m_cancelled = false;
     m_template = Template();
     m_datasets.Clear();
     m_overrides.clear();
@@ -129,15 +148,28 @@ namespace {
 // Lays out one template on the datasets.
 class Builder {
 public:
-    Builder(const Template &t, const DataSetList &ds, const QHash<QString, QString> &memoTexts)
-        : m_t(t), m_ds(ds), m_memoTexts(memoTexts) {}
+    Builder(const Template &t, const DataSetList &ds, const QHash<QString, QString> &memoTexts,
+            const Report::Progress &progress)
+        : m_t(t), m_ds(ds), m_memoTexts(memoTexts), m_progress(progress) {}
 
     bool run(PreparedReport *out, QString *error)
     {
         if (!compile(error))
             return false;
-        for (const Page &pg : m_t.pages)
+        if (m_progress) {
+            for (const Page &pg : m_t.pages)
+                for (const Band &b : pg.bands)
+                    if (b.kind == BandKind::MasterData)
+                        if (DataSet *d = b.dataset.isEmpty() ? nullptr : m_ds.find(b.dataset))
+                            m_total += d->rowCount();
+            if (!m_progress(0, m_total))
+                return stopped(error);
+        }
+        for (const Page &pg : m_t.pages) {
             layoutPage(pg);
+            if (m_stopped)
+                return stopped(error);
+        }
         const QString marker = totalPagesMarker();
         const QString total = QString::number(m_pages.size());
         for (PreparedPage &p : m_pages)
@@ -150,6 +182,13 @@ public:
     }
 
 private:
+    bool stopped(QString *error)
+    {
+        m_pages.clear();
+        error->clear();
+        return false;
+    }
+
     struct Compiled {
         bool plain = false;           // a text set by the caller
         std::vector<Segment> segs;
@@ -408,6 +447,10 @@ private:
                     m_curDs = nullptr;
                     m_curRow = -1;
                     m_curLine = 0;
+                    if (d && m_progress && !m_progress(++m_done, m_total)) {
+                        m_stopped = true;
+                        return;
+                    }
                 }
             } else if (b.kind == BandKind::Footer) {
                 flowBand(b, pg);
@@ -419,6 +462,9 @@ private:
     const Template &m_t;
     const DataSetList &m_ds;
     const QHash<QString, QString> &m_memoTexts;
+    const Report::Progress &m_progress;
+    qint64 m_total = 0, m_done = 0;
+    bool m_stopped = false;
     std::map<const ReportObject *, Compiled> m_compiled;
     std::vector<PreparedPage> m_pages;
     PreparedPage m_cur;
@@ -436,10 +482,10 @@ private:
 } // namespace
 
 bool Report::prepareTemplate(const Template &t, const DataSetList &ds, const QHash<QString, QString> &memoTexts,
-                             PreparedReport *out, QString *error)
+                             PreparedReport *out, QString *error, const Progress &progress)
 {
     *out = PreparedReport();
-    Builder b(t, ds, memoTexts);
+    Builder b(t, ds, memoTexts, progress);
     return b.run(out, error);
 }
 
@@ -448,10 +494,35 @@ bool Report::PrepareReport(bool clearLastReport)
     Q_UNUSED(clearLastReport);   // every run starts from an empty set of pages
     m_prepared = PreparedReport();
     m_isPrepared = false;
-    if (m_broken)
+    m_cancelled = false;
+    if (m_broken) {
+        endRun();
         return false;
+    }
+    // The run's window, already counting from Clear; page setup in the
+    // preview prepares again and starts one of its own.
+    if (!m_run)
+        beginRun();
+    ui::BusyWork &busy = *m_run;
+    busy.setTitle(m_template.name);
     QString error;
-    if (!prepareTemplate(m_template, m_datasets, m_overrides, &m_prepared, &error)) {
+    bool ok = false;
+    if (!busy.cancelled()) {
+        ok = prepareTemplate(m_template, m_datasets, m_overrides, &m_prepared, &error,
+                             [&busy](qint64 done, qint64 total) {
+                                 if (done == 0)
+                                     busy.setTotal(total, QStringLiteral("已处理 %1 / %2 行"));
+                                 return busy.step(done);
+                             });
+    }
+    m_cancelled = busy.cancelled();
+    endRun();
+    if (m_cancelled) {
+        m_prepared = PreparedReport();
+        m_lastError = QStringLiteral("报表“%1”的生成已取消").arg(m_template.name);
+        return false;
+    }
+    if (!ok) {
         m_lastError = QStringLiteral("报表“%1”无法生成：%2").arg(m_template.name, error);
         ui::showMessage(ui::BoxKind::Error, m_lastError);
         return false;
@@ -462,6 +533,7 @@ bool Report::PrepareReport(bool clearLastReport)
 
 bool Report::Print()
 {
+    endRun();
     if (!m_isPrepared || m_prepared.isEmpty())
         return false;
     QString error;
@@ -502,12 +574,14 @@ void Report::ShowReport(bool clearLastReport)
 {
     if (!m_isPrepared && !PrepareReport(clearLastReport))
         return;
+    endRun();
     PreviewWindow w(m_prepared, this, dialogParent());
     w.exec();
 }
 
 void Report::DesignReport()
 {
+    endRun();
     if (m_broken)
         return;
     DesignerWindow w(this, dialogParent());

@@ -12,8 +12,12 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QWidget;
+
+namespace ui { class BusyWork; }
 
 namespace report {
 
@@ -21,8 +25,12 @@ class Report : public QObject {
     Q_OBJECT
 public:
     explicit Report(QObject *parent = nullptr);
+    ~Report() override;
 
-    // The template, pages and datasets are gone.
+    // The template, pages and datasets are gone. A print run begins here:
+    // when opening its datasets and preparing its pages take more than a
+    // second, a window shows how far it has got, with 取消 (PrepareReport
+    // then gives up without a message).
     void Clear();
     // Loads a template. A missing file is not reported and leaves an empty
     // report; a malformed one shows what is wrong and leaves the report
@@ -41,8 +49,10 @@ public:
     QString memoText(const QString &name) const;
 
     // Builds the pages from the datasets. False (after a message) when the
-    // template refers to a dataset or field that is not there.
+    // template refers to a dataset or field that is not there; false without
+    // one when the operator pressed 取消 (wasCancelled()).
     bool PrepareReport(bool clearLastReport = true);
+    bool wasCancelled() const { return m_cancelled; }
     // The prepared pages to the printer at once, no dialog. With no printer
     // the operator is told and nothing is printed.
     bool Print();
@@ -63,12 +73,19 @@ public:
     const QString &lastError() const { return m_lastError; }
     const QHash<QString, QString> &memoOverrides() const { return m_overrides; }
 
+    // Told the rows laid out so far of all the rows of the master bands
+    // (first with 0); returns false to stop.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
     // Prepares a template on these datasets and texts without touching the
-    // report (the designer's preview). False with the reason.
+    // report (the designer's preview). False with the reason; false with an
+    // empty reason when progress stopped it.
     static bool prepareTemplate(const Template &t, const DataSetList &ds, const QHash<QString, QString> &memoTexts,
-                                PreparedReport *out, QString *error);
+                                PreparedReport *out, QString *error, const Progress &progress = {});
 
 private:
+    void beginRun();
+    void endRun();
+
     Template m_template;
     DataSetList m_datasets;
     QHash<QString, QString> m_overrides;   // lower-case object name -> text
@@ -77,6 +94,8 @@ private:
     bool m_broken = false;
     QString m_fileName;
     QString m_lastError;
+    bool m_cancelled = false;
+    std::unique_ptr<ui::BusyWork> m_run;   // the print run under way
 };
 
 // Where "print at once" goes when there is no printer to test with: a PDF

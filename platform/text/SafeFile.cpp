@@ -16,6 +16,14 @@ QString systemError(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+SafeFile::FolderSync folderSync = ::fsync;
+
+SafeFile::WarningLog &warningLog()
+{
+    static SafeFile::WarningLog log;
+    return log;
+}
+
 // The folder's entry for a renamed file is only durable once the folder
 // itself is synced.
 bool syncFolder(const QString &dir, int *err)
@@ -25,7 +33,7 @@ bool syncFolder(const QString &dir, int *err)
         *err = errno;
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = folderSync(fd) == 0;
     if (!ok)
         *err = errno;
     ::close(fd);
@@ -33,6 +41,16 @@ bool syncFolder(const QString &dir, int *err)
 }
 
 } // namespace
+
+void SafeFile::setWarningLog(WarningLog log)
+{
+    warningLog() = std::move(log);
+}
+
+void SafeFile::setFolderSync(FolderSync sync)
+{
+    folderSync = sync ? sync : ::fsync;
+}
 
 SafeFile::SafeFile(QString path, std::optional<QFileDevice::Permissions> mode)
     : m_path(std::move(path)), m_mode(mode)
@@ -68,6 +86,7 @@ bool SafeFile::open()
     cancel();
     m_failed = false;
     m_error.clear();
+    m_warning.clear();
     // A symbolic link: replace what it points to, the link stays.
     const QFileInfo fi(m_path);
     m_target = fi.isSymLink() ? fi.canonicalFilePath() : fi.absoluteFilePath();
@@ -175,9 +194,17 @@ bool SafeFile::commit()
     }
     m_file.reset();
     m_tempPath.clear();
+    // The new file is in place: a folder that cannot be synced does not
+    // make it a failure (the old content is gone), only worth a warning.
     int err = 0;
-    if (!syncFolder(QFileInfo(m_target).absolutePath(), &err))
-        return fail(systemError(err));
+    if (!syncFolder(QFileInfo(m_target).absolutePath(), &err)) {
+        m_warning = QStringLiteral("文件“") + QDir::toNativeSeparators(m_path)
+                    + QStringLiteral("”已写入，但所在文件夹未能同步到磁盘：") + systemError(err);
+        if (warningLog())
+            warningLog()(m_warning);
+        else
+            qWarning("%s", qPrintable(m_warning));
+    }
     return true;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Replacing a file whole: the new content is written to a private file beside
 // the target, every write and the close are checked, the file is synced and
-// then renamed over the target, and the folder is synced. On any failure the
-// temporary file is removed and the old file stays as it was. A target that
-// is a symbolic link has its link target replaced, so the link keeps working.
+// then renamed over the target, and the folder is synced. On any failure up
+// to the rename the temporary file is removed and the old file stays as it
+// was. A target that is a symbolic link has its link target replaced, so the
+// link keeps working.
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,7 +31,12 @@ public:
     // The file being written, for writers that seek back to patch a header.
     QFile *device() const;
     // Flushes, syncs, closes, renames over the target and syncs the folder.
-    // False on failure: the old file is intact and the temporary one gone.
+    // False on a failure up to the rename: the old file is intact and the
+    // temporary one gone. Once the rename has replaced the file, the new
+    // content is in place and synced, and commit() returns true; should the
+    // folder's sync fail after that, warningText() says so and the line goes
+    // to the warning log (the replacement cannot be undone, and only a crash
+    // before the folder reaches the disk could bring the old file back).
     bool commit();
     // Drops what was written.
     void cancel();
@@ -38,6 +45,17 @@ public:
     const QString &path() const { return m_path; }
     // "无法写入文件“<name>”：<reason>" once something failed.
     const QString &errorText() const { return m_error; }
+    // "文件“<name>”已写入，但所在文件夹未能同步到磁盘：<reason>" when the file
+    // was replaced but its folder could not be synced; empty otherwise.
+    const QString &warningText() const { return m_warning; }
+
+    // Where warnings go (the program's error log); qWarning until set.
+    using WarningLog = std::function<void(const QString &)>;
+    static void setWarningLog(WarningLog log);
+    // The call that syncs a folder (fsync on its descriptor); replaceable so
+    // that a test can make it fail. Returns 0 or sets errno and returns -1.
+    using FolderSync = int (*)(int fd);
+    static void setFolderSync(FolderSync sync);
 
     // One call: the whole content, then commit. On failure *error is set.
     static bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr,
@@ -55,5 +73,6 @@ private:
     std::unique_ptr<QFile> m_file;
     QString m_tempPath;
     QString m_error;
+    QString m_warning;
     bool m_failed = false;
 };

@@ -39,15 +39,22 @@ def wait_for(cond, timeout=20.0, what="condition", interval=0.1):
 
 # ---------------------------------------------------------------- program dir
 
+# The delivered templates: build/app/report/ keeps what an operator saved
+# there in the designer, so a fresh directory takes them from the sources.
+REPORT_SRC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "report")
+
+
 class ProgramDir:
-    """A fresh program directory: both programs, report/, pictures and a copy of
-    the delivered empty database."""
+    """A fresh program directory: both programs, the delivered report/, pictures
+    and a copy of the delivered empty database."""
 
     def __init__(self, with_setup=True):
         self.dir = tempfile.mkdtemp(prefix="freight-e2e-", dir=os.environ.get("E2E_WORK"))
+        shutil.copytree(REPORT_SRC, os.path.join(self.dir, "report"),
+                        ignore=lambda d, names: [n for n in names if not n.endswith(".fr3")])
         for name in os.listdir(APP):
             src = os.path.join(APP, name)
-            if name in ("dhdb.dat", "rarezi.ini", "dezu.ini", "ERRORLOG"):
+            if name in ("dhdb.dat", "rarezi.ini", "dezu.ini", "ERRORLOG", "report"):
                 continue
             if not with_setup and name == "dhwlset":
                 continue

@@ -7,9 +7,11 @@ TEST="$1"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 WORK="$(mktemp -d /tmp/e2e.XXXXXX)"
 cleanup() {
-    [ -n "$DBUS_SESSION_BUS_PID" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    # The session bus runs in a process group of its own (its id is the bus's
+    # process id), and so does everything it started: the accessibility bus
+    # launcher, that bus and the registry on it. The group is ended whole.
+    [ -n "$DBUS_SESSION_BUS_PID" ] && kill -- "-$DBUS_SESSION_BUS_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    pkill -f "at-spi-bus-launcher.*$WORK" 2>/dev/null || true
     rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM

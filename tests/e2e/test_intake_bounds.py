@@ -30,10 +30,13 @@ def wait_focus(app, name, timeout=10):
 MONEY_RANGE = "%s必须在 0.00 到 99,999,999.99 之间！"
 
 
-def only_box_was(app):
-    """No second message box follows a refusal."""
-    import time
-    time.sleep(0.5)
+def only_box_was(app, field):
+    """No second message box follows a refusal. Once the focus is back in the
+    field, the program has finished the handler that refused (a second box
+    would have come from it and would hold the focus); the second look at
+    the focus is answered by the program after that handler."""
+    wait_focus(app, field)
+    assert focused_id(app) == field, "the focus left %s" % field
     assert message_box_count(app) == 0, "a second message box"
 
 
@@ -74,8 +77,7 @@ def test_intake_bounds():
     wait_message(app, MONEY_RANGE % "总运费")
     screenshot("intake-bounds-minus-refused")
     ok_box(app, MONEY_RANGE % "总运费")
-    only_box_was(app)
-    wait_focus(app, "RzNumericEdit6")
+    only_box_was(app, "RzNumericEdit6")
     assert "-" not in text_of(freight) and "(" not in text_of(freight), text_of(freight)
     type_text("100")
     wait_for(lambda: text_of(freight) in ("100", "100.00"), what="the freight without its sign")
@@ -91,8 +93,7 @@ def test_intake_bounds():
     wait_message(app, "总运费只能输入数字！")
     screenshot("intake-bounds-paste")
     ok_box(app, "总运费只能输入数字！")
-    only_box_was(app)
-    wait_focus(app, "RzNumericEdit6")
+    only_box_was(app, "RzNumericEdit6")
     wait_for(lambda: text_of(freight) in ("100", "100.00"), what="the freight kept after the paste")
 
     # A 14-digit declared value: the digit past the ceiling is refused with
@@ -105,8 +106,7 @@ def test_intake_bounds():
     wait_message(app, MONEY_RANGE % "声明价值")
     screenshot("intake-bounds-typed")
     ok_box(app, MONEY_RANGE % "声明价值")
-    only_box_was(app)
-    wait_focus(app, "RzNumericEdit2")
+    only_box_was(app, "RzNumericEdit2")
     wait_for(lambda: text_of(declared).replace(",", "") in ("99999999",), what="the declared value at 8 digits")
     assert written(pdir) == before and pdir.query("select count(*) from t_tyd") == [(1,)]
 

@@ -27,6 +27,13 @@ def compaction_beside_another_program():
     screenshot("safewrites-compaction-busy")
     press(by_name(box, "确定", timeout=5))
     other.execute("commit")
+    # Free pages for the compaction to take out of the file.
+    other.executescript("""
+        with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)
+        insert into t_log(xgid, logcontent) select i, hex(randomblob(60)) from n;
+        delete from t_log;
+    """)
+    size_before = os.path.getsize(pdir.db_path)
     open_entry(app, "RzGroup1", "数据压缩")
     box = wait_message(app, "压缩成功！", timeout=40)
     press(by_name(box, "确定", timeout=5))
@@ -34,6 +41,8 @@ def compaction_beside_another_program():
     other.execute("insert into t_vip(vipno,vipname) values('8','王五')")
     assert other.execute("select vipname from t_vip order by vipno").fetchall() == [("李四",), ("王五",)]
     assert other.execute("pragma integrity_check").fetchall() == [("ok",)]
+    assert os.path.getsize(pdir.db_path) < size_before
+    assert other.execute("pragma freelist_count").fetchone()[0] == 0
     other.close()
     assert os.stat(pdir.db_path).st_mode & 0o777 == 0o600
     prog.kill()

@@ -71,6 +71,14 @@ def test_compaction():
     pdir = ProgramDir()
     pdir.set_up(password="pw")
     pdir.sql("insert into t_vip(vipno,vipname) values('1','张三')")
+    # Free pages for the compaction to take out of the file.
+    pdir.sql("""
+        with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)
+        insert into t_log(xgid, logcontent) select i, hex(randomblob(60)) from n;
+        delete from t_log;
+    """)
+    size_before = os.path.getsize(pdir.db_path)
+    assert pdir.query("pragma freelist_count")[0][0] > 0
     prog = Program(pdir)
     app = login(prog, "pw")
     main = by_id(app, "Frm_main")
@@ -80,6 +88,9 @@ def test_compaction():
     press(by_name(box, "确定", timeout=5))
     assert not os.path.exists(pdir.path("ChangeTemp.mdb"))
     assert pdir.query("select vipname from t_vip") == [("张三",)]
+    # It compacted: the file is smaller and keeps no free page.
+    assert os.path.getsize(pdir.db_path) < size_before
+    assert pdir.query("pragma freelist_count")[0][0] == 0
     prog.kill()
 
 

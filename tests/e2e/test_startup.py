@@ -15,7 +15,8 @@ def start_fails_with_plain_message(pdir, shot):
     box = wait_message(app, "数据库连接失败，程序不能运行！")
     screenshot(shot)
     press(by_name(box, "OK", timeout=5) if _has(box, "OK") else by_name(box, "确定", timeout=5))
-    prog.wait_exit()
+    # A start that failed ends with a failure status.
+    assert prog.wait_exit() != 0
     assert not os.path.exists(pdir.path("rarezi.ini")) or "zzwd" not in pdir.read_ini()
 
 
@@ -46,7 +47,7 @@ def test_startup():
     pdir.write_ini("[database]\ndatabasetype=1\n")
     before = set(pids_of("dhwlset", pdir.dir))
     prog = Program(pdir)
-    prog.wait_exit()
+    assert prog.wait_exit() == 0
     new = wait_for(lambda: set(pids_of("dhwlset", pdir.dir)) - before, 30, "the setup program to start")
     pid = new.pop()
     assert os.readlink("/proc/%d/exe" % pid) == pdir.path("dhwlset")

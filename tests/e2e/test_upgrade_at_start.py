@@ -2,7 +2,13 @@
 a good number of waybills) gains them at the first start of the new program:
 a progress dialog while that takes more than a second, then the login as
 always; the next start does nothing more."""
-from harness import ProgramDir, Program, run, login, screenshot, wait_for, find_all, showing
+import os
+import shutil
+import subprocess
+import tempfile
+
+from harness import (ProgramDir, Program, run, login, screenshot, wait_for, find_all, showing, wait_message,
+                     by_name, press, all_texts)
 
 
 def new_indexes(pdir):
@@ -52,6 +58,42 @@ def test_upgrade_at_start():
     prog = Program(pdir)
     login(prog, "123456")
     prog.kill()
+
+    upgrade_of_a_database_that_cannot_be_written()
+
+
+def upgrade_of_a_database_that_cannot_be_written():
+    """A database lacking a step that cannot be written (on a read-only file
+    system as root, a read-only file otherwise): the message names the file
+    and says it cannot be written, and the program ends with a failure."""
+    pdir = ProgramDir()
+    pdir.set_up(password="123456")
+    steps = pdir.query("pragma user_version")[0][0]
+    pdir.sql("pragma user_version = %d" % (steps - 1))
+    mounted = None
+    if os.geteuid() == 0:
+        # Root writes into read-only files: the database lives on a
+        # file system mounted read-only, reached through a link.
+        mounted = tempfile.mkdtemp(prefix="freight-ro-")
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", mounted], check=True)
+        shutil.move(pdir.db_path, os.path.join(mounted, "dhdb.dat"))
+        os.symlink(os.path.join(mounted, "dhdb.dat"), pdir.db_path)
+        subprocess.run(["mount", "-o", "remount,ro", mounted], check=True)
+    else:
+        os.chmod(pdir.db_path, 0o400)
+    try:
+        prog = Program(pdir)
+        want = "数据库升级失败，程序不能运行！\n无法写入数据库文件“%s”：该文件或其所在的文件夹不可写。" % pdir.db_path
+        box = wait_message(prog.app(), want)
+        screenshot("upgrade-cannot-write")
+        shown = " ".join(all_texts(box))
+        assert "unable" not in shown and "readonly" not in shown, shown
+        press(by_name(box, "确定", timeout=5))
+        assert prog.wait_exit() != 0
+        assert pdir.query("pragma user_version")[0][0] == steps - 1
+    finally:
+        if mounted:
+            subprocess.run(["umount", "-l", mounted], check=False)
 
 
 run(test_upgrade_at_start)

@@ -39,6 +39,12 @@ void FullDisk::fill()
     ::close(fd);
 }
 
+bool FullDisk::makeReadOnly()
+{
+    return m_mounted
+           && ::mount("tmpfs", QFile::encodeName(m_tmp.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 void FullDisk::free()
 {
     QFile::remove(m_dir + QStringLiteral(".ballast"));

@@ -22,6 +22,8 @@ public:
     // Fills every free block with a ballast file; free() removes it again.
     void fill();
     void free();
+    // Mounts the file system again read-only; false when that fails.
+    bool makeReadOnly();
 private:
     QTemporaryDir m_tmp;
     QString m_dir;

@@ -3,12 +3,14 @@
 #include "freight/common/SchemaUpgrade.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/FullDisk.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +152,46 @@ private slots:
         other.rollbackTrans();
         QVERIFY(schema::UpgradeAtStart(c));
         QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
+    }
+
+    // A database that cannot be written: the message names the file and
+    // says it cannot be written, in place of SQLite's English reason.
+    void startFailsOnADatabaseThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only file system") << "mount";
+        QTest::newRow("read-only file") << "file";
+        QTest::newRow("read-only folder") << "folder";
+    }
+    void startFailsOnADatabaseThatCannotBeWritten()
+    {
+        QFETCH(QString, how);
+        if (how != QStringLiteral("mount") && ::geteuid() == 0)
+            QSKIP("root writes into read-only files and folders; the read-only file system row covers root");
+        fixture::FullDisk disk(4096);
+        QTemporaryDir tmp;
+        if (how == QStringLiteral("mount"))
+            REQUIRE_FULL_DISK(disk);
+        const QString folder = how == QStringLiteral("mount") ? disk.dir() : tmp.path() + u'/';
+        const QString path = folder + QStringLiteral("dhdb.dat");
+        buildDatabase(path, schemaBeforeSteps());
+        if (how == QStringLiteral("mount"))
+            QVERIFY(disk.makeReadOnly());
+        else if (how == QStringLiteral("file"))
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        else
+            QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            db::Connection c(QStringLiteral("readonly"));
+            c.open(path);
+            ui::MessageRecorder rec;
+            QVERIFY(!schema::UpgradeAtStart(c));
+            QCOMPARE(rec.boxes.size(), size_t(1));
+            QCOMPARE(rec.lastText(), schema::UpgradeFailText + u'\n' + schema::NotWritableText(path));
+            QVERIFY(rec.lastText().contains(path));
+            QCOMPARE(schema::SchemaVersion(c), 0);
+        }
+        QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 

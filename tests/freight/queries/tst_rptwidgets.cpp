@@ -8,6 +8,7 @@
 #include "platform/ui/Chart.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"
+#include "tests/support/Events.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 
@@ -77,7 +78,7 @@ QString shotDir()
 
 void shoot(QWidget *w, const QString &name)
 {
-    QTest::qWait(60);   // the chart lays itself out on the next events
+    tevents::settle();   // the chart lays itself out on the next events
     QVERIFY(w->grab().save(shotDir() + name));
 }
 
@@ -206,7 +207,7 @@ void setPeriod(TRptForm *f, int kind, int period)
 // rendering of the scene).
 QImage chartImage(TRptForm *f)
 {
-    QTest::qWait(40);   // the chart lays itself out and paints on the next events
+    tevents::settle();   // the chart lays itself out and paints on the next events
     const QWidget *c = f->DBChart1;
     const QPoint at = c->mapTo(f, QPoint(0, 0));
     return f->screen()->grabWindow(f->winId(), at.x(), at.y(), c->width(), c->height()).toImage();
@@ -625,11 +626,18 @@ void TestRptWidgets::chartsRedrawCleanly()
     auto fresh = makeReport(kind);
     setPeriod(fresh.get(), kind, periodChange ? 1 : 0);
     fresh->RzComboBox1->setCurrentIndex(styles.last());
-    const QImage expected = chartImage(fresh.get());
-    QCOMPARE(after.size(), expected.size());
-    if (after != expected) {
+    // Both charts are looked at until they agree (both painted); a chart
+    // that keeps something of its previous drawing never does.
+    QImage redrawn = after, expected;
+    QTest::qWaitFor([&] {
+        redrawn = chartImage(used.get());
+        expected = chartImage(fresh.get());
+        return redrawn == expected;
+    });
+    QCOMPARE(redrawn.size(), expected.size());
+    if (redrawn != expected) {
         const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_').replace(u'>', u'_');
-        after.save(shotDir() + QStringLiteral("redraw-") + tag + QStringLiteral("-after.png"));
+        redrawn.save(shotDir() + QStringLiteral("redraw-") + tag + QStringLiteral("-after.png"));
         expected.save(shotDir() + QStringLiteral("redraw-") + tag + QStringLiteral("-fresh.png"));
         QFAIL("the redrawn chart differs from one drawn fresh");
     }

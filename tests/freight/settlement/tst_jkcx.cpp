@@ -71,7 +71,7 @@ void TestJkcx::queryOpensTheSlip()
     auto w3 = drive::onModal<TFrm_jkqd>([](TFrm_jkqd *) {});
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
     f.N7->trigger();
-    QTest::qWait(30);
+    tevents::settle();   // anything the clicks queued has run
     QVERIFY(!w3->ran);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
+#include "tests/support/Events.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 

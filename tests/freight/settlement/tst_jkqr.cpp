@@ -185,11 +185,13 @@ void TestJkqr::confirmationOperatorBoxes()
     // Narrower: more rows.
     const int rowsBefore = int(tops.size());
     f.resize(420, f.height());
-    QTest::qWait(20);
-    QSet<int> after;
-    for (QCheckBox *b : f.RzPanel2->operatorBoxes)
-        after << b->y();
-    QVERIFY(int(after.size()) > rowsBefore);
+    const auto rows = [&] {
+        QSet<int> after;
+        for (QCheckBox *b : f.RzPanel2->operatorBoxes)
+            after << b->y();
+        return int(after.size());
+    };
+    QTRY_VERIFY(rows() > rowsBefore);
     // Ticked boxes filter; none ticked lists every operator.
     f.RzPanel2->operatorBoxes[2]->click();
     f.RzPanel2->operatorBoxes[4]->click();

@@ -12,6 +12,9 @@
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/freight/settlement/tst_vipjs_fixture.h"
 #include "tests/freight/common/tst_print_fixture.h"
+#include "tests/freight/settlement/tst_freightjs_fixture.h"
+#include "tests/freight/shell/tst_print_fixture.h"
+#include "tests/support/Events.h"
 #include "tests/support/Fixture.h"
 
 #include <QCheckBox>
@@ -684,7 +687,7 @@ void TestVipjs::viewFreightSettlement()
     if (const QString dir = qEnvironmentVariable("FREIGHTJS_SHOTS"); !dir.isEmpty()) {
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
         v.resize(1000, 420);
-        QTest::qWait(50);
+        tevents::settle();
         v.grab().save(dir + QStringLiteral("/freight-settlement-view.png"));
     }
 }

@@ -1,17 +1,20 @@
 // 数据压缩 beside a second program: whatever the second program reports as
 // saved is in the file afterwards, the file passes SQLite's integrity check,
-// its permissions stay, and both connections go on working.
+// its permissions stay, and both connections go on working. Every
+// compaction is seen to compact: the file shrinks and keeps no free page.
 #include "freight/common/Dm.h"
 #include "freight/shell/MainOps.h"
 #include "platform/db/Db.h"
 #include "tests/support/Fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -23,6 +26,7 @@ public:
     explicit SecondCopy(QString path) : m_path(std::move(path)) {}
     std::atomic<bool> stop{false};
     std::atomic<int> failed{0};
+    std::atomic<int> savedCount{0};
     QStringList saved;   // read after the thread ended
 
 protected:
@@ -43,9 +47,12 @@ protected:
                 h.exec();
                 t.commit();
                 saved << tydh;
+                ++savedCount;
             } catch (const db::DbError &) {
                 ++failed;   // reported to its operator as failed: nothing is promised
             }
+            // An operator's saves come with pauses between them; a copy
+            // that never paused would keep the compaction from its lock.
             QThread::usleep(rng.bounded(3000));
         }
     }
@@ -53,6 +60,32 @@ protected:
 private:
     QString m_path;
 };
+
+// Free pages SQLite keeps in the file (none once it is compacted).
+int freePages(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("pragma freelist_count"));
+    q.open();
+    return q.value(0).toInt();
+}
+
+qint64 fileSize(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+// Rows for VACUUM to do something about: many waybills, half of them
+// deleted (pages left part empty), and a log written and emptied (pages
+// left free).
+void leaveFreeSpace(const QString &dbPath, int rows = 20000)
+{
+    fixture::execSql(dbPath, QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i < %1) "
+        "insert into t_tyd(tydh, vipname, recname, huono) select printf('A%06d', i), '客户' || i, '收货人' || i, "
+        "hex(randomblob(40)) from n; delete from t_tyd where id % 2 = 0; "
+        "with recursive n(i) as (select 1 union all select i+1 from n where i < %1) "
+        "insert into t_log(xgid, logcontent) select i, hex(randomblob(60)) from n; delete from t_log").arg(rows));
+}
 
 } // namespace
 
@@ -62,19 +95,28 @@ private slots:
     void besideASecondCopy()
     {
         fixture::Database fx;
-        // Something for VACUUM to do: many rows, half of them deleted.
-        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
-            "with recursive n(i) as (select 1 union all select i+1 from n where i < 20000) "
-            "insert into t_tyd(tydh, vipname, recname, huono) select printf('A%06d', i), '客户' || i, '收货人' || i, "
-            "hex(randomblob(40)) from n; delete from t_tyd where id % 2 = 0"));
+        leaveFreeSpace(fx.dir.dbPath());
         const int before = int(QFile(fx.dir.dbPath()).permissions());
+        const qint64 sizeBefore = fileSize(fx.dir.dbPath());
+        QVERIFY(freePages(fx.dm->ADOC) > 0);
         SecondCopy b(fx.dir.dbPath());
         b.start();
+        // Stopped however the test ends.
+        const std::unique_ptr<SecondCopy, void (*)(SecondCopy *)> stopper(&b, [](SecondCopy *t) {
+            t->stop = true;
+            t->wait();
+        });
         QRandomGenerator rng(QRandomGenerator::global()->generate());
         for (int round = 0; round < 12; ++round) {
-            QThread::msleep(rng.bounded(60));
+            // The second copy saves between every two compactions, and
+            // during them as SQLite's locking lets it.
+            const int savesWanted = b.savedCount + 1 + int(rng.bounded(3));
+            QTRY_VERIFY(b.savedCount >= savesWanted);
             const QString error = CompactDatabaseFile(fx.dir.dbPath());
             QVERIFY2(error.isEmpty(), qPrintable(error));
+            if (round == 0)   // the half deleted is gone from the file
+                QVERIFY2(fileSize(fx.dir.dbPath()) < sizeBefore * 3 / 4,
+                         qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(fileSize(fx.dir.dbPath()))));
             QVERIFY(fx.dm->ADOC.isOpen());
             // The compacting program keeps working too.
             db::Query(fx.dm->ADOC, QStringLiteral("insert into t_vip(vipno, vipname) values(:no, '王五')"))
@@ -83,6 +125,9 @@ private slots:
         b.stop = true;
         QVERIFY(b.wait(60000));
         QVERIFY(b.saved.size() > 20);
+        // Once the second copy has stopped, a compaction leaves no free page.
+        QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
+        QCOMPARE(freePages(fx.dm->ADOC), 0);
         db::Query q(fx.dm->ADOC, QStringLiteral("select tydh from t_tyd where tydh like 'B%' order by tydh"));
         q.open();
         QStringList inFile;
@@ -110,7 +155,12 @@ private slots:
         QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), CompactBusyText);
         QVERIFY(fx.dm->ADOC.isOpen());
         other.commitTrans();
+        leaveFreeSpace(fx.dir.dbPath(), 4000);
+        const qint64 sizeBefore = fileSize(fx.dir.dbPath());
+        QVERIFY(freePages(fx.dm->ADOC) > 0);
         QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
+        QVERIFY(fileSize(fx.dir.dbPath()) < sizeBefore);
+        QCOMPARE(freePages(fx.dm->ADOC), 0);
         db::Query q(fx.dm->ADOC, QStringLiteral("select vipname from t_vip where vipno='9'"));
         q.open();
         QCOMPARE(q.str(QStringLiteral("vipname")), QStringLiteral("赵六"));
@@ -123,9 +173,14 @@ private slots:
         const QString real = fx.dir.file(QStringLiteral("data.db"));
         QVERIFY(QFile::rename(fx.dir.dbPath(), real));
         QVERIFY(QFile::link(real, fx.dir.dbPath()));
+        leaveFreeSpace(real, 4000);
+        const qint64 sizeBefore = fileSize(real);
         fx.dm->ADOC.open(fx.dir.dbPath());
+        QVERIFY(freePages(fx.dm->ADOC) > 0);
         QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
         QVERIFY(QFileInfo(fx.dir.dbPath()).isSymLink());
+        QVERIFY(fileSize(real) < sizeBefore);
+        QCOMPARE(freePages(fx.dm->ADOC), 0);
         QCOMPARE(QFile(real).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 };

@@ -31,6 +31,7 @@
 #include "freight/shell/Setting.h"
 #include "platform/shell/Application.h"
 #include "platform/ui/MessageSink.h"
+#include "tests/support/Events.h"
 #include "tests/support/Fixture.h"
 
 #include <QAbstractButton>
@@ -81,7 +82,8 @@ Seen openAndLook(const Opener &open, QWidget *host, const QString &shot)
             QTimer::singleShot(20, poll);
             return;
         }
-        QTest::qWait(30);
+        QTest::qWaitForWindowExposed(w);
+        tevents::settle();   // its layout is done
         seen.form = w->objectName();
         seen.frame = w->frameGeometry();
         seen.avail = w->screen()->availableGeometry();

@@ -1,11 +1,13 @@
 // The shell: login rules, the navigation bar, the settings bits and their
-// storage, the quick-code file, compaction and the status texts.
+// storage, the quick-code file, compaction, the status texts, and the
+// error-log line of a dialog that fails to open.
 #include "freight/masterdata/Hwmng.h"
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/shell/Login.h"
 #include "freight/common/LoginSettings.h"
 #include "freight/shell/Main.h"
+#include "freight/common/RelatedDocuments.h"
 #include "freight/shell/MainOps.h"
 #include "freight/shell/Setting.h"
 #include "freight/shell/SettingOps.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +116,70 @@ private slots:
             }
         QVERIFY(found);
     }
+    // A related document or a navigation entry whose dialog fails opens
+    // nothing and shows no message; the reason goes to the error log.
+    void failedDialogsAreLogged_data()
+    {
+        QTest::addColumn<QString>("entry");   // a navigation entry, or a document opener
+        QTest::addColumn<QString>("logged");
+        const QString doc = QStringLiteral("打开相关单据出错："), form = QStringLiteral("窗口打开出错：");
+        QTest::newRow("goods status") << "ShowGoodsStatus" << doc;
+        QTest::newRow("loading list") << "ShowLoadingList" << doc;
+        QTest::newRow("payment slip") << "ShowPaymentList" << doc;
+        QTest::newRow("settlement") << "ShowCustomerSettlement" << doc;
+        QTest::newRow("log record") << "ShowLogView" << doc;
+        QTest::newRow("查看日志") << "查看日志" << form;
+        QTest::newRow("会员管理") << "会员管理" << form;
+        QTest::newRow("网点收货") << "网点收货" << form;
+        QTest::newRow("运费结算") << "运费结算" << form;
+        QTest::newRow("营业月报") << "营业月报" << form;
+    }
+    void failedDialogsAreLogged()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, logged);
+        fixture::Database fx;
+        fixture::Database::login();
+        ui::MessageRecorder rec;
+        TFrm_main w;
+        rec.boxes.clear();
+        frm_dm->ADOC.close();   // every dialog's first query fails
+        // A dialog that opened after all is closed, so that the test goes on
+        // (and fails: nothing was logged).
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *m = QApplication::activeModalWidget())
+                m->close();
+        });
+        closer.start(50);
+        if (entry == QStringLiteral("ShowGoodsStatus"))
+            ShowGoodsStatus(1);
+        else if (entry == QStringLiteral("ShowLoadingList"))
+            ShowLoadingList(1);
+        else if (entry == QStringLiteral("ShowPaymentList"))
+            ShowPaymentList(1);
+        else if (entry == QStringLiteral("ShowCustomerSettlement"))
+            ShowCustomerSettlement(0, 1);
+        else if (entry == QStringLiteral("ShowLogView"))
+            ShowLogView(0, 1);
+        else {
+            QToolButton *button = nullptr;
+            for (QToolButton *b : w.groupBar()->findChildren<QToolButton *>())
+                if (b->text() == entry)
+                    button = b;
+            QVERIFY(button && button->isEnabled());
+            button->click();
+        }
+        QCOMPARE(rec.boxes.size(), size_t(0));
+        QFile log(AppDir + QStringLiteral("ERRORLOG/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                  + QStringLiteral(".txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = gbk::fromBytes(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().section(u'\t', 1, 1), OperatorName);
+        QVERIFY2(lines.first().section(u'\t', 2).startsWith(logged), qPrintable(lines.first()));
+    }
+
     void statusTexts()
     {
         QCOMPARE(NetNameStatusText(QStringLiteral("北京市朝阳区东三环物流分部")), QStringLiteral("当前网点：北京市朝阳区东三"));
@@ -256,8 +323,17 @@ private slots:
     {
         fixture::Database fx;
         db::Query(fx.dm->ADOC, QStringLiteral("insert into t_vip(vipno,vipname) values('1','张三')")).exec();
+        // Free pages for the compaction to take out of the file.
+        fixture::execSql(fx.dir.dbPath(), QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i < 3000) "
+            "insert into t_log(xgid, logcontent) select i, hex(randomblob(60)) from n; delete from t_log"));
+        const qint64 sizeBefore = QFileInfo(fx.dir.dbPath()).size();
         fx.dir.writeFile(QStringLiteral("ChangeTemp.mdb"), "left over");
         QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
+        QVERIFY(QFileInfo(fx.dir.dbPath()).size() < sizeBefore);
+        db::Query free(fx.dm->ADOC, QStringLiteral("pragma freelist_count"));
+        free.open();
+        QCOMPARE(free.value(0).toInt(), 0);
         QVERIFY(!QFile::exists(fx.dir.file(QStringLiteral("ChangeTemp.mdb"))));
         QVERIFY(fx.dm->ADOC.isOpen());
         db::Query q(fx.dm->ADOC, QStringLiteral("select vipname from t_vip"));

@@ -136,6 +136,8 @@ private slots:
         // The delivered file is private to its owner.
         QFile f(QStringLiteral(DELIVERED_DB));
         QVERIFY(f.exists());
+        QCOMPARE(f.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
     }
     void twoConnectionsSaveAtOnce()
     {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -122,6 +124,38 @@ private slots:
         QVERIFY(error.contains(QStringLiteral("folder")));
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("x.txt")});
+    }
+
+    // The rename has replaced the file, then the folder cannot be synced:
+    // the new content is in place, so the write succeeded; the warning names
+    // the file and the reason and reaches the warning log.
+    void folderSyncFailingAfterTheRename()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.txt"));
+        writePlain(path, "old");
+        QStringList logged;
+        SafeFile::setWarningLog([&](const QString &t) { logged << t; });
+        SafeFile::setFolderSync([](int) {
+            errno = EIO;
+            return -1;
+        });
+        SafeFile f(path);
+        const bool ok = f.open() && f.write("new") && f.commit();
+        SafeFile::setFolderSync(nullptr);
+        SafeFile::setWarningLog({});
+        QVERIFY(ok);
+        QCOMPARE(f.errorText(), QString());
+        QCOMPARE(readAll(path), QByteArray("new"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("x.txt")});
+        QVERIFY(f.warningText().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(f.warningText().contains(QString::fromLocal8Bit(std::strerror(EIO))));
+        QCOMPARE(logged, QStringList{f.warningText()});
+        // A later write with a sound folder has no warning.
+        SafeFile g(path);
+        QVERIFY(g.open() && g.write("newer") && g.commit());
+        QCOMPARE(g.warningText(), QString());
+        QCOMPARE(readAll(path), QByteArray("newer"));
     }
 
     void fullDisk_data()

@@ -3,6 +3,7 @@
 // legend, marks and the fixed bottom axis.
 #include "platform/text/Currency.h"
 #include "platform/ui/Chart.h"
+#include "tests/support/Events.h"
 
 #include <QAbstractSeries>
 #include <QApplication>
@@ -206,7 +207,7 @@ void TestChart::fixedBottomAxis()
     QCOMPARE(x->min(), 0.0);
     QCOMPARE(x->max(), 31.0);
     QVERIFY(gridEveryStep(x));
-    QTest::qWait(60);
+    tevents::settle();
     QVERIFY(c.grab().save(shotDir() + QStringLiteral("chart-fixed-bar.png")));
     c.setActive(bar, false);
     c.setActive(line, true);
@@ -219,13 +220,12 @@ void TestChart::fixedBottomAxis()
     QCOMPARE(x->max(), 31.0);
     QVERIFY(gridEveryStep(x));
     QCOMPARE(c.chart()->axes(Qt::Horizontal).size(), 1);
-    QTest::qWait(60);
+    tevents::settle();
     QVERIFY(c.grab().save(shotDir() + QStringLiteral("chart-fixed-line.png")));
     // Labels at every step where they fit, else thinned out; the grid stays.
     QVERIFY(c.fixedAxisLabelStep() > 1);
     c.resize(1800, 360);
-    QTest::qWait(60);
-    QCOMPARE(c.fixedAxisLabelStep(), 1);
+    QTRY_COMPARE(c.fixedAxisLabelStep(), 1);
     x = axisAt(c.drawnSeries(line), Qt::AlignBottom);
     QVERIFY(gridEveryStep(x));
     QCOMPARE(x->tickType(), QValueAxis::TicksFixed);

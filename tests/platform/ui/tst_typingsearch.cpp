@@ -4,7 +4,7 @@
 #include "platform/ui/TypingSearch.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -22,15 +22,13 @@ private slots:
         s.watch(&edit);
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QElapsedTimer t;
-        t.start();
         QTest::keyClicks(&edit, QStringLiteral("13800"));
-        QVERIFY(t.elapsed() < 60);   // the keystrokes returned without searching
-        QCOMPARE(seen, QStringList{});
+        QCOMPARE(seen, QStringList{});   // the keystrokes returned without searching
         QVERIFY(s.isPending());
         QTRY_COMPARE(seen, QStringList{"13800"});
-        QTest::qWait(100);
-        QCOMPARE(seen, QStringList{"13800"});   // once
+        QVERIFY(!s.isPending());   // nothing left to run: it searched once
+        QCoreApplication::processEvents();
+        QCOMPARE(seen, QStringList{"13800"});
     }
 
     void programTextSearchesAtOnce()
@@ -47,7 +45,7 @@ private slots:
         edit.setText(QStringLiteral("0002"));
         QVERIFY(!s.isPending());
         QCOMPARE(seen, (QStringList{"0001", "0002"}));
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         QCOMPARE(seen, (QStringList{"0001", "0002"}));
     }
 
@@ -63,7 +61,7 @@ private slots:
         QVERIFY(s.flush());
         QCOMPARE(runs, 1);
         QVERIFY(!s.isPending());
-        QTest::qWait(100);
+        QCoreApplication::processEvents();
         QCOMPARE(runs, 1);
     }
 
