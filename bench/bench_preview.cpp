@@ -6,7 +6,7 @@
 // report host's query with its calculated fields, laying out the pages, and
 // opening the preview window on them.
 //
-//   bench_preview [database=/work/benchdb/dhdb.dat]
+//   bench_preview [database=<build>/benchdb/dhdb.dat]
 //
 // The database is copied into a temporary folder first (the loading list of
 // 10,000 waybills is added to the copy). The templates are those of the built
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::MessageRecorder messages;
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/benchdb/dhdb.dat");
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(BENCH_DEFAULT_DB);
     if (!QFile::exists(source)) {
         std::fprintf(stderr, "no database %s: build it with bench/gendb\n", qPrintable(source));
         return 2;

@@ -11,7 +11,6 @@
 // ratio and whether the action is within its bound.
 #include "bench/million/Bench.h"
 
-#include "freight/common/BusyProgress.h"
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/SchemaUpgrade.h"

@@ -1,6 +1,5 @@
 #include "freight/common/SchemaUpgrade.h"
 
-#include "freight/common/BusyProgress.h"
 #include "platform/db/SqliteTicker.h"
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/MessageSink.h"

@@ -1,6 +1,5 @@
 #include "freight/queries/Hzcctj.h"
 
-#include "freight/common/BusyProgress.h"
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"

@@ -139,7 +139,8 @@ void onModal(std::function<void(T *)> fn, bool *ran)
         timer->stop();
         timer->deleteLater();
         QPointer<T> guard(w);
-        QTest::qWaitForWindowActive(w);
+        // Offscreen a dialog may never report itself active; it is driven anyway.
+        (void)QTest::qWaitForWindowActive(w);
         *ran = true;
         fn(w);
         if (guard && guard->isVisible())

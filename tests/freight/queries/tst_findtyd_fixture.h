@@ -151,7 +151,8 @@ std::shared_ptr<ModalWatch> whenModal(std::function<void(T *)> fn, QWidget *besi
         if (auto s = weak.lock())
             s->ran = true;
         QPointer<T> guard(w);
-        QTest::qWaitForWindowActive(w);
+        // Offscreen a dialog may never report itself active; it is driven anyway.
+        (void)QTest::qWaitForWindowActive(w);
         fn(w);
         if (guard && guard->isVisible())
             guard->reject();

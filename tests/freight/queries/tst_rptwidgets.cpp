@@ -629,7 +629,8 @@ void TestRptWidgets::chartsRedrawCleanly()
     // Both charts are looked at until they agree (both painted); a chart
     // that keeps something of its previous drawing never does.
     QImage redrawn = after, expected;
-    QTest::qWaitFor([&] {
+    // A timeout is left to the comparison below, which shows the difference.
+    (void)QTest::qWaitFor([&] {
         redrawn = chartImage(used.get());
         expected = chartImage(fresh.get());
         return redrawn == expected;

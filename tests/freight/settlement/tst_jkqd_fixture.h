@@ -34,7 +34,7 @@ using tsql::exec;
 using tsql::rows;
 using tsql::one;
 
-void cashRow(int paymentid, int operid, const QString &optime, const QString &payje, int outgoings,
+inline void cashRow(int paymentid, int operid, const QString &optime, const QString &payje, int outgoings,
              const QString &memo, const QString &xgtype = QStringLiteral("托运单"))
 {
     db::Query q(conn(), QStringLiteral(
@@ -46,7 +46,7 @@ void cashRow(int paymentid, int operid, const QString &optime, const QString &pa
     q.exec();
 }
 
-void slip(int id, int operid, const QString &opername, const QString &optime, int status, const QString &no,
+inline void slip(int id, int operid, const QString &opername, const QString &optime, int status, const QString &no,
           const QString &totel = QStringLiteral("10"), const QString &ifsel = QStringLiteral("0"))
 {
     db::Query q(conn(), QStringLiteral(
@@ -59,13 +59,13 @@ void slip(int id, int operid, const QString &opername, const QString &optime, in
 }
 
 // A time of this month (the lists open on the current month).
-QString thisMonth(int day, const QString &time)
+inline QString thisMonth(int day, const QString &time)
 {
     const QDate today = QDate::currentDate();
     return QDate(today.year(), today.month(), std::min(day, today.day())).toString(Qt::ISODate) + u' ' + time;
 }
 
-QStringList texts(const ui::MessageRecorder &rec)
+inline QStringList texts(const ui::MessageRecorder &rec)
 {
     QStringList l;
     for (const auto &b : rec.boxes)
@@ -73,7 +73,7 @@ QStringList texts(const ui::MessageRecorder &rec)
     return l;
 }
 
-QStringList columnTexts(ui::ListGrid *g, int column)
+inline QStringList columnTexts(ui::ListGrid *g, int column)
 {
     QStringList l;
     for (int r = 0; r < g->rowCount(); ++r)
@@ -81,14 +81,14 @@ QStringList columnTexts(ui::ListGrid *g, int column)
     return l;
 }
 
-void clickCell(ui::ListGrid *g, int row, int column)
+inline void clickCell(ui::ListGrid *g, int row, int column)
 {
     QTableView *v = g->view();
     const QRect rect = v->visualRect(v->model()->index(row, column));
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-void threeOpenRows()
+inline void threeOpenRows()
 {
     cashRow(0, 1, "2025-03-01 08:00:00", "12.5", 1, "甲");
     cashRow(0, 1, "2025-03-01 09:00:00", "13.5", 1, "乙");

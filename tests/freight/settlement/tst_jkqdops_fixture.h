@@ -21,7 +21,7 @@ using tsql::rows;
 using tsql::one;
 
 // A cash-book row as the writers leave it.
-void cashRow(int paymentid, int operid, const QString &optime, double payje, int outgoings,
+inline void cashRow(int paymentid, int operid, const QString &optime, double payje, int outgoings,
              const QString &xgtype = QStringLiteral("托运单"))
 {
     db::Query q(conn(), QStringLiteral(
@@ -32,7 +32,7 @@ void cashRow(int paymentid, int operid, const QString &optime, double payje, int
     q.exec();
 }
 
-void slip(int id, int operid, const QString &opername, const QString &optime, int status, const QString &no,
+inline void slip(int id, int operid, const QString &opername, const QString &optime, int status, const QString &no,
           const QString &ifsel = QStringLiteral("0"))
 {
     db::Query q(conn(), QStringLiteral(
@@ -47,7 +47,7 @@ void slip(int id, int operid, const QString &opername, const QString &optime, in
 QDateTime at(const QString &text) { return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // The rows the hand-in view shows the logged-in operator now.
-QList<qint64> shownRows()
+inline QList<qint64> shownRows()
 {
     QList<qint64> ids;
     for (const CashRow &r : ReadViewRows(conn(), SelectView(0, 0, {}, OperatorId)))

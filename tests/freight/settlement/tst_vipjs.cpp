@@ -12,8 +12,6 @@
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/freight/settlement/tst_vipjs_fixture.h"
 #include "tests/freight/common/tst_print_fixture.h"
-#include "tests/freight/settlement/tst_freightjs_fixture.h"
-#include "tests/freight/shell/tst_print_fixture.h"
 #include "tests/support/Events.h"
 #include "tests/support/Fixture.h"
 
