@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace queries;
+
 namespace {
 
 // Two-line titles: the group caption over the column caption; the first

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace shell {
+
 StartCheck CheckStartData()
 {
     if (!frm_dm || !frm_dm->ADOC.isOpen())
@@ -117,3 +119,5 @@ QString WebPageAddress()
         return {};
     return url.toString();
 }
+
+} // namespace shell

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <memory>
 
+using namespace shell;
+
 namespace {
 
 // The second program: saves waybills (a waybill and its status row in one

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace shell;
+
 class TestShell : public QObject {
     Q_OBJECT
 private slots:

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace shell;
+
 namespace {
 
 QString zzwd(const QStringList &values)
