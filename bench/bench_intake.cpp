@@ -8,9 +8,9 @@
 // of them are still in stock (status 4), the rest loaded or closed.
 #include "freight/intake/TydinputOps.h"
 #include "freight/intake/Tydinput.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"

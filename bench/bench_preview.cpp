@@ -6,16 +6,16 @@
 // report host's query with its calculated fields, laying out the pages, and
 // opening the preview window on them.
 //
-//   bench_preview [database=/work/benchdb/dhdb.dat]
+//   bench_preview [database=<build>/benchdb/dhdb.dat]
 //
 // The database is copied into a temporary folder first (the loading list of
 // 10,000 waybills is added to the copy). The templates are those of the built
 // program directory (build/app/report).
 #include "freight/queries/FindtydOps.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Print.h"
-#include "freight/shell/SchemaUpgrade.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Print.h"
+#include "freight/common/SchemaUpgrade.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/ListGrid.h"
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::MessageRecorder messages;
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/work/benchdb/dhdb.dat");
+    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(BENCH_DEFAULT_DB);
     if (!QFile::exists(source)) {
         std::fprintf(stderr, "no database %s: build it with bench/gendb\n", qPrintable(source));
         return 2;

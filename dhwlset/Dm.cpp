@@ -1,6 +1,6 @@
 #include "dhwlset/Dm.h"
 
-#include "freight/shell/SystemTables.h"
+#include "freight/common/SystemTables.h"
 
 #include <QFileInfo>
 

@@ -2,8 +2,8 @@
 
 #include "dhwlset/Dm.h"
 #include "dhwlset/Globe.h"
-#include "freight/shell/BranchFields.h"
-#include "freight/shell/Pinyin.h"
+#include "freight/common/BranchFields.h"
+#include "freight/common/Pinyin.h"
 #include "platform/shell/Application.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/MessageSink.h"

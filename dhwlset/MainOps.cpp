@@ -1,8 +1,8 @@
 #include "dhwlset/MainOps.h"
 
-#include "freight/shell/BranchFields.h"
-#include "freight/shell/LoginSettings.h"
-#include "freight/shell/SettingsPacking.h"
+#include "freight/common/BranchFields.h"
+#include "freight/common/LoginSettings.h"
+#include "freight/common/SettingsPacking.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/SafeFile.h"

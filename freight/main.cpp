@@ -1,9 +1,10 @@
 // The main program of the branch office.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "freight/shell/Main.h"
-#include "freight/shell/Print.h"
-#include "freight/shell/SchemaUpgrade.h"
-#include "freight/shell/Writers.h"
+#include "freight/shell/Operview.h"
+#include "freight/common/Print.h"
+#include "freight/common/SchemaUpgrade.h"
+#include "freight/common/Writers.h"
 #include "platform/shell/Application.h"
 #include "platform/text/SafeFile.h"
 #include "platform/ui/TypingSearch.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     pshell::Application app(argc, argv, QStringLiteral("物流专线管理系统"));
     // Search boxes run their list once typing pauses this long.
     ui::TypingSearch::setPauseMs(150);
+    // The forms open related documents through the shared interface.
+    RegisterRelatedDocuments();
     // A file replaced whose folder could not be synced is worth a line in
     // the error log.
     SafeFile::setWarningLog([](const QString &text) { WriteErrorLog(text); });

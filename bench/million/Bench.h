@@ -33,10 +33,10 @@ struct Action {
     Bound bound = Bound::Fast;
     std::function<void(Context &)> setup;           // once before the timings (may be empty)
     std::function<void(Context &)> program;         // the program's work, timed
-    std::function<void(Context &)> best;            // the best raw query, timed (may be empty)
+    std::function<void(Context &)> best = {};       // the best raw query, timed (may be empty)
     // Runs after every timed program run, untimed (e.g. to undo a write so
     // that the next run starts from the same state). May be empty.
-    std::function<void(Context &)> after;
+    std::function<void(Context &)> after = {};
     int runs = 5;
 };
 

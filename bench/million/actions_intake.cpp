@@ -3,7 +3,7 @@
 
 #include "freight/intake/HwzcOps.h"
 #include "freight/intake/TydinputOps.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 
 namespace {
 using P = std::vector<std::pair<QString, QVariant>>;

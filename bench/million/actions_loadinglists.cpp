@@ -4,9 +4,13 @@
 #include "freight/queries/HzcctjOps.h"
 #include "freight/queries/ZcdcxOps.h"
 #include "freight/settlement/VipjsOps.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 
 #include <QDate>
+
+using namespace settlement;
+
+using namespace queries;
 
 namespace {
 

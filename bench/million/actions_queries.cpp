@@ -9,10 +9,12 @@
 #include "freight/queries/NoovertydOps.h"
 #include "freight/queries/RptdayOps.h"
 #include "freight/queries/RptmonthOps.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 
 #include <QDate>
 #include <cstdio>
+
+using namespace queries;
 
 namespace {
 

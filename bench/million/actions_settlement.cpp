@@ -3,13 +3,15 @@
 
 #include "freight/settlement/CarjsOps.h"
 #include "freight/settlement/Vipjs.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <memory>
+
+using namespace settlement;
 
 namespace {
 

@@ -9,10 +9,12 @@
 #include "freight/settlement/JkqdOps.h"
 #include "freight/settlement/VipjsOps.h"
 #include "freight/settlement/VipjsoverOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
 
 #include <QDateTime>
+
+using namespace settlement;
 
 namespace {
 

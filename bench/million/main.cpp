@@ -11,9 +11,9 @@
 // ratio and whether the action is within its bound.
 #include "bench/million/Bench.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/SchemaUpgrade.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/SchemaUpgrade.h"
 #include "platform/db/SqliteTicker.h"
 #include "platform/ui/MessageSink.h"
 

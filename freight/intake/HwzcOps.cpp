@@ -1,9 +1,9 @@
 #include "freight/intake/HwzcOps.h"
 
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Operview.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/RelatedDocuments.h"
+#include "freight/common/Print.h"
 #include "platform/text/Gbk.h"
 
 namespace loading {

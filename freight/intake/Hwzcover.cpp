@@ -3,13 +3,13 @@
 #include "freight/intake/HwzcOps.h"
 #include "freight/masterdata/Clmng.h"
 #include "freight/masterdata/Wdmng.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
-#include "freight/shell/Operview.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Dm.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Messages.h"
+#include "freight/common/RelatedDocuments.h"
+#include "freight/common/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace masterdata;
 
 namespace {
 

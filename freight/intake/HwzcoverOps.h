@@ -3,7 +3,7 @@
 // listed waybills, the drop-down candidates of the vehicle and destination
 // boxes, the checks, the one-transaction confirm and the print of the list
 // being loaded.
-#include "freight/shell/Lookups.h"
+#include "freight/common/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
 #include "platform/ui/ListGrid.h"

@@ -5,7 +5,7 @@
 // TydinputOps; the form reads its controls into their records and writes
 // the results back.
 #include "freight/intake/TydinputOps.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "platform/ui/Dialog.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 // Plain logic of waybill intake (see TydinputOps.h).
 #include "freight/intake/TydinputOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Codes.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Writers.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/Dialog.h"

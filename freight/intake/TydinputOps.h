@@ -4,8 +4,8 @@
 // list query, loading a waybill for editing and deleting one. The entry form
 // (Tydinput) reads its controls into these records, calls these functions and
 // writes the results back.
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/text/Currency.h"

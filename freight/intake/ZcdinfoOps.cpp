@@ -1,8 +1,8 @@
 #include "freight/intake/ZcdinfoOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
 
 namespace loading {

@@ -3,16 +3,18 @@
 #include "freight/masterdata/CarinfoOps.h"
 #include "freight/masterdata/ClmngOps.h"
 #include "freight/masterdata/MasterList.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Messages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+
+using namespace masterdata;
 
 TFrm_carinfo::TFrm_carinfo(QWidget *parent) : ui::Dialog(parent)
 {

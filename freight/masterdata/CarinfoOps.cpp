@@ -2,6 +2,8 @@
 
 #include "platform/text/Gbk.h"
 
+namespace masterdata {
+
 CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in)
 {
     const QString carno = TrimBlank(in.carno);
@@ -38,3 +40,5 @@ CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in)
         return CarSaveResult::Gone;   // only an update changes no row
     return CarSaveResult::Saved;
 }
+
+} // namespace masterdata

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace masterdata {
+
 struct CarInput {
     int id = 0;                 // 0 = add, else the row being edited
     QString carno, vin, carhoner, carmobile;
@@ -21,3 +23,5 @@ enum class CarSaveResult {
 
 // Validates and writes one vehicle; nothing is written unless Saved.
 CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in);
+
+} // namespace masterdata

@@ -1,13 +1,15 @@
 #include "freight/masterdata/Clmng.h"
 
 #include "freight/masterdata/Carinfo.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Writers.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+using namespace masterdata;
 
 namespace {
 

@@ -23,7 +23,7 @@ public:
     explicit TFrm_clmng(QWidget *parent = nullptr);
 
     // The current row of the list; empty values and id 0 when there is none.
-    CarPick currentPick() const;
+    masterdata::CarPick currentPick() const;
 
     QPushButton *RzBitBtn3 = nullptr;      // 添加
     QPushButton *RzBitBtn2 = nullptr;      // 修改
@@ -52,6 +52,6 @@ protected:
 // Runs the vehicle list as a picker (vehicles of every status); the picked
 // vehicle, or nothing when the list was closed without a pick. A
 // double-click on an empty list picks "no vehicle": id 0 and empty texts.
-std::optional<CarPick> PickVehicle(QWidget *parent);
+std::optional<masterdata::CarPick> PickVehicle(QWidget *parent);
 // The vehicle list for maintenance (navigation entry "车辆管理").
 void OpenVehicleList(QWidget *parent);

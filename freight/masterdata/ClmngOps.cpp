@@ -1,9 +1,11 @@
 #include "freight/masterdata/ClmngOps.h"
 
 #include "freight/masterdata/VipmngOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Gbk.h"
+
+namespace masterdata {
 
 namespace {
 // The list's condition over t_carinfo; it binds ":p".
@@ -73,3 +75,5 @@ int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QLi
     t.commit();
     return n;
 }
+
+} // namespace masterdata

@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+namespace masterdata {
+
 // What the vehicle picker hands back to its opener.
 struct CarPick {
     int id = 0;
@@ -38,3 +40,5 @@ void DeleteVehicle(db::Connection &c, int id);
 // still match this search text, in one transaction; a vehicle added since
 // the list opened is never among them. Returns the number deleted.
 int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed);
+
+} // namespace masterdata

@@ -1,9 +1,9 @@
 #include "freight/masterdata/Hwmng.h"
 
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Messages.h"
+#include "freight/common/Writers.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
 

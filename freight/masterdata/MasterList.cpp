@@ -1,10 +1,10 @@
 #include "freight/masterdata/MasterList.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Messages.h"
+#include "freight/common/Writers.h"
+#include "freight/common/Dm.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/TypingSearch.h"
 

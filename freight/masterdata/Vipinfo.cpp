@@ -3,10 +3,10 @@
 #include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/VipinfoOps.h"
 #include "freight/masterdata/VipmngOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Messages.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+using namespace masterdata;
 
 void BankNameCombo::showPopup()
 {

@@ -1,8 +1,10 @@
 #include "freight/masterdata/VipinfoOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Pinyin.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Pinyin.h"
 #include "platform/text/Gbk.h"
+
+namespace masterdata {
 
 int MemberFlagsOf(bool sendSms, bool alwaysReceipt, bool spare1, bool spare2)
 {
@@ -76,3 +78,5 @@ QStringList StoredBankNames(db::Connection &c)
         names << q.str(QStringLiteral("vipbankname"));
     return names;
 }
+
+} // namespace masterdata

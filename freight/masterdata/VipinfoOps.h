@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace masterdata {
+
 // The dialog's fields as typed (not yet trimmed).
 struct VipInput {
     int id = 0;                 // 0 = add, else the row being edited
@@ -34,3 +36,5 @@ VipSaveResult SaveMember(db::Connection &c, const VipInput &in);
 
 // The distinct stored bank names, in the order the grouping returns them.
 QStringList StoredBankNames(db::Connection &c);
+
+} // namespace masterdata

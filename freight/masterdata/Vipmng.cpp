@@ -1,9 +1,9 @@
 #include "freight/masterdata/Vipmng.h"
 
 #include "freight/masterdata/Vipinfo.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Writers.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QComboBox>

@@ -2,12 +2,12 @@
 
 #include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/WdinfoOps.h"
-#include "freight/shell/BranchFields.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Messages.h"
-#include "freight/shell/Pinyin.h"
+#include "freight/common/BranchFields.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Messages.h"
+#include "freight/common/Pinyin.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+using namespace masterdata;
 
 TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
 {

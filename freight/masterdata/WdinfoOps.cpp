@@ -1,7 +1,9 @@
 #include "freight/masterdata/WdinfoOps.h"
 
-#include "freight/shell/BranchFields.h"
+#include "freight/common/BranchFields.h"
 #include "platform/text/Gbk.h"
+
+namespace masterdata {
 
 QString PadBranchNumber(const QString &text, int width)
 {
@@ -76,3 +78,5 @@ NetSaveResult SaveBranch(db::Connection &c, const NetInput &in)
         return NetSaveResult::Gone;   // only an update changes no row
     return NetSaveResult::Saved;
 }
+
+} // namespace masterdata

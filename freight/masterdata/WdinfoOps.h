@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace masterdata {
+
 struct NetInput {
     int id = 0;                 // 0 = add, else the row being edited
     QString netname, netno, netshotname, Mnemoniccode, netcompanyname;
@@ -34,3 +36,5 @@ int RefundBitsOf(const bool (&ticked)[6]);
 
 // Validates and writes one branch; nothing is written unless Saved.
 NetSaveResult SaveBranch(db::Connection &c, const NetInput &in);
+
+} // namespace masterdata

@@ -2,13 +2,15 @@
 
 #include "freight/masterdata/VipmngOps.h"
 #include "freight/masterdata/Wdinfo.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Writers.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QLineEdit>
+
+using namespace masterdata;
 
 namespace {
 

@@ -24,7 +24,7 @@ public:
     explicit TFrm_wdmng(QWidget *parent = nullptr);
 
     // The current row of the list; empty values and id 0 when there is none.
-    NetPick currentPick() const;
+    masterdata::NetPick currentPick() const;
 
     QPushButton *RzBitBtn2 = nullptr;      // 添加
     QPushButton *RzBitBtn3 = nullptr;      // 修改
@@ -56,6 +56,6 @@ protected:
 // Runs the branch list as a picker; the picked branch, or nothing when the
 // list was closed without a pick. A double-click on an empty list picks
 // "no branch": id 0 and empty texts.
-std::optional<NetPick> PickBranch(QWidget *parent);
+std::optional<masterdata::NetPick> PickBranch(QWidget *parent);
 // The branch list for maintenance (navigation entry "网点管理").
 void OpenBranchList(QWidget *parent);

@@ -1,7 +1,9 @@
 #include "freight/masterdata/WdmngOps.h"
 
 #include "freight/masterdata/VipmngOps.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
+
+namespace masterdata {
 
 namespace {
 
@@ -75,3 +77,5 @@ int DeleteListedBranches(db::Connection &c, const QString &searchText, const QLi
     t.commit();
     return n;
 }
+
+} // namespace masterdata

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace masterdata {
+
 // What the branch picker hands back to its opener.
 struct NetPick {
     int id = 0;
@@ -38,3 +40,5 @@ void DeleteBranch(db::Connection &c, int id);
 // branch added since the list opened are never among them. Returns the
 // number deleted.
 int DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed);
+
+} // namespace masterdata

@@ -1,8 +1,8 @@
 #include "freight/queries/FindtydOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"

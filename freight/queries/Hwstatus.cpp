@@ -1,10 +1,10 @@
 #include "freight/queries/Hwstatus.h"
 
 #include "freight/queries/Findtyd.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>

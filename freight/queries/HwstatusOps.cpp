@@ -1,6 +1,6 @@
 #include "freight/queries/HwstatusOps.h"
 
-#include "freight/shell/Codes.h"
+#include "freight/common/Codes.h"
 #include "platform/db/Db.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"

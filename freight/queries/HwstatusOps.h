@@ -3,7 +3,7 @@
 // fragment, the detail boxes of one waybill (goods, money, what the sending
 // and the receiving side still owe, with the items that make it up), and the
 // queries of its history and cash-book rows.
-#include "freight/shell/FeeRules.h"
+#include "freight/common/FeeRules.h"
 #include "platform/text/Currency.h"
 #include "platform/ui/ListGrid.h"
 

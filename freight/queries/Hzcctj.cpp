@@ -1,8 +1,8 @@
 #include "freight/queries/Hzcctj.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+
+using namespace queries;
 
 namespace {
 

@@ -27,7 +27,7 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr;                     // 导出...
 
-    TripFilter filter() const;
+    queries::TripFilter filter() const;
     void RzBitBtn3Click();                     // 查询 (and every box change)
     void RzBitBtn2Click();                     // 汇总: rebuild, then query
     void N1Click();                            // 导出...

@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+namespace queries {
+
 namespace {
 
 QString Stamp(int year, int month, int day, const char *time)
@@ -198,3 +200,5 @@ std::vector<TripRow> ReadTripStatistics(db::Connection &c, const TripFilter &f)
     }
     return rows;
 }
+
+} // namespace queries

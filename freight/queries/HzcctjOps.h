@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace queries {
+
 // The first entries of the three drop-downs: no condition.
 inline const QString TripAllBranchesText = QStringLiteral("所有网点");
 inline const QString TripAllPeriodsText = QStringLiteral("全部");
@@ -77,3 +79,5 @@ struct TripRow {
     qint64 je1 = 0, num1 = 0, je2 = 0, num2 = 0, je3 = 0, num3 = 0;
 };
 std::vector<TripRow> ReadTripStatistics(db::Connection &c, const TripFilter &f);
+
+} // namespace queries

@@ -1,11 +1,11 @@
 #include "freight/queries/Hzzcd.h"
 
 #include "freight/queries/ZcdcxOps.h"
-#include "freight/settlement/VipjsOps.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/WaybillRows.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/TypingSearch.h"
@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+
+using namespace queries;
 
 namespace {
 

@@ -29,7 +29,7 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr, *N3 = nullptr;      // 查看装车单, 导出...
 
-    LoadingSummaryFilter filter() const;
+    queries::LoadingSummaryFilter filter() const;
     void RzBitBtn3Click();                     // runs the query
     void N1Click();                            // 查看装车单 / double-click
     void N3Click();                            // 导出...

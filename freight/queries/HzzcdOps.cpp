@@ -1,10 +1,12 @@
 #include "freight/queries/HzzcdOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+
+namespace queries {
 
 namespace {
 
@@ -157,3 +159,5 @@ std::vector<LoadingSummaryRow> ReadLoadingSummary(db::Connection &c, const Loadi
     }
     return rows;
 }
+
+} // namespace queries

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace queries {
+
 // The first entry of both branch drop-downs: no branch condition.
 inline const QString AllBranchesText = QStringLiteral("所有网点");
 
@@ -51,3 +53,5 @@ struct LoadingSummaryRow {
     int otherNotice = 0;        // 对方等通知
 };
 std::vector<LoadingSummaryRow> ReadLoadingSummary(db::Connection &c, const LoadingSummaryFilter &f);
+
+} // namespace queries

@@ -1,9 +1,9 @@
 #include "freight/queries/NoovertydOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Lookups.h"
-#include "freight/settlement/VipjsOps.h"
+#include "freight/common/Codes.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/WaybillRows.h"
 #include "platform/db/Db.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"

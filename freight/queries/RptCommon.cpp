@@ -1,7 +1,7 @@
 #include "freight/queries/RptCommon.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/ListGrid.h"
 

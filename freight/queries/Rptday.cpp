@@ -1,7 +1,7 @@
 #include "freight/queries/Rptday.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Lookups.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/ListGrid.h"
 

@@ -1,8 +1,8 @@
 #include "freight/queries/Rptmonth.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Lookups.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/ListGrid.h"
 

@@ -1,7 +1,7 @@
 #include "freight/queries/RptmonthOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/text/Dates.h"
 

@@ -1,8 +1,8 @@
 #include "freight/queries/WaybillListMenu.h"
 
-#include "freight/shell/Messages.h"
-#include "freight/shell/Operview.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Messages.h"
+#include "freight/common/RelatedDocuments.h"
+#include "freight/common/Print.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>

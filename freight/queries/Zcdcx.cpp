@@ -1,11 +1,11 @@
 #include "freight/queries/Zcdcx.h"
 
 #include "freight/masterdata/Clmng.h"
-#include "freight/settlement/VipjsOps.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/WaybillRows.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
@@ -19,6 +19,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+
+using namespace queries;
+
+using namespace masterdata;
 
 namespace {
 

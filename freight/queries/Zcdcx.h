@@ -33,7 +33,7 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N1 = nullptr, *N3 = nullptr;      // 查看装车单, 导出...
 
-    LoadingQueryFilter filter() const;
+    queries::LoadingQueryFilter filter() const;
     void RzEdit1Change();                      // runs the query
     void RzBitBtn2Click();                     // 查看
     void RzButtonEdit1ButtonClick();           // the vehicle picker

@@ -1,8 +1,10 @@
 #include "freight/queries/ZcdcxOps.h"
 
-#include "freight/shell/Lookups.h"
+#include "freight/common/Lookups.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
+
+namespace queries {
 
 namespace {
 
@@ -71,3 +73,5 @@ QString LoadingListSettledText(bool ifjs)
 {
     return ifjs ? QStringLiteral("已结算") : QStringLiteral("未结算");
 }
+
+} // namespace queries

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace queries {
+
 struct LoadingQueryFilter {
     QString number;          // zcdh contains it (trimmed; empty = any)
     QString vin;             // vin equals it (trimmed; empty = any)
@@ -28,3 +30,5 @@ QStringList LoadingBranches(db::Connection &c);
 
 // The column 挂账: "已结算" for a settled list, "未结算" otherwise.
 QString LoadingListSettledText(bool ifjs);
+
+} // namespace queries

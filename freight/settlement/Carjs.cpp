@@ -3,12 +3,12 @@
 #include "freight/masterdata/Clmng.h"
 #include "freight/settlement/Carjsover.h"
 #include "freight/settlement/VipjsOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Messages.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
@@ -25,6 +25,10 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace masterdata;
+
+using namespace settlement;
 
 namespace {
 

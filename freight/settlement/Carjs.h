@@ -41,7 +41,7 @@ public:
     // 选择/不选择, 查看装车单, 全部选择, 全部不选择, 导出...
 
     // The filters as the controls hold them.
-    VehicleListFilter filter() const;
+    settlement::VehicleListFilter filter() const;
 
     // Rebuilds the list from the filters (closed without a vehicle).
     void RzComboBox2Change();

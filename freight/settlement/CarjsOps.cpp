@@ -1,9 +1,11 @@
 #include "freight/settlement/CarjsOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Gbk.h"
+
+namespace settlement {
 
 namespace {
 
@@ -123,3 +125,5 @@ ui::GridQuery IdleVehicleQuery(const QString &text)
     q.orderBy = QStringLiteral("id");
     return q;
 }
+
+} // namespace settlement

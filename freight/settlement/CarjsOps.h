@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+namespace settlement {
+
 // The filters of the list.
 struct VehicleListFilter {
     qint64 vehicleId = 0;          // the chosen vehicle (t_carinfo.id); 0 or less: no list at all
@@ -41,3 +43,5 @@ void ToggleLoadingListMark(db::Connection &c, qint64 zcdId);
 // The vehicle drop-down: the idle vehicles (status 0) whose carno or vin
 // contains the trimmed text (every idle vehicle for an empty text).
 ui::GridQuery IdleVehicleQuery(const QString &text);
+
+} // namespace settlement

@@ -39,7 +39,7 @@ public:
     QAction *N8 = nullptr, *N9 = nullptr;                  // 打印车辆结算单, 设计车辆结算单
 
     // The lists as shown when the list was last loaded: what is posted.
-    const std::vector<VehicleSettlementLine> &shownLines() const { return m_lines; }
+    const std::vector<settlement::VehicleSettlementLine> &shownLines() const { return m_lines; }
 
     void LoadSettlementList();
     void RzBitBtn2Click();             // 结算
@@ -55,5 +55,5 @@ protected:
 
 private:
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr;
-    std::vector<VehicleSettlementLine> m_lines;
+    std::vector<settlement::VehicleSettlementLine> m_lines;
 };

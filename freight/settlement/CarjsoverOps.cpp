@@ -1,9 +1,9 @@
 #include "freight/settlement/CarjsoverOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Writers.h"
-#include "freight/shell/FeeRules.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Writers.h"
+#include "freight/common/FeeRules.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+
+namespace settlement {
 
 namespace {
 
@@ -206,3 +208,5 @@ qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in
     trans.commit();
     return settlementId;
 }
+
+} // namespace settlement

@@ -2,7 +2,7 @@
 // Plain logic of posting a vehicle settlement: the loading lists of the
 // posting list with the amount payable to the vehicle, the cash-book text of
 // a list, and the posting itself, written in one transaction.
-#include "freight/shell/PrintOps.h"
+#include "freight/common/PrintOps.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/text/Currency.h"
@@ -12,6 +12,8 @@
 #include <QString>
 #include <stdexcept>
 #include <vector>
+
+namespace settlement {
 
 // One loading list of the posting list as it was shown.
 struct VehicleSettlementLine {
@@ -81,3 +83,5 @@ struct VehicleSettlementInput {
 // "您没有操作权限！". The writers of the log and cash book work on
 // frm_dm->ADOC, so c must be that connection.
 qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in);
+
+} // namespace settlement

@@ -1,9 +1,9 @@
 #include "freight/settlement/Jkcx.h"
 
 #include "freight/settlement/Jkqd.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/ListGrid.h"
 

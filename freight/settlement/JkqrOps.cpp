@@ -1,9 +1,9 @@
 #include "freight/settlement/JkqrOps.h"
 
 #include "freight/settlement/JkqdOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Writers.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"

@@ -6,8 +6,8 @@
 // when the auto-print flag says so; then the form closes. Also the pieces
 // both forms build alike: the list panel with the hidden inputs, the panel
 // stacking and the named menu entries.
-#include "freight/shell/Globe.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Messages.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListGrid.h"
 

@@ -1,12 +1,12 @@
 #include "freight/settlement/Viewvipjs.h"
 
 #include "freight/settlement/VipjsOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Operview.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/RelatedDocuments.h"
+#include "freight/common/Print.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QAction>
@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using namespace settlement;
 
 namespace {
 

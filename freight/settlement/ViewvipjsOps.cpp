@@ -1,10 +1,14 @@
 #include "freight/settlement/ViewvipjsOps.h"
 
 #include "freight/settlement/VipjsOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
+
+using namespace settlement;
+
+namespace settlement {
 
 namespace {
 
@@ -90,3 +94,5 @@ ui::GridQuery SettledLoadingListsQuery(qint64 id)
 {
     return SettledQuery(QStringLiteral("t_zcd"), LoadingListPayableSql() + QStringLiteral(" as ysfy"), id);
 }
+
+} // namespace settlement

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace settlement {
+
 // The header as the view shows it; every text empty when no settlement has
 // that id.
 struct SettlementView {
@@ -26,3 +28,5 @@ SettlementView ReadSettlementView(db::Connection &c, qint64 id);
 // branch pays the vehicle, LoadingListPayableSql).
 ui::GridQuery SettledWaybillsQuery(qint64 id);
 ui::GridQuery SettledLoadingListsQuery(qint64 id);
+
+} // namespace settlement

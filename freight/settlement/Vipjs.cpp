@@ -3,12 +3,12 @@
 #include "freight/masterdata/Vipmng.h"
 #include "freight/queries/Findtyd.h"
 #include "freight/settlement/Vipjsover.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
-#include "freight/shell/Operview.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Messages.h"
+#include "freight/common/RelatedDocuments.h"
+#include "freight/common/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListFrame.h"
@@ -28,6 +28,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace settlement;
 
 namespace {
 

@@ -76,8 +76,8 @@ private:
     void customerLeft(QWidget *to);
     void FillWaybillMenus(ui::ListGrid *grid, QMenu *operations, QMenu *queries);
     // The filters as the controls hold them.
-    FreightCandidateFilter currentFilter() const;
-    FreightCandidateFilter m_shownFilter;     // the filters of the last refresh
+    settlement::FreightCandidateFilter currentFilter() const;
+    settlement::FreightCandidateFilter m_shownFilter;     // the filters of the last refresh
     QList<qint64> m_chosenShown;              // the chosen waybills as last shown, in list order
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr, *RzPanel4 = nullptr;
     QSplitter *m_splitter = nullptr;

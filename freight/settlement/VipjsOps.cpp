@@ -1,9 +1,11 @@
 #include "freight/settlement/VipjsOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
 #include "platform/text/Gbk.h"
+
+namespace settlement {
 
 namespace {
 
@@ -132,36 +134,4 @@ QList<qint64> ReadFreightChosen(db::Connection &c, const QList<qint64> &chosen)
     return ReadIds(c, FreightChosenQuery(chosen));
 }
 
-QStringList LoadingDestinations(db::Connection &c)
-{
-    return DistinctColumnValues(c, QStringLiteral("t_zcd"), QStringLiteral("dhwd"));
-}
-
-QString FormatIdList(const QList<qint64> &ids)
-{
-    QString s;
-    for (qint64 id : ids)
-        s += QString::number(id) + u',';
-    return s;
-}
-
-WaybillAmounts AmountsOfRow(const ui::GridRow &r)
-{
-    return WaybillAmounts::fromRow(r);
-}
-
-QString WaybillStatusText(const ui::GridRow &r)
-{
-    return GoodsStatusText(r.toBool(QStringLiteral("ifdel")), int(r.toInt(QStringLiteral("hwstatus"))),
-                           int(r.toInt(QStringLiteral("hwclass"))));
-}
-
-QString WaybillSourceText(const ui::GridRow &r)
-{
-    return GoodsSourceText(int(r.toInt(QStringLiteral("getclass"))));
-}
-
-Currency WaybillSettlementAmount(const ui::GridRow &r)
-{
-    return SenderSettlementAmount(AmountsOfRow(r));
-}
+} // namespace settlement

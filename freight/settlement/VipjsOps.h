@@ -5,13 +5,16 @@
 // destinations offered, the id lists handed from screen to screen, and the
 // values that the waybill grids of the three settlement screens work out per
 // row.
-#include "freight/shell/FeeRules.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/WaybillRows.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace settlement {
 
 // The filters of the candidate list.
 struct FreightCandidateFilter {
@@ -39,22 +42,13 @@ QList<qint64> ReadFreightCandidates(db::Connection &c, const FreightCandidateFil
 // The ids the chosen query lists, in its order.
 QList<qint64> ReadFreightChosen(db::Connection &c, const QList<qint64> &chosen);
 
-// The destinations the list offers: every dhwd of the loading lists, once each.
-QStringList LoadingDestinations(db::Connection &c);
 
-// The hand-over form of an id list: each decimal id followed by a comma
-// ("12,15,"); empty for no ids.
-QString FormatIdList(const QList<qint64> &ids);
 
-// The waybill columns of a grid row, as the fee rules read them.
-WaybillAmounts AmountsOfRow(const ui::GridRow &r);
-// Values the settlement grids work out per row.
-QString WaybillStatusText(const ui::GridRow &r);        // stsstr
-QString WaybillSourceText(const ui::GridRow &r);        // laiyuan
-Currency WaybillSettlementAmount(const ui::GridRow &r); // ysje: what the sender still owes
 // shfy of the chosen list, as SQL: sendfy when the goods are delivered
 // (ifsend), else 0.
 QString DeliveryFeeShownSql(const QString &alias = {});
 // shfy of the settlement view, as SQL: the sending branch's delivery fee as
 // above; at the destination branch send2; elsewhere 0 (binds :localnet).
 QString DeliveryFeeOfBranchSql(const QString &alias = {});
+
+} // namespace settlement

@@ -2,12 +2,12 @@
 
 #include "freight/settlement/SettlementPosting.h"
 #include "freight/settlement/VipjsOps.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
-#include "freight/shell/Messages.h"
-#include "freight/shell/Operview.h"
-#include "freight/shell/Print.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
+#include "freight/common/Messages.h"
+#include "freight/common/RelatedDocuments.h"
+#include "freight/common/Print.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListFrame.h"
@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using namespace settlement;
 
 namespace {
 

@@ -33,7 +33,7 @@ public:
     QMenu *N3 = nullptr, *N4 = nullptr;          // 相关操作, 相关查询
 
     // The waybills as shown when the list was last loaded: what is posted.
-    const std::vector<FreightLine> &shownLines() const { return m_lines; }
+    const std::vector<settlement::FreightLine> &shownLines() const { return m_lines; }
 
     void LoadSettlementList();
     void RemoveCurrent();              // 删除
@@ -49,5 +49,5 @@ protected:
 
 private:
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr;
-    std::vector<FreightLine> m_lines;
+    std::vector<settlement::FreightLine> m_lines;
 };

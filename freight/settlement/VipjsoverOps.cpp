@@ -1,14 +1,16 @@
 #include "freight/settlement/VipjsoverOps.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Writers.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
 
 #include <QHash>
 #include <QSet>
+
+namespace settlement {
 
 namespace {
 
@@ -204,3 +206,5 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
     trans.commit();
     return settlementId;
 }
+
+} // namespace settlement

@@ -2,8 +2,8 @@
 // Plain logic of posting a freight settlement: the waybills of the posting
 // list, the cash-book entry of a later-paid waybill, and the posting itself,
 // written in one transaction.
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/PrintOps.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/PrintOps.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 
@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+namespace settlement {
 
 // One waybill of the posting list as it was shown.
 struct FreightLine {
@@ -91,3 +93,5 @@ struct FreightSettlementInput {
 // "您没有操作权限！". The writers of the log, history and cash book work on
 // frm_dm->ADOC, so c must be that connection.
 qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in);
+
+} // namespace settlement

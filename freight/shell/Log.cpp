@@ -1,10 +1,10 @@
 #include "freight/shell/Log.h"
 
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/shell/LogOps.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/TypingSearch.h"
 
@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using namespace shell;
 
 TFrm_log::TFrm_log(QWidget *parent) : ui::Dialog(parent)
 {

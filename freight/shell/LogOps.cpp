@@ -3,6 +3,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+namespace shell {
+
 ui::GridQuery LogListQuery(const QString &operatorText, const QDate &from, const QDate &to, int typeIndex,
                            const QString &typeText)
 {
@@ -26,3 +28,5 @@ ui::GridQuery LogListQuery(const QString &operatorText, const QDate &from, const
     q.key = QStringLiteral("id");
     return q;
 }
+
+} // namespace shell

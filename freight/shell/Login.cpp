@@ -1,9 +1,9 @@
 #include "freight/shell/Login.h"
 
 #include "freight/shell/About.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "freight/shell/Main.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Messages.h"
 #include "freight/shell/Setting.h"
 #include "platform/shell/Application.h"
 #include "platform/text/Gbk.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The login dialog: checks the password and sets the operator globals.
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/LoginSettings.h"
 #include "platform/ui/Dialog.h"
 
 class QComboBox;

@@ -1,8 +1,8 @@
 #include "freight/shell/Logview.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/text/Gbk.h"
 
 #include <QGridLayout>

@@ -20,15 +20,15 @@
 #include "freight/settlement/Jkqr.h"
 #include "freight/settlement/Vipjs.h"
 #include "freight/shell/About.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/shell/Log.h"
 #include "freight/shell/Login.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Lookups.h"
 #include "freight/shell/MainOps.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Messages.h"
 #include "freight/shell/Setting.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Writers.h"
 #include "platform/shell/Application.h"
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/GroupBar.h"
@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+using namespace shell;
 
 TFrm_main *Frm_main = nullptr;
 

@@ -1,8 +1,8 @@
 #include "freight/shell/MainOps.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/LoginSettings.h"
 #include "platform/db/SqliteTicker.h"
 #include "platform/shell/Application.h"
 #include "platform/text/Gbk.h"
@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <cstdio>
 #include <optional>
+
+namespace shell {
 
 StartCheck CheckStartData()
 {
@@ -117,3 +119,5 @@ QString WebPageAddress()
         return {};
     return url.toString();
 }
+
+} // namespace shell

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+namespace shell {
+
 enum class StartCheck {
     NotConnected,   // ADOC is not open: nothing was done
     Ready,          // local branch, other branches and settings loaded
@@ -38,3 +40,5 @@ QString FindCalculator();
 // The product web page address from "rarezi.ini" ([web] homepage), only
 // when it is an http or https address; empty otherwise.
 QString WebPageAddress();
+
+} // namespace shell

@@ -1,19 +1,23 @@
 #include "freight/shell/Operview.h"
 
+#include "freight/common/RelatedDocuments.h"
+
 #include "freight/intake/Zcdinfo.h"
 #include "freight/queries/Hwstatus.h"
 #include "freight/settlement/Jkqd.h"
 #include "freight/settlement/Viewvipjs.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/shell/Logview.h"
-#include "freight/shell/Messages.h"
+#include "freight/common/Messages.h"
 #include "freight/shell/OperviewOps.h"
-#include "freight/shell/Print.h"
-#include "freight/shell/Writers.h"
+#include "freight/common/Print.h"
+#include "freight/common/Writers.h"
 
 #include <QAction>
 #include <QMenu>
+
+namespace operview {
 
 namespace {
 
@@ -155,4 +159,20 @@ void BuildWaybillQueriesMenu(QMenu *submenu, qint64 tydid)
         addItem(submenu, QStringLiteral("返款查询"), tydid, {});
     if (UserHasRight(QStringLiteral("提款查询")) && rel.withdrawalRows)
         addItem(submenu, QStringLiteral("提款查询"), tydid, {});
+}
+
+} // namespace operview
+
+void RegisterRelatedDocuments()
+{
+    RelatedDocumentOpeners o;
+    o.showGoodsStatus = operview::ShowGoodsStatus;
+    o.showLoadingList = operview::ShowLoadingList;
+    o.showPaymentList = operview::ShowPaymentList;
+    o.showCustomerSettlement = operview::ShowCustomerSettlement;
+    o.showLogView = operview::ShowLogView;
+    o.openDocument = operview::OpenDocument;
+    o.buildWaybillOperationsMenu = operview::BuildWaybillOperationsMenu;
+    o.buildWaybillQueriesMenu = operview::BuildWaybillQueriesMenu;
+    SetRelatedDocumentOpeners(std::move(o));
 }

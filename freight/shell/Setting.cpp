@@ -1,7 +1,7 @@
 #include "freight/shell/Setting.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "freight/shell/SettingOps.h"
 
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 
 namespace {

@@ -45,7 +45,7 @@ struct Cell {
     QString text;                    // as shown
     bool isNumber = false;           // written as a number where the format has numbers (.xls)
     double number = 0;
-    QString numberFormat;            // Excel number format code ("0.00", "#,##0.00"); empty = General
+    QString numberFormat = {};       // Excel number format code ("0.00", "#,##0.00"); empty = General
 };
 using Row = std::vector<Cell>;
 using RowSink = std::function<void(const Row &)>;

@@ -7,8 +7,8 @@
 // one entry per year; the upgrade step mends a database that such writes
 // have already left wrong.
 #include "freight/queries/RptmonthOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/SchemaUpgrade.h"
+#include "freight/common/Codes.h"
+#include "freight/common/SchemaUpgrade.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 

@@ -2,8 +2,8 @@
 // database needs, the confirm sequence with its refusals, the short name.
 #include "dhwlset/Dm.h"
 #include "dhwlset/MainOps.h"
-#include "freight/shell/LoginSettings.h"
-#include "freight/shell/SettingsPacking.h"
+#include "freight/common/LoginSettings.h"
+#include "freight/common/SettingsPacking.h"
 #include "platform/db/Db.h"
 #include "platform/text/IniFile.h"
 #include "platform/ui/MessageSink.h"

@@ -3,7 +3,7 @@
 #include "dhwlset/Dm.h"
 #include "dhwlset/Globe.h"
 #include "dhwlset/Main.h"
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/LoginSettings.h"
 #include "platform/db/Db.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/support/EntryWalk.h"

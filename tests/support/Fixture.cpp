@@ -1,8 +1,9 @@
 #include "tests/support/Fixture.h"
 
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/SettingsPacking.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/SettingsPacking.h"
+#include "freight/shell/Operview.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -57,6 +58,8 @@ void execSql(const QString &dbPath, const QString &sql)
 
 Database::Database(bool withRows)
 {
+    // As at the program's start, the forms reach the related documents.
+    RegisterRelatedDocuments();
     if (withRows) {
         execSql(dir.dbPath(), QStringLiteral(
             "insert into t_netinfo(netno,netname,netshotname,netcompanyname,Mnemoniccode,localnet,sfpra1,fcpra1) "

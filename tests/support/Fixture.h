@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 
 namespace fixture {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small readers and writers of the test database on the program's own
 // connection (frm_dm->ADOC), for checking what a form or a function wrote.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
 

@@ -3,9 +3,9 @@
 // payment-method list, the Enter table, saving, the stock list, editing,
 // deleting and printing. Screenshots of the form go to the build folder.
 #include "freight/intake/Tydinput.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/masterdata/Hwmng.h"
 #include "freight/masterdata/Vipmng.h"
 #include "platform/db/Db.h"
@@ -139,7 +139,8 @@ void onModal(std::function<void(T *)> fn, bool *ran)
         timer->stop();
         timer->deleteLater();
         QPointer<T> guard(w);
-        QTest::qWaitForWindowActive(w);
+        // Offscreen a dialog may never report itself active; it is driven anyway.
+        (void)QTest::qWaitForWindowActive(w);
         *ran = true;
         fn(w);
         if (guard && guard->isVisible())

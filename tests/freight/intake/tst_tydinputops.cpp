@@ -2,10 +2,10 @@
 // the one-transaction save with its cash-book differences, the stock list
 // and deleting.
 #include "freight/intake/TydinputOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/FeeRules.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
+#include "freight/common/FeeRules.h"
+#include "freight/common/Globe.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
@@ -305,7 +305,6 @@ private slots:
     void waybillNumber()
     {
         Setup s;
-        auto &d = s.d;
         fixture::Database::login(1, QStringLiteral("岱禾公司"), QStringLiteral("01"));
         auto &c = frm_dm->ADOC;
         const QDateTime entry = at("2024-03-14 10:00:00");
@@ -335,7 +334,6 @@ private slots:
     void goodsNumber()
     {
         Setup s;
-        auto &d = s.d;
         auto &c = frm_dm->ADOC;
         const QDateTime entry = at("2024-03-14 10:00:00");
         QCOMPARE(MakeGoodsNumber(c, QStringLiteral(" 北京 "), entry, 3), QStringLiteral("京14-3-001"));
@@ -560,7 +558,6 @@ private slots:
     void saveNewPayNow()
     {
         Setup s;
-        auto &d = s.d;
         fixture::Database::login(3, QStringLiteral("小王"), QStringLiteral("02"));
         auto &c = frm_dm->ADOC;
         TransitBranches.clear();
@@ -648,7 +645,6 @@ private slots:
         QFETCH(QString, payje);
         QFETCH(QString, memo);
         Setup s;
-        auto &d = s.d;
         fixture::Database::login();
         setRules(rules);
         WaybillEntry w = payNowEntry();
@@ -684,7 +680,6 @@ private slots:
     void saveFlagsAndSource()
     {
         Setup s;
-        auto &d = s.d;
         fixture::Database::login();
         WaybillEntry w = recalculated(payNowEntry());
         w.mustPayOnPickup = true;
@@ -787,7 +782,6 @@ private slots:
     void rollbackLeavesNothing()
     {
         Setup s;
-        auto &d = s.d;
         fixture::Database::login();
         auto &c = frm_dm->ADOC;
         TransitBranches.clear();
@@ -820,7 +814,6 @@ private slots:
     void waybillNumberAtSave()
     {
         Setup s;
-        auto &d = s.d;
         fixture::Database::login(1, QStringLiteral("岱禾公司"), QStringLiteral("01"));
         auto &c = frm_dm->ADOC;
         WaybillEntry w = recalculated(payNowEntry());

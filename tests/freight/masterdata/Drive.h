@@ -59,7 +59,8 @@ std::shared_ptr<Watch> onModal(std::function<void(T *)> fn)
         if (auto s = weak.lock())
             s->ran = true;
         QPointer<T> guard(w);
-        QTest::qWaitForWindowActive(w);
+        // Offscreen a dialog may never report itself active; it is driven anyway.
+        (void)QTest::qWaitForWindowActive(w);
         fn(w);
         if (guard && guard->isVisible())
             guard->reject();

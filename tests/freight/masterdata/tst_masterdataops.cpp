@@ -6,13 +6,15 @@
 #include "freight/masterdata/VipmngOps.h"
 #include "freight/masterdata/WdinfoOps.h"
 #include "freight/masterdata/WdmngOps.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 
 #include <QTest>
+
+using namespace masterdata;
 
 namespace {
 

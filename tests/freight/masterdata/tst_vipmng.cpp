@@ -1,8 +1,8 @@
 // The member list and the member dialog driven as the operator would.
 #include "freight/masterdata/Vipinfo.h"
 #include "freight/masterdata/Vipmng.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"

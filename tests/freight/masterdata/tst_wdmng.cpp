@@ -1,8 +1,8 @@
 // The branch list and the branch dialog driven as the operator would.
 #include "freight/masterdata/Wdinfo.h"
 #include "freight/masterdata/Wdmng.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"
@@ -13,6 +13,8 @@
 #include <QInputMethodEvent>
 #include <QPushButton>
 #include <QTest>
+
+using namespace masterdata;
 
 namespace {
 

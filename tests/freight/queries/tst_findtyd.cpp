@@ -3,8 +3,8 @@
 // protocol, printing an empty list and opening a waybill's goods status.
 #include "freight/queries/Findtyd.h"
 #include "freight/queries/Hwstatus.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Waybills, history rows and cash-book rows written straight into the test
 // database for the waybill search and the goods-status tests.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
 #include "tests/support/Sql.h"
@@ -151,7 +151,8 @@ std::shared_ptr<ModalWatch> whenModal(std::function<void(T *)> fn, QWidget *besi
         if (auto s = weak.lock())
             s->ran = true;
         QPointer<T> guard(w);
-        QTest::qWaitForWindowActive(w);
+        // Offscreen a dialog may never report itself active; it is driven anyway.
+        (void)QTest::qWaitForWindowActive(w);
         fn(w);
         if (guard && guard->isVisible())
             guard->reject();

@@ -1,8 +1,8 @@
 // The waybill search's list query: each filter, their combinations, the
 // order, and that typed text never becomes SQL.
 #include "freight/queries/FindtydOps.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "platform/ui/ListGrid.h"
 #include "tests/freight/queries/tst_findtyd_fixture.h"
 #include "tests/support/Fixture.h"

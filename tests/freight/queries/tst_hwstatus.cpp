@@ -4,9 +4,9 @@
 // hidden lower grids and the waybill search as a picker.
 #include "freight/queries/Findtyd.h"
 #include "freight/queries/Hwstatus.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/RelatedDocuments.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"

@@ -2,8 +2,8 @@
 // why, the money and goods boxes, the reset, and the history and cash-book
 // rows of a waybill.
 #include "freight/queries/HwstatusOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
 #include "platform/ui/ListGrid.h"
 #include "tests/freight/queries/tst_findtyd_fixture.h"
 #include "tests/support/Fixture.h"

@@ -2,7 +2,7 @@
 // vehicle and period with the figures of both directions, the three filters,
 // and the screen with its boxes, keys, rebuild and footers.
 #include "freight/queries/Hzcctj.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/freight/settlement/tst_carjs_fixture.h"
 #include "tests/support/Fixture.h"
@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+
+using namespace queries;
 
 using cjs::List;
 

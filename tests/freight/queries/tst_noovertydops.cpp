@@ -2,7 +2,7 @@
 // each lists, the date window, the filters joined to the list's own
 // condition, the branch names offered and the amount still to settle.
 #include "freight/queries/NoovertydOps.h"
-#include "tests/freight/settlement/tst_freightjs_fixture.h"
+#include "tests/freight/settlement/tst_vipjs_fixture.h"
 #include "tests/support/Fixture.h"
 
 #include <QTest>

@@ -3,8 +3,8 @@
 // rows, handed-in rows and rows just outside each window.
 #include "freight/queries/RptdayOps.h"
 #include "freight/queries/RptmonthOps.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 

@@ -7,7 +7,7 @@
 // amounts, NULL directions, case variants of an item, and time stamps
 // outside the stored form.
 #include "freight/queries/RptmonthOps.h"
-#include "freight/shell/Codes.h"
+#include "freight/common/Codes.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
 

@@ -3,8 +3,8 @@
 // report's charts rendered offscreen to PNG files.
 #include "freight/queries/Rptday.h"
 #include "freight/queries/Rptmonth.h"
-#include "freight/shell/Codes.h"
-#include "freight/shell/Dm.h"
+#include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
 #include "platform/ui/Chart.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"
@@ -629,7 +629,8 @@ void TestRptWidgets::chartsRedrawCleanly()
     // Both charts are looked at until they agree (both painted); a chart
     // that keeps something of its previous drawing never does.
     QImage redrawn = after, expected;
-    QTest::qWaitFor([&] {
+    // A timeout is left to the comparison below, which shows the difference.
+    (void)QTest::qWaitFor([&] {
         redrawn = chartImage(used.get());
         expected = chartImage(fresh.get());
         return redrawn == expected;

@@ -8,6 +8,9 @@
 
 #include <QTest>
 
+using namespace queries;
+using namespace settlement;
+
 using cjs::List;
 
 namespace {
@@ -147,7 +150,7 @@ void TestZcdcxOps::queryDateWindow()
     LoadingSummaryFilter s;
     s.from = from;
     s.to = to;
-    for (const QString &zcdh : {"M0", "M1", "M2", "M3", "M4"})
+    for (const QString &zcdh : QStringList{"M0", "M1", "M2", "M3", "M4"})
         zcx::waybillOn(cjs::rows(QStringLiteral("select id from t_zcd where zcdh='%1'").arg(zcdh)).value(0).toLongLong(),
                        fjs::Waybill().no(zcdh + QStringLiteral("-w")));
     QStringList listed;

@@ -1,7 +1,7 @@
 #pragma once
 // Vehicles and loading lists as the vehicle settlement finds them, written
 // straight into the test database.
-#include "tests/freight/settlement/tst_freightjs_fixture.h"
+#include "tests/freight/settlement/tst_vipjs_fixture.h"
 
 #include <QString>
 

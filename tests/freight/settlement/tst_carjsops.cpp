@@ -2,13 +2,15 @@
 // offers, the marks, the amounts payable, and the posting with its refusals
 // and rollback.
 #include "freight/settlement/CarjsOps.h"
-#include "freight/shell/FeeRules.h"
+#include "freight/common/FeeRules.h"
 #include "freight/settlement/CarjsoverOps.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Globe.h"
 #include "tests/freight/settlement/tst_carjs_fixture.h"
 #include "tests/support/Fixture.h"
 
 #include <QTest>
+
+using namespace settlement;
 
 using cjs::List;
 

@@ -2,7 +2,7 @@
 // saved is in the file afterwards, the file passes SQLite's integrity check,
 // its permissions stay, and both connections go on working. Every
 // compaction is seen to compact: the file shrinks and keeps no free page.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "freight/shell/MainOps.h"
 #include "platform/db/Db.h"
 #include "tests/support/Fixture.h"
@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <atomic>
 #include <memory>
+
+using namespace shell;
 
 namespace {
 

@@ -2,9 +2,9 @@
 // written out of the list's total; 取消 stops the export and leaves nothing
 // behind (no file, no temporary beside it, an existing file as it was) and
 // says so; an export left to run writes the whole list.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/Lookups.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/Lookups.h"
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"

@@ -2,9 +2,9 @@
 // failure is reported with the file's name, the old file is intact and no
 // temporary file is left. With room again the same write succeeds.
 #include "freight/masterdata/Hwmng.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/LoginSettings.h"
 #include "platform/export/Export.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"

@@ -1,11 +1,11 @@
 // The operation-log list and record viewer, and the related-document layer.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/shell/Log.h"
 #include "freight/shell/LogOps.h"
 #include "freight/shell/Logview.h"
 #include "freight/shell/LogviewOps.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/RelatedDocuments.h"
 #include "freight/shell/OperviewOps.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+using namespace shell;
 
 namespace {
 

@@ -82,7 +82,7 @@ Seen openAndLook(const Opener &open, QWidget *host, const QString &shot)
             QTimer::singleShot(20, poll);
             return;
         }
-        QTest::qWaitForWindowExposed(w);
+        (void)QTest::qWaitForWindowExposed(w);   // the settle below is what counts
         tevents::settle();   // its layout is done
         seen.form = w->objectName();
         seen.frame = w->frameGeometry();

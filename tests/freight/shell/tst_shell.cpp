@@ -2,12 +2,12 @@
 // storage, the quick-code file, compaction, the status texts, and the
 // error-log line of a dialog that fails to open.
 #include "freight/masterdata/Hwmng.h"
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
 #include "freight/shell/Login.h"
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/LoginSettings.h"
 #include "freight/shell/Main.h"
-#include "freight/shell/Operview.h"
+#include "freight/common/RelatedDocuments.h"
 #include "freight/shell/MainOps.h"
 #include "freight/shell/Setting.h"
 #include "freight/shell/SettingOps.h"
@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+using namespace shell;
 
 class TestShell : public QObject {
     Q_OBJECT

@@ -1,8 +1,8 @@
 // Start-up of the main program: "rarezi.ini", the connection, the transit
 // destinations, the local-branch and settings checks and the setup program's file.
-#include "freight/shell/Dm.h"
-#include "freight/shell/Globe.h"
-#include "freight/shell/LoginSettings.h"
+#include "freight/common/Dm.h"
+#include "freight/common/Globe.h"
+#include "freight/common/LoginSettings.h"
 #include "freight/shell/MainOps.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/IniFile.h"
@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QTest>
+
+using namespace shell;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The list grid: formats, rows read page by page over SQL, exact footer sums,
 // reload keeping the row, in-memory rows, signals, find and the popup menu.
-#include "freight/shell/Dm.h"
+#include "freight/common/Dm.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/MessageSink.h"

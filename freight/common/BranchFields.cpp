@@ -1,0 +1,25 @@
+#include "freight/common/BranchFields.h"
+
+#include "platform/text/Gbk.h"
+
+namespace branchfields {
+
+bool IsNetCodeChar(char32_t c)
+{
+    return c >= U'0' && c <= U'9';
+}
+
+QString NetCodeCharsText()
+{
+    return QStringLiteral("数字");
+}
+
+QString PadNetCode(const QString &text, int width)
+{
+    QString s = TrimBlank(text);
+    if (s.size() < width)
+        s = QString(width - s.size(), u'0') + s;
+    return s;
+}
+
+} // namespace branchfields

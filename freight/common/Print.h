@@ -1,0 +1,81 @@
+#pragma once
+// The hidden report host: owns the report engine, the three queries with
+// their calculated fields and the report datasets over them, and the print
+// functions every screen calls.
+//
+// A screen that drives the host itself (the loading list, the settlement
+// slips) runs the same sequence as the print functions:
+//   if (!Frm_print->BeginRun(QStringLiteral("装车单.fr3"), Frm_print->frx_tyd)) return;
+//   printing::OpenReportQuery(Frm_print->AQ_tyd, <its query from PrintOps>);
+//   Frm_print->SetReportMemoText(QStringLiteral("Memo_zcwd"), ...);
+//   Frm_print->FinishRun(action);
+#include "freight/common/PrintOps.h"
+#include "platform/report/Report.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+
+// What a print call does with the prepared report.
+namespace ReportAction {
+constexpr int Print = 1;     // to the printer at once, no dialog
+constexpr int Preview = 2;
+constexpr int Design = 3;
+} // namespace ReportAction
+
+class TFrm_print : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrm_print(QWidget *parent = nullptr);
+
+    report::Report frxReport1;
+    // Waybill rows (t_tyd or v_tyd), loading lists (t_zcd), cash-book rows (t_paymentdetail).
+    report::CalcQuery AQ_tyd, AQ_zcd, AQ_jkd;
+    // "frxtyddataset", "frxzcddataset", "frxjkddataset".
+    report::DBDataset frx_tyd, frx_zcd, frx_jkd;
+
+    // Replaces the text of the memo called name; a name the template lacks is skipped.
+    void SetReportMemoText(const QString &name, const QString &text);
+    // Sets every memo of a print header, in order.
+    void SetReportMemoTexts(const printing::MemoTexts &memos);
+
+    // The path of a template in the program's report folder.
+    static QString TemplatePath(const QString &templateName);
+    // Starts a run: refuses a missing template with "报表不存在，请重新安装软件！"
+    // (false); otherwise clears the report, loads the template, makes the
+    // dataset the report's only one and closes its query.
+    bool BeginRun(const QString &templateName, report::DBDataset &dataset);
+    // Prepares the report, then prints at once (1), previews (2) or opens the
+    // designer (3); any other action only prepares. False when the report
+    // could not be prepared or, for 1, not printed.
+    bool FinishRun(int action);
+
+private:
+    void connectQueries();
+};
+
+extern TFrm_print *Frm_print;
+// The host, created on first use when start-up has not made one.
+TFrm_print &PrintHost();
+
+// The template of a waybill layout (0, 1, 2, 7); empty for any other value.
+QString WaybillTemplateName(int layout);
+
+// 0 done, 1 layout not 0/1/2/7, 2 template missing, 3 no waybill of that
+// number. 1 to 3 are shown to the operator. When several waybills share the
+// number, a live one is printed before a deleted one, then the lowest id.
+int PrintWaybill(const QString &tydh, int layout, int action);
+// The waybill of that id: as PrintWaybill, and 4 (no message) when no such row.
+int PrintWaybillById(qint64 id, int layout, int action);
+// 0 done, 2 template missing, 4 no loading list of that id (no message),
+// 5 the report could not be prepared or printed (the engine has told why).
+int PrintLoadingList(qint64 zcdId, int action);
+// The v_tyd rows of the id list; orderTail is "order by optime" (with or
+// without a leading blank) or empty. 0 done, 2 template missing.
+int PrintWaybillList(const QString &idList, int action, const QString &orderTail);
+// The t_paymentdetail rows of the id list. 0 done, 2 template missing.
+int PrintPaymentList(const QString &idList, int action);
+// The customer settlement slip of a t_calculate row. 0 done, 2 template
+// missing, 4 no settlement of that id (no message).
+int PrintCustomerSettlement(qint64 calculateId, int action);

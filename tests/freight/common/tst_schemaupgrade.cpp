@@ -1,0 +1,199 @@
+// The upgrade of an existing database at start: the steps at the end of the
+// schema, what a database gains, running them again, and a failure halfway.
+#include "freight/common/SchemaUpgrade.h"
+#include "platform/ui/MessageSink.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/FullDisk.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+
+// The schema as the database of an office that knows none of the steps was
+// made: everything up to the first step.
+QString schemaBeforeSteps()
+{
+    QFile f(QStringLiteral(SCHEMA_SQL));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype cut = text.indexOf(QStringLiteral("\n-- step:"));
+    return text.left(cut) + QStringLiteral("\nCOMMIT;\n");
+}
+
+// Builds a database from a schema text (statement by statement through one
+// native connection would need the C API; the sqlite3 shell does it).
+void buildDatabase(const QString &path, const QString &schemaText)
+{
+    QFile::remove(path);
+    QFile sql(path + QStringLiteral(".sql"));
+    QVERIFY(sql.open(QIODevice::WriteOnly));
+    sql.write(schemaText.toUtf8());
+    sql.close();
+    const QByteArray cmd = "sqlite3 -bail '" + path.toLocal8Bit() + "' < '" + sql.fileName().toLocal8Bit() + "'";
+    QCOMPARE(std::system(cmd.constData()), 0);
+}
+
+// Every index, table, view and trigger with its SQL, sorted.
+QStringList schemaObjects(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select type || ' ' || name || ' ' || coalesce(sql,'') as o from sqlite_master "
+                                  "where name not like 'sqlite_%' order by type, name"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(QStringLiteral("o"));
+    return out;
+}
+
+} // namespace
+
+class TestSchemaUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void stepsOfTheSchema()
+    {
+        const auto steps = schema::UpgradeSteps();
+        QVERIFY(!steps.empty());
+        for (const auto &s : steps) {
+            QVERIFY(!s.title.isEmpty());
+            QVERIFY2(!s.sql.trimmed().isEmpty(), qPrintable(s.title));
+            QVERIFY2(!s.sql.contains(QStringLiteral("COMMIT"), Qt::CaseInsensitive), qPrintable(s.title));
+        }
+        // A fresh database counts every step as done and runs none.
+        fixture::ProgramDir dir;
+        db::Connection c(QStringLiteral("fresh"));
+        c.open(dir.dbPath());
+        QCOMPARE(schema::SchemaVersion(c), int(steps.size()));
+        QCOMPARE(schema::RunUpgrade(c, steps), 0);
+    }
+
+    // An office's database of the previous program, with rows, gains exactly
+    // what a fresh database has; its rows stay; a second run does nothing.
+    void oldDatabaseGainsWhatAFreshOneHas()
+    {
+        QTemporaryDir tmp;
+        const QString old = tmp.filePath(QStringLiteral("old.dat"));
+        buildDatabase(old, schemaBeforeSteps());
+        db::Connection c(QStringLiteral("old"));
+        c.open(old);
+        db::Query(c, QStringLiteral("insert into t_tyd(tydh, sendnet, hwstatus, ifdel, ifjs) values('A1','本地网点',4,0,0)"))
+            .exec();
+        QCOMPARE(schema::SchemaVersion(c), 0);
+        QStringList seen;
+        const auto steps = schema::UpgradeSteps();
+        QCOMPARE(schema::RunUpgrade(c, steps, [&](int step, int, const QString &title) {
+                     if (step >= 0)
+                         seen << title;
+                 }),
+                 int(steps.size()));
+        QCOMPARE(seen.size(), int(steps.size()));
+        QCOMPARE(schema::SchemaVersion(c), int(steps.size()));
+
+        fixture::ProgramDir dir;
+        db::Connection fresh(QStringLiteral("fresh2"));
+        fresh.open(dir.dbPath());
+        QCOMPARE(schemaObjects(c), schemaObjects(fresh));
+        db::Query n(c, QStringLiteral("select count(*) from t_tyd where tydh='A1'"));
+        n.open();
+        QCOMPARE(n.value(0).toInt(), 1);
+        QCOMPARE(schema::RunUpgrade(c, steps), 0);
+    }
+
+    // A failing step is rolled back whole; the steps before it stay done and
+    // the next start goes on from the failed one.
+    void failureHalfway()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("x.dat"));
+        buildDatabase(path, QStringLiteral("create table a(x);"));
+        db::Connection c(QStringLiteral("half"));
+        c.open(path);
+        std::vector<schema::UpgradeStep> steps = {
+            {QStringLiteral("one"), QStringLiteral("create table if not exists b(x);")},
+            {QStringLiteral("two"), QStringLiteral("create table if not exists c(x); insert into nosuch values(1);")},
+            {QStringLiteral("three"), QStringLiteral("create table if not exists d(x);")},
+        };
+        QVERIFY_THROWS_EXCEPTION(db::DbError, schema::RunUpgrade(c, steps));
+        QCOMPARE(schema::SchemaVersion(c), 1);
+        db::Query t(c, QStringLiteral("select group_concat(name) from (select name from sqlite_master order by name)"));
+        t.open();
+        QCOMPARE(t.value(0).toString(), QStringLiteral("a,b"));
+        steps[1].sql = QStringLiteral("create table if not exists c(x);");
+        QCOMPARE(schema::RunUpgrade(c, steps), 2);
+        QCOMPARE(schema::SchemaVersion(c), 3);
+    }
+
+    // At start, a database another copy holds locked cannot be upgraded:
+    // the message names the failure and the start ends; nothing is changed.
+    void startFailsOnALockedDatabase()
+    {
+        QTemporaryDir tmp;
+        const QString old = tmp.filePath(QStringLiteral("old.dat"));
+        buildDatabase(old, schemaBeforeSteps());
+        db::Connection other(QStringLiteral("other"));
+        other.open(old);
+        db::Query(other, QStringLiteral("insert into t_user(usercode) values('x')")).exec();
+        other.beginTrans();
+        db::Query(other, QStringLiteral("insert into t_user(usercode) values('y')")).exec();   // holds the write lock
+
+        db::Connection c(QStringLiteral("locked"));
+        c.open(old);
+        ui::MessageRecorder rec;
+        QVERIFY(!schema::UpgradeAtStart(c));
+        QCOMPARE(rec.boxes.size(), size_t(1));
+        QVERIFY(rec.lastText().startsWith(schema::UpgradeFailText));
+        QCOMPARE(schema::SchemaVersion(c), 0);
+        other.rollbackTrans();
+        QVERIFY(schema::UpgradeAtStart(c));
+        QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
+    }
+
+    // A database that cannot be written: the message names the file and
+    // says it cannot be written, in place of SQLite's English reason.
+    void startFailsOnADatabaseThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only file system") << "mount";
+        QTest::newRow("read-only file") << "file";
+        QTest::newRow("read-only folder") << "folder";
+    }
+    void startFailsOnADatabaseThatCannotBeWritten()
+    {
+        QFETCH(QString, how);
+        if (how != QStringLiteral("mount") && ::geteuid() == 0)
+            QSKIP("root writes into read-only files and folders; the read-only file system row covers root");
+        fixture::FullDisk disk(4096);
+        QTemporaryDir tmp;
+        if (how == QStringLiteral("mount"))
+            REQUIRE_FULL_DISK(disk);
+        const QString folder = how == QStringLiteral("mount") ? disk.dir() : tmp.path() + u'/';
+        const QString path = folder + QStringLiteral("dhdb.dat");
+        buildDatabase(path, schemaBeforeSteps());
+        if (how == QStringLiteral("mount"))
+            QVERIFY(disk.makeReadOnly());
+        else if (how == QStringLiteral("file"))
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        else
+            QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            db::Connection c(QStringLiteral("readonly"));
+            c.open(path);
+            ui::MessageRecorder rec;
+            QVERIFY(!schema::UpgradeAtStart(c));
+            QCOMPARE(rec.boxes.size(), size_t(1));
+            QCOMPARE(rec.lastText(), schema::UpgradeFailText + u'\n' + schema::NotWritableText(path));
+            QVERIFY(rec.lastText().contains(path));
+            QCOMPARE(schema::SchemaVersion(c), 0);
+        }
+        QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+QTEST_MAIN(TestSchemaUpgrade)
+#include "tst_schemaupgrade.moc"
