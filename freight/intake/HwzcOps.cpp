@@ -67,17 +67,9 @@ QStringList SenderChoices(db::Connection &c)
     return DistinctColumnValues(c, QStringLiteral("t_tyd"), QStringLiteral("sendnet"));
 }
 
-QString JoinIdList(const QList<qint64> &ids)
-{
-    QString s;
-    for (qint64 id : ids)
-        s += QString::number(id) + u',';
-    return s;
-}
-
 void PrintPickList(const QList<qint64> &ids, int action)
 {
-    PrintWaybillList(JoinIdList(ids), action, QStringLiteral("order by optime"));
+    PrintWaybillList(FormatIdList(ids), action, QStringLiteral("order by optime"));
 }
 
 std::vector<ui::GridColumn> PickColumns()

@@ -3,6 +3,7 @@
 // the local branch waiting for loading) with its three filters, the list of
 // the chosen waybills, the filter choices and the id lists handed on to the
 // loading dialog.
+#include "freight/common/WaybillRows.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
 
@@ -33,9 +34,6 @@ ui::GridQuery ChosenQuery(const QList<qint64> &chosen);
 QStringList DestinationChoices(db::Connection &c);
 QStringList SenderChoices(db::Connection &c);
 
-// Ids as the loading dialog and the list prints take them: each id followed
-// by a comma ("7,9,").
-QString JoinIdList(const QList<qint64> &ids);
 
 // Previews (2) or designs (3) the waybill list of one of the picking
 // dialog's lists: the waybills by id, ordered by optime.

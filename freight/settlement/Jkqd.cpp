@@ -226,7 +226,7 @@ void TFrm_jkqd::PrintList(int action)
         ErrorBox(QStringLiteral("没有选择相应的交款项目！"));
         return;
     }
-    PrintPaymentList(IdListText(m_listed), action);
+    PrintPaymentList(FormatIdList(m_listed), action);
 }
 
 void TFrm_jkqd::N1Click()

@@ -171,14 +171,6 @@ QList<qint64> ListedIds(const ui::ListGrid &g)
     return ids;
 }
 
-QString IdListText(const QList<qint64> &ids)
-{
-    QString s;
-    for (qint64 id : ids)
-        s += QString::number(id) + u',';
-    return s;
-}
-
 // ---------------------------------------------------------------- numbers
 
 QString PaymentSlipNumber(const QString &localNetNo, const QString &operatorNo, const QDate &day, qint64 serial)

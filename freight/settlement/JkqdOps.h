@@ -3,6 +3,7 @@
 // views lists, the two calculated columns of a row, the payment-slip number
 // and the hand-in, which puts the operator's open rows on one new slip in
 // one transaction.
+#include "freight/common/WaybillRows.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
 #include "platform/ui/ListGrid.h"
@@ -74,9 +75,6 @@ SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId);
 // list opened: what the operator is shown and what an action on "the listed
 // rows" must take later (an empty list for a closed grid).
 QList<qint64> ListedIds(const ui::ListGrid &g);
-
-// The id list of the print functions: each id followed by a comma.
-QString IdListText(const QList<qint64> &ids);
 
 // ---------------------------------------------------------------- slip numbers
 

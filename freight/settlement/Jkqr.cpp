@@ -461,7 +461,7 @@ void TFrm_jkqr::PrintSlip(int action)
                                                 : QStringLiteral("没有选择相应的交款项目！"));
         return;
     }
-    PrintPaymentList(IdListText(m_listedRows), action);
+    PrintPaymentList(FormatIdList(m_listedRows), action);
 }
 
 void TFrm_jkqr::N8Click()

@@ -280,8 +280,8 @@ void TestLoadingOps::filterChoices()
 
 void TestLoadingOps::idLists()
 {
-    QCOMPARE(JoinIdList({7, 9}), QStringLiteral("7,9,"));
-    QCOMPARE(JoinIdList({}), QString());
+    QCOMPARE(FormatIdList({7, 9}), QStringLiteral("7,9,"));
+    QCOMPARE(FormatIdList({}), QString());
     // What reaches the SQL is numbers only: text in a list is dropped.
     QVERIFY(gridTexts(ListedWaybillsQuery({})).isEmpty());
     const qint64 a = add(wb("A1"));

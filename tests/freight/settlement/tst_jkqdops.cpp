@@ -64,7 +64,7 @@ void TestJkqdOps::directionAndStatusTexts()
     QCOMPARE(SlipStatusText(2), QStringLiteral("待审核"));
     QCOMPARE(SlipStatusText(3), QStringLiteral("已交款"));
     QCOMPARE(SlipStatusText(4), QString());
-    QCOMPARE(IdListText({7, 9}), QStringLiteral("7,9,"));
+    QCOMPARE(FormatIdList({7, 9}), QStringLiteral("7,9,"));
 }
 
 void TestJkqdOps::handInTakesTheOperatorsOpenRows()
