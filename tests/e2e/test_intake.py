@@ -189,7 +189,7 @@ def test_intake():
     # book, collect on delivery, 扣付.
     enter_waybill(app, form, "上海", False, None, "张三", "13800000002", "13900000001", None, "500",
                   "1", "0", "2", "扣付", "60")
-    assert text_of(by_id(form, "RzEdit9")) == "李四"
+    wait_for(lambda: text_of(by_id(form, "RzEdit9")) == "李四", what="the receiver taken from the phone book")
     key("Return")
     ok_box(app, "操作成功！")
 
