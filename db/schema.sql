@@ -537,4 +537,72 @@ SELECT day, yr, fy, handed, count(*), sum(pos), sum(amount) FROM (
 WHERE NOT EXISTS (SELECT 1 FROM t_paymentsum)
 GROUP BY day, yr, fy COLLATE NOCASE, handed;
 
+
+-- step: the search index and the cash-book summary follow ids changed under rowid, oid or _rowid_
+-- SQLite fires a trigger "UPDATE OF id" only when the statement names id:
+-- a change of the key under one of its other names (rowid, oid, _rowid_)
+-- went past the index and, with OR REPLACE, left the replaced row in the
+-- summary. The triggers that follow a changed id therefore fire on every
+-- update and act only when the id is different. The blob check stays with
+-- the updates of optime, the index's own update with those of its columns
+-- that keep the id.
+DROP TRIGGER IF EXISTS tr_paymentsum_bu;
+CREATE TRIGGER tr_paymentsum_bu BEFORE UPDATE OF optime ON t_paymentdetail BEGIN
+    SELECT RAISE(ABORT, 't_paymentdetail.optime 必须是文本') WHERE typeof(new.optime) = 'blob';
+END;
+DROP TRIGGER IF EXISTS tr_paymentsum_bu_id;
+CREATE TRIGGER tr_paymentsum_bu_id BEFORE UPDATE ON t_paymentdetail WHEN new.id IS NOT old.id BEGIN
+    DELETE FROM t_paymentsum_replaced;
+    INSERT INTO t_paymentsum_replaced(id, day, yr, fyname, handed, n, total)
+    SELECT id, CASE WHEN optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                     AND substr(optime, 12) <= '23:59:59' THEN substr(optime, 1, 10) ELSE '' END,
+           coalesce(substr(optime, 1, 4), ''), coalesce(fyname, ''), coalesce(paymentid > 0, 0), coalesce(payje > 0, 0),
+           CASE WHEN payje > 0 THEN coalesce(cast(round(payje * 10000) AS INTEGER) * outgoings, 0) ELSE 0 END
+    FROM t_paymentdetail WHERE id = new.id;
+END;
+DROP TRIGGER IF EXISTS tr_paymentsum_au_id;
+CREATE TRIGGER tr_paymentsum_au_id AFTER UPDATE ON t_paymentdetail WHEN new.id IS NOT old.id BEGIN
+    UPDATE t_paymentsum SET nall = nall - 1, n = t_paymentsum.n - r.n, total = t_paymentsum.total - r.total
+    FROM t_paymentsum_replaced AS r
+    WHERE r.id = new.id AND t_paymentsum.day = r.day AND t_paymentsum.yr = r.yr AND t_paymentsum.fyname = r.fyname
+      AND t_paymentsum.handed = r.handed;
+    DELETE FROM t_paymentsum_replaced;
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_bu;
+CREATE TRIGGER tr_tyd_find_bu BEFORE UPDATE ON t_tyd WHEN new.id IS NOT old.id BEGIN
+    DELETE FROM t_tyd_replaced;
+    INSERT INTO t_tyd_replaced(id, tydh, huono, vipmobile, recmobile)
+    SELECT id, tydh, huono, vipmobile, recmobile FROM t_tyd WHERE id = new.id;
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_au;
+CREATE TRIGGER tr_tyd_find_au AFTER UPDATE OF tydh, huono, vipmobile, recmobile ON t_tyd WHEN new.id IS old.id BEGIN
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
+    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
+    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
+END;
+DROP TRIGGER IF EXISTS tr_tyd_find_au_id;
+CREATE TRIGGER tr_tyd_find_au_id AFTER UPDATE ON t_tyd WHEN new.id IS NOT old.id BEGIN
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    SELECT 'delete', id, tydh, huono, vipmobile, recmobile FROM t_tyd_replaced WHERE id = new.id;
+    DELETE FROM t_tyd_replaced;
+    INSERT INTO t_tyd_find(t_tyd_find, rowid, tydh, huono, vipmobile, recmobile)
+    VALUES ('delete', old.id, old.tydh, old.huono, old.vipmobile, old.recmobile);
+    INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
+    VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
+END;
+-- The index and the summary are built anew, which mends what such changes
+-- of ids may already have left wrong.
+INSERT INTO t_tyd_find(t_tyd_find) VALUES ('rebuild');
+DELETE FROM t_paymentsum;
+INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
+SELECT day, yr, fy, handed, count(*), sum(pos), sum(amount) FROM (
+    SELECT CASE WHEN optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
+                 AND substr(optime, 12) <= '23:59:59' THEN substr(optime, 1, 10) ELSE '' END AS day,
+           coalesce(substr(optime, 1, 4), '') AS yr, coalesce(fyname, '') AS fy, coalesce(paymentid > 0, 0) AS handed,
+           coalesce(payje > 0, 0) AS pos,
+           CASE WHEN payje > 0 THEN coalesce(cast(round(payje * 10000) AS INTEGER) * outgoings, 0) ELSE 0 END AS amount
+    FROM t_paymentdetail)
+GROUP BY day, yr, fy COLLATE NOCASE, handed;
+
 COMMIT;

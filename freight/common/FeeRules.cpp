@@ -7,6 +7,8 @@
 #include "platform/text/Gbk.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -32,6 +34,73 @@ Currency ThousandFee(Currency amount, int64_t rate, int mode, int threshold, int
 }
 
 } // namespace
+
+bool StoredFlagSet(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+        return value.toDouble() != 0.0;
+    default:
+        return true;   // text and blobs
+    }
+}
+
+qint64 StoredInteger(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        // Truncated toward zero, beyond the 64-bit range held at its ends.
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return 0;
+        if (d <= -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        if (d >= 9223372036854775808.0)
+            return std::numeric_limits<qint64>::max();
+        return qint64(d);
+    }
+    default:
+        break;
+    }
+    // Text (or a blob): blanks, a sign, then the digits up to the first
+    // other character; beyond the 64-bit range held at its ends.
+    const QByteArray t = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    qsizetype i = 0;
+    while (i < t.size() && (t.at(i) == ' ' || (t.at(i) >= '\t' && t.at(i) <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < t.size() && (t.at(i) == '-' || t.at(i) == '+'))
+        negative = t.at(i++) == '-';
+    quint64 magnitude = 0;
+    bool overflow = false;
+    for (; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i) {
+        const unsigned digit = unsigned(t.at(i) - '0');
+        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (overflow || magnitude > limit)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
 
 Currency CodHandlingFee(Currency amount, bool transferredIn)
 {

@@ -5,8 +5,19 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace db { class Query; }
+
+// A stored flag as SQLite's `coalesce(flag, 0) = 0` reads it, the test the
+// SQL forms of the rules make: clear for NULL and for a number equal to 0,
+// set for any other number and for any text or blob, which never equal a
+// number. (An INTEGER column keeps as text only what does not read as a
+// number, such as '' or 'false'; ' 1' is stored as 1, 0.4 as a REAL.)
+bool StoredFlagSet(const QVariant &value);
+// A stored integer as SQLite's `&` reads it: a REAL truncated toward zero,
+// text by its leading integer (' 16abc' as 16, 'abc' as 0), NULL as 0.
+qint64 StoredInteger(const QVariant &value);
 
 // The columns of a t_tyd row that the row amounts read.
 struct WaybillAmounts {
@@ -16,8 +27,9 @@ struct WaybillAmounts {
     int hwclass = 0;
     int hwstatus = 0;
     Currency sendyf, recyf, dshk, bzf, zzfy, sendfy, sxf;
-    // From a stored row or a list row: anything with str/toBool/toInt/money
-    // by field name (db::Query, ui::GridRow).
+    // From a stored row or a list row: anything with str/value/toBool/toInt/
+    // money by field name (db::Query, ui::GridRow). The settled flag and the
+    // flag bits are read as the SQL forms read them.
     template <class Row>
     static WaybillAmounts fromRow(const Row &row)
     {
@@ -25,9 +37,9 @@ struct WaybillAmounts {
         w.sendnet = row.str(QStringLiteral("sendnet"));
         w.recnet = row.str(QStringLiteral("recnet"));
         w.fyffs = row.str(QStringLiteral("fyffs"));
-        w.ifjs = row.toBool(QStringLiteral("ifjs"));
+        w.ifjs = StoredFlagSet(row.value(QStringLiteral("ifjs")));
         w.ifsend = row.toBool(QStringLiteral("ifsend"));
-        w.hwclass = int(row.toInt(QStringLiteral("hwclass")));
+        w.hwclass = int(StoredInteger(row.value(QStringLiteral("hwclass"))));
         w.hwstatus = int(row.toInt(QStringLiteral("hwstatus")));
         w.sendyf = row.money(QStringLiteral("sendyf"));
         w.recyf = row.money(QStringLiteral("recyf"));

@@ -28,26 +28,57 @@ std::vector<UpgradeStep> ParseUpgradeSteps(const QString &schemaText);
 // The schema text this program was built with.
 const QString &BuiltInSchema();
 
+// Every index the schema text declares (the tables' own and the steps'),
+// each as its name, its table and a "CREATE INDEX IF NOT EXISTS" statement.
+struct SchemaIndex {
+    QString name;
+    QString table;
+    QString sql;
+};
+std::vector<SchemaIndex> ParseSchemaIndexes(const QString &schemaText);
+
 // How many steps the database has (its user_version).
 int SchemaVersion(db::Connection &c);
 
-// Called before each step (index from 0, count) and now and then while a
-// long step runs (step = -1); it must not touch the database.
-using Progress = std::function<void(int step, int count, const QString &title)>;
+// Where the upgrade is: the step under way (index from 0) of count, and the
+// rows of the tables that step works through, done so far of its total (0
+// of 0 for a step that reads no rows). step == count for the closing pass
+// that creates the schema's missing indexes.
+struct UpgradeProgress {
+    int step = 0;
+    int count = 0;
+    QString title;
+    qint64 rows = 0;
+    qint64 totalRows = 0;
+};
+// Called at the start of each step, after each of its statements and now
+// and then while a long statement runs; it must not use the connection.
+using Progress = std::function<void(const UpgradeProgress &)>;
 
-// Runs the steps from SchemaVersion to the end. Raises db::DbError when a
+// Runs the steps from SchemaVersion to the end, then creates every index of
+// the built-in schema the database lacks (a database may have taken steps
+// of an earlier program that made other indexes). Raises db::DbError when a
 // step fails; the steps before it stay done, the failed one is rolled back.
 // Returns the number of steps run.
 int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const Progress &progress = {});
 
-// At start: runs the missing steps of the built-in schema, with a progress
-// dialog when they take more than a second. A failure is shown as
-// "数据库升级失败，程序不能运行！" with the reason (NotWritableText when the
-// database file or its folder cannot be written); returns false then.
+// The indexes of the built-in schema that the database lacks (of the
+// tables it has), by name.
+QStringList MissingIndexes(db::Connection &c);
+
+// At start: runs the missing steps of the built-in schema and creates its
+// missing indexes, with a progress dialog when that takes more than a
+// second. A failure is shown as "数据库升级失败，程序不能运行！" with the
+// reason (NotWritableText, DiskFullText, LockedText, else SQLite's own);
+// returns false then.
 bool UpgradeAtStart(db::Connection &c);
 
 inline const QString UpgradeFailText = QStringLiteral("数据库升级失败，程序不能运行！");
 // "无法写入数据库文件“<path>”：该文件或其所在的文件夹不可写。"
 QString NotWritableText(const QString &databasePath);
+// "无法写入数据库文件“<path>”：磁盘空间已满。"
+QString DiskFullText(const QString &databasePath);
+// "无法写入数据库文件“<path>”：该文件正被另一个程序使用，请关闭它后再试。"
+QString LockedText(const QString &databasePath);
 
 } // namespace schema

@@ -62,11 +62,16 @@ QString SelectList()
               QStringLiteral("对方等通知")),
         QStringLiteral("z.id as zcdid"),
     };
-    // The loading lists of the date window first, by their time index, then
-    // their lines and waybills: the same inner joins, in the order that reads
-    // only the window's lists (left to itself the planner walks every line).
+    // The loading lists of the date window first, then their lines and
+    // waybills: the same inner joins, in the order that reads only the
+    // window's lists (left to itself the planner walks every line). The
+    // lists are read by their time index: the window's bounds are marked
+    // unlikely (without that the planner walks a branch index to save the
+    // grouping its sort) and the branch terms carry a unary + so that no
+    // index serves them. The query names no index and so opens on a
+    // database that lacks it.
     return QStringLiteral("select ") + cols.join(QStringLiteral(", "))
-           + QStringLiteral(" from t_zcd z indexed by ix_zcd_optime cross join t_zcdmx b on b.zcdid=z.id"
+           + QStringLiteral(" from t_zcd z cross join t_zcdmx b on b.zcdid=z.id"
                             " cross join t_tyd a on a.id=b.tydid");
 }
 
@@ -80,15 +85,15 @@ QString Condition(const LoadingSummaryFilter &f, P &p)
     QStringList terms = {QStringLiteral("a.ifdel=0")};
     const QString zcwd = BranchChoice(f.loadingBranch);
     if (!zcwd.isEmpty()) {
-        terms << QStringLiteral("z.zcwd=:zcwd");
+        terms << QStringLiteral("+z.zcwd=:zcwd");
         p.bind(QStringLiteral("zcwd"), zcwd);
     }
     const QString dhwd = BranchChoice(f.destination);
     if (!dhwd.isEmpty()) {
-        terms << QStringLiteral("z.dhwd=:dhwd");
+        terms << QStringLiteral("+z.dhwd=:dhwd");
         p.bind(QStringLiteral("dhwd"), dhwd);
     }
-    terms << QStringLiteral("z.optime>=:from and z.optime<=:to");
+    terms << QStringLiteral("unlikely(z.optime>=:from) and unlikely(z.optime<=:to)");
     p.bind(QStringLiteral("from"), dates::dayStart(f.from));
     p.bind(QStringLiteral("to"), dates::dayEnd(f.to));
     const QString number = TrimBlank(f.number);

@@ -168,14 +168,18 @@ void addWaybill(db::Connection &c, int id, const QString &tydh, const QString &m
     q.exec();
 }
 
-// The schema of a database made by the program before the last step.
-QString schemaWithoutLastStep()
+// The schema of a database made by the program before the last `missing`
+// steps, with its user_version.
+QString schemaWithoutLastSteps(int missing)
 {
     QFile f(QStringLiteral(SCHEMA_SQL));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    return text.left(text.lastIndexOf(QStringLiteral("\n-- step:"))) + QStringLiteral("\nCOMMIT;\n");
+    QString text = QString::fromUtf8(f.readAll());
+    text = text.left(text.lastIndexOf(QStringLiteral("\nCOMMIT;")));
+    for (int i = 0; i < missing; ++i)
+        text = text.left(text.lastIndexOf(QStringLiteral("\n-- step:")));
+    return text + QStringLiteral("\nCOMMIT;\npragma user_version=%1;\n").arg(int(schema::UpgradeSteps().size()) - missing);
 }
 
 } // namespace
@@ -215,6 +219,12 @@ private slots:
             {"replace with recursive triggers on",
              QStringLiteral("pragma recursive_triggers=1; replace into t_paymentdetail%1 values(1,0,1,'托运单',1,1,%2,30,%3,'b');")
                  .arg(cols, day6, collect), "80"},
+            {"update or replace of the id as rowid", QStringLiteral("update or replace t_paymentdetail set rowid=1 where rowid=2;"),
+             "50"},
+            {"update or replace of the id as oid", QStringLiteral("update or replace t_paymentdetail set oid=1 where id=2;"), "50"},
+            {"update or replace of the id as _rowid_",
+             QStringLiteral("update or replace t_paymentdetail set _rowid_=2 where oid=1;"), "100"},
+            {"update of the id as rowid to a free one", QStringLiteral("update t_paymentdetail set rowid=9 where id=1;"), "150"},
             {"replace moving a row to another year",
              QStringLiteral("replace into t_paymentdetail%1 values(2,0,1,'托运单',1,1,'2025-01-02 10:00:00',50,%2,'b');")
                  .arg(cols, collect), "100"},
@@ -299,6 +309,11 @@ private slots:
              "insert or replace into t_tyd(id,tydh,huono,vipmobile,recmobile) select id+1,tydh,huono,vipmobile,recmobile "
              "from t_tyd where id<3;", "EF0003", "AB0001=1,2"},
             {"insert or ignore", "insert or ignore into t_tyd(id,tydh) values(1,'ZX9999');", "ZX9999", "AB0001=1"},
+            {"update of the id as rowid", "update t_tyd set rowid=7 where id=1;", "ZX9999", "AB0001=7"},
+            {"update of the id as oid", "update t_tyd set oid=7 where oid=2;", "ZX9999", "CD0002=7"},
+            {"update or replace of the id as rowid", "update or replace t_tyd set rowid=1 where id=2;", "AB0001", "CD0002=1"},
+            {"update or replace of the id as _rowid_", "update or replace t_tyd set _rowid_=3 where oid=1;", "EF0003",
+             "AB0001=3"},
             {"replace with recursive triggers on",
              "pragma recursive_triggers=1; replace into t_tyd(id,tydh,huono,vipmobile,recmobile) values(1,'ZX9999','x','0','0');",
              "AB0001", "ZX9999=1"},
@@ -340,9 +355,7 @@ private slots:
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("old.dat"));
         const auto steps = schema::UpgradeSteps();
-        QCOMPARE(shellExec(path, schemaWithoutLastStep()
-                                     + QStringLiteral("pragma user_version=%1;").arg(int(steps.size()) - 1)),
-                 QString());
+        QCOMPARE(shellExec(path, schemaWithoutLastSteps(2)), QString());
         db::Connection c(QStringLiteral("old"));
         c.open(path);
         fillCashBook(c);
@@ -363,7 +376,7 @@ private slots:
         QVERIFY(!indexCheck(c).isEmpty());
         QCOMPARE(indexFinds(c, QStringLiteral("AB0001")), QStringLiteral("1"));
 
-        QCOMPARE(schema::RunUpgrade(c, steps), 1);
+        QCOMPARE(schema::RunUpgrade(c, steps), 2);
         QCOMPARE(mayTotal(c), Currency::fromYuan(37));   // 30.00 on the 6th, 7.00 on the 8th
         reportsAgreeWithTheCashBook(c);
         yearListHasEachYearOnce(c);
@@ -371,6 +384,37 @@ private slots:
         QCOMPARE(indexCheck(c), QString());
         QCOMPARE(indexFinds(c, QStringLiteral("AB0001")), QString());
         QCOMPARE(indexFinds(c, QStringLiteral("CD0002")), QStringLiteral("1"));
+    }
+
+    // A database whose ids were changed under rowid or oid before this
+    // program: the upgrade mends its summary and its index.
+    void upgradeMendsIdsChangedAsRowid()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("old.dat"));
+        QCOMPARE(shellExec(path, schemaWithoutLastSteps(1)), QString());
+        db::Connection c(QStringLiteral("old"));
+        c.open(path);
+        fillCashBook(c);
+        addWaybill(c, 1, QStringLiteral("AB0001"), QStringLiteral("13800000001"));
+        addWaybill(c, 2, QStringLiteral("CD0002"), QStringLiteral("13800000002"));
+        QCOMPARE(shellExec(path, QStringLiteral("update or replace t_paymentdetail set rowid=1 where rowid=2;"
+                                                "update t_tyd set oid=7 where id=1;")),
+                 QString());
+        QCOMPARE(mayTotal(c), Currency::fromYuan(150));   // the replaced 100.00 still counted
+        QCOMPARE(indexFinds(c, QStringLiteral("AB0001")), QStringLiteral("1"));
+
+        QCOMPARE(schema::RunUpgrade(c, schema::UpgradeSteps()), 1);
+        QCOMPARE(mayTotal(c), Currency::fromYuan(50));
+        reportsAgreeWithTheCashBook(c);
+        QCOMPARE(indexCheck(c), QString());
+        QCOMPARE(indexFinds(c, QStringLiteral("AB0001")), QStringLiteral("7"));
+        // And the triggers follow such changes from now on.
+        QCOMPARE(shellExec(path, QStringLiteral("update or replace t_paymentdetail set oid=3 where rowid=1;"
+                                                "update t_tyd set _rowid_=8 where id=7;")),
+                 QString());
+        reportsAgreeWithTheCashBook(c);
+        QCOMPARE(indexFinds(c, QStringLiteral("AB0001")), QStringLiteral("8"));
     }
 
 private:

@@ -192,33 +192,61 @@ private slots:
     {
         QTest::addColumn<QString>("sendnet");
         QTest::addColumn<QString>("fyffs");
-        QTest::addColumn<int>("ifjs");
-        QTest::addColumn<int>("hwclass");
+        QTest::addColumn<QVariant>("ifjs");      // stored as bound: text stays text where it reads as no number
+        QTest::addColumn<QVariant>("hwclass");
         QTest::addColumn<QString>("fees");   // sendyf recyf bzf zzfy sendfy; "-" stores NULL
         QTest::addColumn<QString>("expected");   // as stored, then read as open
-        QTest::newRow("回付, valuation deferred") << "本地网点" << "回付" << 0 << 0x10 << "100 0 5 20 10.5" << "105 105";
-        QTest::newRow("挂账, every fee deferred") << "本地网点" << "挂账" << 0 << 0x70 << "100 7.25 5 20 10.5" << "142.75 142.75";
-        QTest::newRow("settled") << "本地网点" << "回付" << 1 << 0x70 << "100 0 5 20 10.5" << "0 135.5";
-        QTest::newRow("blanks and tab around") << "本地网点" << " \t挂账 " << 0 << 0x20 << "100 0 5 20 10.5" << "120 120";
-        QTest::newRow("full-width space is no blank") << "本地网点" << "　回付" << 0 << 0x10 << "100 0 5 20 10.5" << "0 0";
-        QTest::newRow("现付") << "本地网点" << "现付" << 0 << 0x70 << "100 0 5 20 10.5" << "0 0";
-        QTest::newRow("扣付 is not paid later here") << "本地网点" << "扣付" << 0 << 0x70 << "100 0 5 20 10.5" << "0 0";
-        QTest::newRow("another branch") << "北京" << "回付" << 0 << 0x10 << "100 0 5 20 10.5" << "0 0";
-        QTest::newRow("branch name with a blank") << "本地网点 " << "回付" << 0 << 0 << "100 0 0 0 0" << "0 0";
-        QTest::newRow("other flags do not count") << "本地网点" << "回付" << 0 << 0x2F0B << "100 0 5 20 10.5" << "100 100";
-        QTest::newRow("NULL fees read as 0") << "本地网点" << "回付" << 0 << 0x70 << "100 - - 20 -" << "120 120";
-        QTest::newRow("ten-thousandths stay exact") << "本地网点" << "回付" << 0 << 0x70 << "0.0001 0.0002 0.0003 0.0004 0.0005"
+        QTest::newRow("回付, valuation deferred") << "本地网点" << "回付" << QVariant(0) << QVariant(0x10)
+            << "100 0 5 20 10.5" << "105 105";
+        QTest::newRow("挂账, every fee deferred") << "本地网点" << "挂账" << QVariant(0) << QVariant(0x70)
+            << "100 7.25 5 20 10.5" << "142.75 142.75";
+        QTest::newRow("settled") << "本地网点" << "回付" << QVariant(1) << QVariant(0x70) << "100 0 5 20 10.5" << "0 135.5";
+        QTest::newRow("blanks and tab around") << "本地网点" << " \t挂账 " << QVariant(0) << QVariant(0x20)
+            << "100 0 5 20 10.5" << "120 120";
+        QTest::newRow("full-width space is no blank") << "本地网点" << "　回付" << QVariant(0) << QVariant(0x10)
+            << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("现付") << "本地网点" << "现付" << QVariant(0) << QVariant(0x70) << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("扣付 is not paid later here") << "本地网点" << "扣付" << QVariant(0) << QVariant(0x70)
+            << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("another branch") << "北京" << "回付" << QVariant(0) << QVariant(0x10) << "100 0 5 20 10.5" << "0 0";
+        QTest::newRow("branch name with a blank") << "本地网点 " << "回付" << QVariant(0) << QVariant(0) << "100 0 0 0 0" << "0 0";
+        QTest::newRow("other flags do not count") << "本地网点" << "回付" << QVariant(0) << QVariant(0x2F0B)
+            << "100 0 5 20 10.5" << "100 100";
+        QTest::newRow("NULL fees read as 0") << "本地网点" << "回付" << QVariant(0) << QVariant(0x70)
+            << "100 - - 20 -" << "120 120";
+        QTest::newRow("ten-thousandths stay exact") << "本地网点" << "回付" << QVariant(0) << QVariant(0x70) << "0.0001 0.0002 0.0003 0.0004 0.0005"
                                                     << "0.0015 0.0015";
-        QTest::newRow("at the money ceiling") << "本地网点" << "回付" << 0 << 0x70
+        QTest::newRow("at the money ceiling") << "本地网点" << "回付" << QVariant(0) << QVariant(0x70)
                                               << "99999999.99 99999999.99 99999999.99 99999999.99 99999999.99"
                                               << "499999999.95 499999999.95";
+        // Settled flags and flag bits as stored by other programs: what
+        // SQLite's comparison and `&` make of them, in SQL and in C++ alike.
+        const QString fees = QStringLiteral("100 0 5 20 10.5");
+        const struct {
+            const char *name;
+            QVariant ifjs, hwclass;
+            const char *expected;
+        } odd[] = {
+            {"settled flag ''", QString(""), 0x70, "0 135.5"},
+            {"settled flag 'false'", QStringLiteral("false"), 0x70, "0 135.5"},
+            {"settled flag ' 1' (stored as 1)", QStringLiteral(" 1"), 0x70, "0 135.5"},
+            {"settled flag ' 0' (stored as 0)", QStringLiteral(" 0"), 0x70, "135.5 135.5"},
+            {"settled flag 0.4", 0.4, 0x70, "0 135.5"},
+            {"settled flag NULL", QVariant(), 0x70, "135.5 135.5"},
+            {"flag bits '16abc'", 0, QStringLiteral("16abc"), "105 105"},
+            {"flag bits 48.9", 0, 48.9, "125 125"},
+            {"flag bits 'abc'", 0, QStringLiteral("abc"), "100 100"},
+            {"flag bits NULL", 0, QVariant(), "100 100"},
+        };
+        for (const auto &o : odd)
+            QTest::newRow(o.name) << "本地网点" << "回付" << o.ifjs << o.hwclass << fees << o.expected;
     }
     void senderSettlementSqlEqualsRule()
     {
         QFETCH(QString, sendnet);
         QFETCH(QString, fyffs);
-        QFETCH(int, ifjs);
-        QFETCH(int, hwclass);
+        QFETCH(QVariant, ifjs);
+        QFETCH(QVariant, hwclass);
         QFETCH(QString, fees);
         QFETCH(QString, expected);
         fixture::Database d;
@@ -226,8 +254,17 @@ private slots:
         db::Query ins(frm_dm->ADOC, QStringLiteral(
             "insert into t_tyd(tydh,sendnet,recnet,fyffs,ifjs,hwclass,sendyf,recyf,bzf,zzfy,sendfy) "
             "values('A',:sendnet,'北京',:fyffs,:ifjs,:hwclass,:f0,:f1,:f2,:f3,:f4)"));
-        ins.bind(QStringLiteral("sendnet"), sendnet).bind(QStringLiteral("fyffs"), fyffs)
-            .bind(QStringLiteral("ifjs"), ifjs).bind(QStringLiteral("hwclass"), hwclass);
+        ins.bind(QStringLiteral("sendnet"), sendnet).bind(QStringLiteral("fyffs"), fyffs);
+        for (const auto &[name, v] : {std::pair{QStringLiteral("ifjs"), ifjs}, std::pair{QStringLiteral("hwclass"), hwclass}}) {
+            if (v.isNull())
+                ins.bindNull(name);
+            else if (v.typeId() == QMetaType::QString)
+                ins.bind(name, v.toString());
+            else if (v.typeId() == QMetaType::Double)
+                ins.bind(name, v.toDouble());
+            else
+                ins.bind(name, v.toLongLong());
+        }
         for (int i = 0; i < 5; ++i) {
             const QString name = QStringLiteral("f%1").arg(i);
             if (f.at(i) == u"-")

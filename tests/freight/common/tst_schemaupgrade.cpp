@@ -1,6 +1,7 @@
 // The upgrade of an existing database at start: the steps at the end of the
 // schema, what a database gains, running them again, and a failure halfway.
 #include "freight/common/SchemaUpgrade.h"
+#include "freight/queries/HzzcdOps.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/FullDisk.h"
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +40,20 @@ void buildDatabase(const QString &path, const QString &schemaText)
     sql.close();
     const QByteArray cmd = "sqlite3 -bail '" + path.toLocal8Bit() + "' < '" + sql.fileName().toLocal8Bit() + "'";
     QCOMPARE(std::system(cmd.constData()), 0);
+}
+
+// The schema as a database of this program lacking its last `missing` steps
+// was made, with its user_version.
+QString schemaWithoutLastSteps(int missing)
+{
+    QFile f(QStringLiteral(SCHEMA_SQL));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    text = text.left(text.lastIndexOf(QStringLiteral("\nCOMMIT;")));
+    for (int i = 0; i < missing; ++i)
+        text = text.left(text.lastIndexOf(QStringLiteral("\n-- step:")));
+    return text + QStringLiteral("\nCOMMIT;\npragma user_version=%1;\n").arg(int(schema::UpgradeSteps().size()) - missing);
 }
 
 // Every index, table, view and trigger with its SQL, sorted.
@@ -87,9 +104,9 @@ private slots:
         QCOMPARE(schema::SchemaVersion(c), 0);
         QStringList seen;
         const auto steps = schema::UpgradeSteps();
-        QCOMPARE(schema::RunUpgrade(c, steps, [&](int step, int, const QString &title) {
-                     if (step >= 0)
-                         seen << title;
+        QCOMPARE(schema::RunUpgrade(c, steps, [&](const schema::UpgradeProgress &p) {
+                     if (p.rows == 0 && (seen.isEmpty() || seen.last() != p.title))
+                         seen << p.title;
                  }),
                  int(steps.size()));
         QCOMPARE(seen.size(), int(steps.size()));
@@ -147,9 +164,128 @@ private slots:
         ui::MessageRecorder rec;
         QVERIFY(!schema::UpgradeAtStart(c));
         QCOMPARE(rec.boxes.size(), size_t(1));
-        QVERIFY(rec.lastText().startsWith(schema::UpgradeFailText));
+        QCOMPARE(rec.lastText(), schema::UpgradeFailText + u'\n' + schema::LockedText(old));
         QCOMPARE(schema::SchemaVersion(c), 0);
         other.rollbackTrans();
+        QVERIFY(schema::UpgradeAtStart(c));
+        QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
+    }
+
+    // A database that took early steps of an earlier program, which made
+    // other indexes, counts as current or nearly so yet lacks indexes of the
+    // schema: the upgrade creates every one, on every start that finds one
+    // missing, and the loading-list summary opens meanwhile.
+    void everyIndexOfTheSchemaIsMade_data()
+    {
+        QTest::addColumn<int>("missingSteps");
+        QTest::newRow("one step to go") << 1;
+        QTest::newRow("at the current version") << 0;
+    }
+    void everyIndexOfTheSchemaIsMade()
+    {
+        QFETCH(int, missingSteps);
+        fixture::ProgramDir dir;
+        db::Connection fresh(QStringLiteral("fresh3"));
+        fresh.open(dir.dbPath());
+        QTemporaryDir tmp;
+        const QString old = tmp.filePath(QStringLiteral("old.dat"));
+        buildDatabase(old, schemaWithoutLastSteps(missingSteps)
+                               + QStringLiteral("drop index ix_tyd_status; drop index ix_zcd_optime;"
+                                                "create index ix_tyd_hwstatus_ifdel on t_tyd(hwstatus, ifdel);"));
+        db::Connection c(QStringLiteral("early"));
+        c.open(old);
+        QCOMPARE(schema::MissingIndexes(c), (QStringList{QStringLiteral("ix_zcd_optime"), QStringLiteral("ix_tyd_status")}));
+        db::Query(c, QStringLiteral("insert into t_zcd(id, zcdh, zcwd, dhwd, optime) values(1, 'Z1', '本地网点', '北京', "
+                                    "'2024-05-06 10:00:00')")).exec();
+        db::Query(c, QStringLiteral("insert into t_tyd(id, tydh, sendnet, recnet, hwstatus, ifdel, ifjs) "
+                                    "values(1, 'T1', '本地网点', '北京', 4, 0, 0)")).exec();
+        db::Query(c, QStringLiteral("insert into t_zcdmx(tydid, zcdid) values(1, 1)")).exec();
+        queries::LoadingSummaryFilter window;
+        window.from = QDate(2024, 5, 1);
+        window.to = QDate(2024, 5, 31);
+        window.loadingBranch = QStringLiteral("本地网点");
+        QCOMPARE(queries::ReadLoadingSummary(c, window).size(), size_t(1));
+        ui::MessageRecorder rec;
+        QVERIFY(schema::UpgradeAtStart(c));
+        QCOMPARE(rec.boxes.size(), size_t(0));
+        QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
+        QCOMPARE(schema::MissingIndexes(c), QStringList());
+        // Every object a fresh database has; the earlier program's own index stays.
+        const QStringList want = schemaObjects(fresh);
+        QStringList have = schemaObjects(c);
+        have.removeAll(QStringLiteral("index ix_tyd_hwstatus_ifdel CREATE INDEX ix_tyd_hwstatus_ifdel on t_tyd(hwstatus, ifdel)"));
+        QCOMPARE(have, want);
+    }
+
+    // The progress of a step counts the rows of the tables it works
+    // through: while the last step (which rebuilds the search index and the
+    // cash-book summary) is under way, the count has moved and the step is
+    // not yet committed.
+    void progressCountsTheRowsOfTheStepUnderWay()
+    {
+        QTemporaryDir tmp;
+        const QString old = tmp.filePath(QStringLiteral("old.dat"));
+        buildDatabase(old, schemaWithoutLastSteps(1)
+                               + QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+                                                "insert into t_tyd(tydh, vipmobile) select 'T' || i, '138' || i from n;"
+                                                "with recursive n(i) as (select 1 union all select i+1 from n where i<200) "
+                                                "insert into t_paymentdetail(paymentid, outgoings, optime, payje, fyname) "
+                                                "select 0, 1, '2024-05-06 10:00:00', i, '收取货物' from n;"));
+        db::Connection c(QStringLiteral("counted"));
+        c.open(old);
+        const int last = int(schema::UpgradeSteps().size()) - 1;
+        std::vector<qint64> seen;
+        qint64 total = -1;
+        int versionSeenMidway = -1;
+        QCOMPARE(schema::RunUpgrade(c, schema::UpgradeSteps(), [&](const schema::UpgradeProgress &p) {
+                     QCOMPARE(p.step, last);
+                     total = p.totalRows;
+                     seen.push_back(p.rows);
+                     if (p.rows > 0 && p.rows < p.totalRows && versionSeenMidway < 0) {
+                         // Held here: another connection still sees the version before the step.
+                         sqlite3 *h = nullptr;
+                         sqlite3_open_v2(old.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+                         sqlite3_stmt *st = nullptr;
+                         sqlite3_prepare_v2(h, "pragma user_version", -1, &st, nullptr);
+                         if (sqlite3_step(st) == SQLITE_ROW)
+                             versionSeenMidway = sqlite3_column_int(st, 0);
+                         sqlite3_finalize(st);
+                         sqlite3_close(h);
+                     }
+                 }),
+                 1);
+        QVERIFY2(total >= 300 + 200, qPrintable(QString::number(total)));
+        QCOMPARE(seen.front(), qint64(0));
+        QCOMPARE(seen.back(), total);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QVERIFY(std::any_of(seen.begin(), seen.end(), [&](qint64 r) { return r > 0 && r < total; }));
+        QCOMPARE(versionSeenMidway, last);
+    }
+
+    // A full disk during the upgrade: the message names the file and says
+    // the disk is full; nothing is changed, and with room again the next
+    // start upgrades.
+    void startFailsOnAFullDisk()
+    {
+        fixture::FullDisk disk(2048);
+        REQUIRE_FULL_DISK(disk);
+        const QString path = disk.file(QStringLiteral("dhdb.dat"));
+        buildDatabase(path, schemaBeforeSteps()
+                                + QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                                                 "insert into t_tyd(tydh, vipmobile, hwstatus, ifdel, sendnet) "
+                                                 "select 'T' || i, '138' || i, 4, 0, '本地网点' from n;"));
+        disk.fill();
+        db::Connection c(QStringLiteral("full"));
+        c.open(path);
+        {
+            ui::MessageRecorder rec;
+            QVERIFY(!schema::UpgradeAtStart(c));
+            QCOMPARE(rec.boxes.size(), size_t(1));
+            QCOMPARE(rec.lastText(), schema::UpgradeFailText + u'\n' + schema::DiskFullText(path));
+            QVERIFY(rec.lastText().contains(path));
+        }
+        QCOMPARE(schema::SchemaVersion(c), 0);
+        disk.free();
         QVERIFY(schema::UpgradeAtStart(c));
         QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
     }
