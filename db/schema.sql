@@ -287,8 +287,10 @@ FROM t_tyd;
 
 -- Indexes and other additions for large databases. A fresh database runs
 -- them here; an existing office's database runs those it lacks at the first
--- start of the main program (freight/shell/SchemaUpgrade), in this order, and
--- PRAGMA user_version counts how many a database has. Each step begins with
+-- start of the main program (freight/common/SchemaUpgrade), in this order, and
+-- PRAGMA user_version counts how many a database has. After the steps the
+-- program creates every index of this file that a database lacks (one that
+-- took early steps of an earlier program may have other indexes). Each step begins with
 -- a line "-- step: <what it does>", may hold several statements, must be
 -- safe to run again, and keeps its place once released: new steps go at the
 -- end, just above COMMIT.

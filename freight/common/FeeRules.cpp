@@ -35,36 +35,51 @@ Currency ThousandFee(Currency amount, int64_t rate, int mode, int threshold, int
 
 } // namespace
 
-bool StoredFlagSet(const QVariant &value)
+namespace {
+// What SQLite holds a value as: NULL, an integer, a REAL, or else text or a blob.
+enum class Stored { Null, Integer, Real, Other };
+Stored StoredClass(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
-        return false;
+        return Stored::Null;
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return value.toLongLong() != 0;
+        return Stored::Integer;
     case QMetaType::Double:
-        return value.toDouble() != 0.0;
+        return Stored::Real;
     default:
-        return true;   // text and blobs
+        return Stored::Other;
     }
+}
+} // namespace
+
+bool StoredFlagSet(const QVariant &value)
+{
+    switch (StoredClass(value)) {
+    case Stored::Null:
+        return false;
+    case Stored::Integer:
+        return value.toLongLong() != 0;
+    case Stored::Real:
+        return value.toDouble() != 0.0;
+    case Stored::Other:
+        break;
+    }
+    return true;   // text and blobs never equal 0
 }
 
 qint64 StoredInteger(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
+    switch (StoredClass(value)) {
+    case Stored::Null:
         return 0;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
+    case Stored::Integer:
         return value.toLongLong();
-    case QMetaType::Double: {
+    case Stored::Real: {
         // Truncated toward zero, beyond the 64-bit range held at its ends.
         const double d = value.toDouble();
         if (std::isnan(d))
@@ -75,7 +90,7 @@ qint64 StoredInteger(const QVariant &value)
             return std::numeric_limits<qint64>::max();
         return qint64(d);
     }
-    default:
+    case Stored::Other:
         break;
     }
     // Text (or a blob): blanks, a sign, then the digits up to the first

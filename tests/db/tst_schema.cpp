@@ -10,6 +10,7 @@
 #include "freight/common/Codes.h"
 #include "freight/common/SchemaUpgrade.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/SchemaText.h"
 #include "tests/support/Sql.h"
 
 #include <QFile>
@@ -166,20 +167,6 @@ void addWaybill(db::Connection &c, int id, const QString &tydh, const QString &m
     q.bind(QStringLiteral("h"), QStringLiteral("货") + tydh);
     q.bind(QStringLiteral("m"), mobile);
     q.exec();
-}
-
-// The schema of a database made by the program before the last `missing`
-// steps, with its user_version.
-QString schemaWithoutLastSteps(int missing)
-{
-    QFile f(QStringLiteral(SCHEMA_SQL));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text = text.left(text.lastIndexOf(QStringLiteral("\nCOMMIT;")));
-    for (int i = 0; i < missing; ++i)
-        text = text.left(text.lastIndexOf(QStringLiteral("\n-- step:")));
-    return text + QStringLiteral("\nCOMMIT;\npragma user_version=%1;\n").arg(int(schema::UpgradeSteps().size()) - missing);
 }
 
 } // namespace
@@ -355,7 +342,7 @@ private slots:
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("old.dat"));
         const auto steps = schema::UpgradeSteps();
-        QCOMPARE(shellExec(path, schemaWithoutLastSteps(2)), QString());
+        QCOMPARE(shellExec(path, fixture::SchemaWithoutLastSteps(2)), QString());
         db::Connection c(QStringLiteral("old"));
         c.open(path);
         fillCashBook(c);
@@ -392,7 +379,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("old.dat"));
-        QCOMPARE(shellExec(path, schemaWithoutLastSteps(1)), QString());
+        QCOMPARE(shellExec(path, fixture::SchemaWithoutLastSteps(1)), QString());
         db::Connection c(QStringLiteral("old"));
         c.open(path);
         fillCashBook(c);

@@ -3,6 +3,7 @@ a good number of waybills) gains them at the first start of the new program:
 a progress dialog while that takes more than a second, then the login as
 always; the next start does nothing more."""
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -44,7 +45,10 @@ def test_upgrade_at_start():
     def dialog():
         return find_all(app, lambda n: n.description == "id=SchemaUpgradeProgress" and showing(n))
 
-    wait_for(dialog, 30, "the upgrade's progress dialog")
+    shown = wait_for(dialog, 30, "the upgrade's progress dialog")
+    # The dialog names the step under way and counts the rows it works through.
+    texts = " ".join(all_texts(shown[0]))
+    assert re.search(r"正在升级数据库（第 \d+ 步，共 %d 步）" % steps, texts) or "正在创建数据库的索引" in texts, texts
     screenshot("upgrade-progress")
     login(prog, "123456")
     screenshot("upgrade-then-main-window")
@@ -60,6 +64,47 @@ def test_upgrade_at_start():
     prog.kill()
 
     upgrade_of_a_database_that_cannot_be_written()
+    if os.geteuid() == 0:
+        upgrade_on_a_full_disk()
+
+
+def upgrade_on_a_full_disk():
+    """A database lacking a step on a disk with no room left (a small file
+    system filled up, as root): the message names the file and says the disk
+    is full, and the program ends with a failure; nothing is changed."""
+    pdir = ProgramDir()
+    pdir.set_up(password="123456")
+    steps = pdir.query("pragma user_version")[0][0]
+    pdir.sql("pragma user_version = %d" % (steps - 1))
+    mounted = tempfile.mkdtemp(prefix="freight-full-")
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=8m", "tmpfs", mounted], check=True)
+    try:
+        shutil.move(pdir.db_path, os.path.join(mounted, "dhdb.dat"))
+        os.symlink(os.path.join(mounted, "dhdb.dat"), pdir.db_path)
+        fd = os.open(os.path.join(mounted, "ballast"), os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            for size in (4096, 1):
+                try:
+                    while os.write(fd, b"x" * size) > 0:
+                        pass
+                except OSError:
+                    pass
+        finally:
+            os.close(fd)
+        prog = Program(pdir)
+        want = "数据库升级失败，程序不能运行！\n无法写入数据库文件“%s”：磁盘空间已满。" % pdir.db_path
+        box = wait_message(prog.app(), want)
+        screenshot("upgrade-disk-full")
+        shown = " ".join(all_texts(box))
+        assert "full" not in shown, shown
+        press(by_name(box, "确定", timeout=5))
+        assert prog.wait_exit() != 0
+        os.remove(os.path.join(mounted, "ballast"))
+        assert pdir.query("pragma user_version")[0][0] == steps - 1
+    finally:
+        if os.path.islink(pdir.db_path):
+            os.remove(pdir.db_path)
+        subprocess.run(["umount", "-l", mounted], check=False)
 
 
 def upgrade_of_a_database_that_cannot_be_written():

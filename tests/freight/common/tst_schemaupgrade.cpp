@@ -5,6 +5,7 @@
 #include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/SchemaText.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -40,20 +41,6 @@ void buildDatabase(const QString &path, const QString &schemaText)
     sql.close();
     const QByteArray cmd = "sqlite3 -bail '" + path.toLocal8Bit() + "' < '" + sql.fileName().toLocal8Bit() + "'";
     QCOMPARE(std::system(cmd.constData()), 0);
-}
-
-// The schema as a database of this program lacking its last `missing` steps
-// was made, with its user_version.
-QString schemaWithoutLastSteps(int missing)
-{
-    QFile f(QStringLiteral(SCHEMA_SQL));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text = text.left(text.lastIndexOf(QStringLiteral("\nCOMMIT;")));
-    for (int i = 0; i < missing; ++i)
-        text = text.left(text.lastIndexOf(QStringLiteral("\n-- step:")));
-    return text + QStringLiteral("\nCOMMIT;\npragma user_version=%1;\n").arg(int(schema::UpgradeSteps().size()) - missing);
 }
 
 // Every index, table, view and trigger with its SQL, sorted.
@@ -189,7 +176,7 @@ private slots:
         fresh.open(dir.dbPath());
         QTemporaryDir tmp;
         const QString old = tmp.filePath(QStringLiteral("old.dat"));
-        buildDatabase(old, schemaWithoutLastSteps(missingSteps)
+        buildDatabase(old, fixture::SchemaWithoutLastSteps(missingSteps)
                                + QStringLiteral("drop index ix_tyd_status; drop index ix_zcd_optime;"
                                                 "create index ix_tyd_hwstatus_ifdel on t_tyd(hwstatus, ifdel);"));
         db::Connection c(QStringLiteral("early"));
@@ -225,7 +212,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString old = tmp.filePath(QStringLiteral("old.dat"));
-        buildDatabase(old, schemaWithoutLastSteps(1)
+        buildDatabase(old, fixture::SchemaWithoutLastSteps(1)
                                + QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
                                                 "insert into t_tyd(tydh, vipmobile) select 'T' || i, '138' || i from n;"
                                                 "with recursive n(i) as (select 1 union all select i+1 from n where i<200) "
