@@ -171,6 +171,26 @@ class Program:
                 self.proc.kill()
 
 
+class BusyHold:
+    """The program's test latch on long work (an export, a print run, the
+    compaction, the upgrade): each piece of work waits at each of the steps
+    (units done; 0 is its first step), its window shown at once and
+    answering, until the test lets it go on. So a test sees work under way
+    however fast or slow the machine is. Pass env to the Program."""
+
+    def __init__(self, pdir, *steps):
+        self.file = pdir.path("busy-release")
+        self.env = {"FREIGHT_TEST_BUSY_HOLD": ",".join(str(s) for s in steps),
+                    "FREIGHT_TEST_BUSY_RELEASE": self.file}
+
+    def release(self, timeout=120):
+        """Lets the held work go on: the file the program polls while it
+        waits, removed by the program as it goes on."""
+        with open(self.file, "w"):
+            pass
+        wait_for(lambda: not os.path.exists(self.file), timeout, "the held work to go on")
+
+
 def pids_of(name, directory=None):
     """Processes called name; with a directory, only those whose program file
     lies in it (other tests may run the same programs at the same time)."""
@@ -361,15 +381,19 @@ def key(*names):
         xdo("key", "--delay", "60", n)
 
 
-def set_text(node, text, check=True):
+def set_text(node, text, check=True, shows=None):
     """Focuses an edit, clears it and types text. xdotool now and then drops
-    a Chinese character, so the field is read back and, when it came out
-    shorter than typed, typed again. Password fields are not read back."""
+    or mistypes a Chinese character, so the field is read back and typed
+    again until it shows exactly the text (or shows, for a field that shows
+    its own form of it); after a few tries the test fails and says what the
+    field shows. Password fields are not read back."""
     try:
         if node.getRoleName() == "password text":
             check = False
     except Exception:
         pass
+    want = text if shows is None else shows
+    got = None
     for attempt in range(4):
         click(node)
         key("ctrl+a", "BackSpace")
@@ -377,18 +401,22 @@ def set_text(node, text, check=True):
             type_text(text)
         if not check:
             return
-        end = time.time() + 2
-        got = None
-        while time.time() < end:
+        # The keys may still be on their way (a loaded machine): the field
+        # is read until it shows the text, or has stayed the same a while.
+        end = time.time() + 30
+        changed = time.time()
+        while time.time() < end and time.time() - changed < 3:
             try:
-                got = text_of(node)
-            except Exception:
+                now = text_of(node)
+            except Exception as e:
+                now = repr(e)
+            if now == want:
                 return
-            if got == text:
-                return
+            if now != got:
+                got, changed = now, time.time()
             time.sleep(0.1)
-        if got is not None and len(got) >= len(text):
-            return   # the field shows its own form of the text (formatting, case)
+        print("typed %r, the field shows %r: typing again" % (text, got))
+    raise Failure("typed %r, the field shows %r instead of %r" % (text, got, want))
 
 
 def login(prog, password):
