@@ -381,42 +381,94 @@ def key(*names):
         xdo("key", "--delay", "60", n)
 
 
+def _pieces(text):
+    """text cut into what xdotool can type in one go: runs of ASCII, and
+    each other character alone (xdotool types those by remapping a spare
+    key; a program slow to take the key reads the next mapping, or none)."""
+    out = []
+    for ch in text:
+        if ord(ch) < 128 and out and ord(out[-1][-1]) < 128:
+            out[-1] += ch
+        else:
+            out.append(ch)
+    return out
+
+
+def _shows(node, want, timeout=15):
+    """Waits until the field shows want; False once it shows what further
+    typing cannot make into want, or at the timeout."""
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            now = text_of(node)
+        except Exception:
+            now = None
+        if now == want:
+            return True
+        if now is not None and not want.startswith(now):
+            return False
+        time.sleep(0.05)
+    return False
+
+
+def _type_checked(node, text):
+    """Types text into the focused field a piece at a time, each once the
+    field shows what came before; a piece that did not arrive, or arrived
+    as another character, is taken back and typed again."""
+    done = ""
+    for piece in _pieces(text):
+        for attempt in range(5):
+            if ord(piece[0]) < 128:
+                type_text(piece)
+            else:
+                # Slower, so that the program reads the key while it is
+                # mapped to the character.
+                xdo("type", "--delay", "150", piece)
+            if _shows(node, done + piece):
+                break
+            try:
+                now = text_of(node)
+            except Exception:
+                return False
+            if not now.startswith(done):
+                return False
+            if len(now) > len(done):
+                key(*["BackSpace"] * (len(now) - len(done)))
+                if not _shows(node, done):
+                    return False
+        else:
+            return False
+        done += piece
+    return True
+
+
 def set_text(node, text, check=True, shows=None):
-    """Focuses an edit, clears it and types text. xdotool now and then drops
-    or mistypes a Chinese character, so the field is read back and typed
-    again until it shows exactly the text (or shows, for a field that shows
-    its own form of it); after a few tries the test fails and says what the
-    field shows. Password fields are not read back."""
+    """Focuses an edit, clears it and types text. The field is read back as
+    the text goes in, a Chinese character at a time, and typed again until
+    it shows exactly the text (or shows, for a field that shows its own form
+    of it); after a few tries the test fails and says what the field shows.
+    Password fields are not read back."""
     try:
         if node.getRoleName() == "password text":
             check = False
     except Exception:
         pass
-    want = text if shows is None else shows
-    got = None
     for attempt in range(4):
         click(node)
         key("ctrl+a", "BackSpace")
-        if text:
-            type_text(text)
-        if not check:
-            return
-        # The keys may still be on their way (a loaded machine): the field
-        # is read until it shows the text, or has stayed the same a while.
-        end = time.time() + 30
-        changed = time.time()
-        while time.time() < end and time.time() - changed < 3:
-            try:
-                now = text_of(node)
-            except Exception as e:
-                now = repr(e)
-            if now == want:
+        if not check or shows is not None:
+            if text:
+                type_text(text)
+            if not check or _shows(node, shows, timeout=30):
                 return
-            if now != got:
-                got, changed = now, time.time()
-            time.sleep(0.1)
+        elif _type_checked(node, text):
+            return
+        try:
+            got = text_of(node)
+        except Exception as e:
+            got = repr(e)
         print("typed %r, the field shows %r: typing again" % (text, got))
-    raise Failure("typed %r, the field shows %r instead of %r" % (text, got, want))
+    raise Failure("typed %r, the field shows %r instead of %r" % (text, got, text if shows is None else shows))
 
 
 def login(prog, password):
