@@ -4,8 +4,9 @@
 // work shows nothing), is modal, and is kept painted while the work goes on:
 // by the work's own steps, and while SQLite runs a long statement by its
 // progress handler. A window whose work went back to the event loop without
-// finishing (a run that stopped half-way) closes itself. With a total it shows how much is done ("已导出 1200 /
-// 200000 行"); work that can stop gets a "取消" button.
+// finishing (a run that stopped half-way) closes itself. With a total it
+// shows how much is done ("已导出 1200 / 200000 行"); work that can stop gets
+// a "取消" button. Tests hold the work at a step with a BusyLatch (below).
 //
 //     ui::BusyWork busy(QStringLiteral("正在导出，请稍候……"));
 //     busy.setCancellable(true);
