@@ -381,6 +381,14 @@ def key(*names):
         xdo("key", "--delay", "60", n)
 
 
+def wait_for_value(cond, timeout):
+    """Like wait_for, but says False at the timeout instead of failing."""
+    try:
+        return wait_for(cond, timeout)
+    except Failure:
+        return False
+
+
 def _pieces(text):
     """text cut into what xdotool can type in one go: runs of ASCII, and
     each other character alone (xdotool types those by remapping a spare
@@ -448,27 +456,34 @@ def set_text(node, text, check=True, shows=None):
     it shows exactly the text (or shows, for a field that shows its own form
     of it); after a few tries the test fails and says what the field shows.
     Password fields are not read back."""
+    role = ""
     try:
-        if node.getRoleName() == "password text":
-            check = False
+        role = node.getRoleName()
     except Exception:
         pass
+    if role == "password text":
+        check = False
+    want = text if shows is None else shows
     for attempt in range(4):
         click(node)
         key("ctrl+a", "BackSpace")
-        if not check or shows is not None:
+        if role in ("text", "entry") and shows is None and check:
+            if _type_checked(node, text):
+                return
+        else:
+            # A field that shows its own form, or a box that publishes its
+            # text only once it is in (an editable drop-down list): typed
+            # whole, then read until it shows the text.
             if text:
                 type_text(text)
-            if not check or _shows(node, shows, timeout=30):
+            if not check or wait_for_value(lambda: text_of(node) == want, 30):
                 return
-        elif _type_checked(node, text):
-            return
         try:
             got = text_of(node)
         except Exception as e:
             got = repr(e)
         print("typed %r, the field shows %r: typing again" % (text, got))
-    raise Failure("typed %r, the field shows %r instead of %r" % (text, got, text if shows is None else shows))
+    raise Failure("typed %r, the field shows %r instead of %r" % (text, got, want))
 
 
 def login(prog, password):
