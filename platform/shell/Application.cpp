@@ -1,5 +1,6 @@
 #include "platform/shell/Application.h"
 
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QAbstractScrollArea>
@@ -109,6 +110,7 @@ Application::Application(int &argc, char **argv, const QString &name) : QApplica
     }
     if (qEnvironmentVariable("FREIGHT_A11Y_IDS") == QLatin1String("1"))
         InstallAccessibleIds(*this);
+    ui::HoldBusyWorkFromEnvironment();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,7 +1,8 @@
 #pragma once
 // The application object of both programs: the Chinese font, Qt's zh_CN
-// translations, the test hook that publishes object names over
-// accessibility, and uncaught exceptions shown in the standard box.
+// translations, the test hooks (object names published over accessibility,
+// long work held at a step; both from the environment), and uncaught
+// exceptions shown in the standard box.
 #include <QApplication>
 #include <QString>
 

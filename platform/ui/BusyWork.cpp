@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +27,8 @@ int g_showDelay = 1000;
 bool g_inEvents = false;
 // How often the window is repainted and the events handled, in ms.
 constexpr qint64 RefreshInterval = 40;
+// The test's latch, if any.
+BusyLatch *g_latch = nullptr;
 // Work under way, oldest first.
 std::vector<BusyWork *> &underWay()
 {
@@ -127,13 +132,6 @@ void BusyWork::setTitle(const QString &title)
     m_title = title;
     if (m_window)
         m_window->setWindowTitle(title);
-}
-
-void BusyWork::setLabel(const QString &label)
-{
-    m_label = label;
-    if (m_window && !m_cancelled)
-        m_window->label->setText(label);
 }
 
 void BusyWork::setObjectName(const QString &name)
@@ -260,13 +258,16 @@ void BusyWork::refresh(bool force)
     if (m_finished)
         return;
     const qint64 now = m_clock.elapsed();
+    // A test's latch is only waited at from the work itself, not from a
+    // tick that comes while the events are handled.
+    const bool hold = !g_inEvents && reachedHold();
     if (!m_window) {
-        if (now < g_showDelay)
+        if (now < g_showDelay && !hold)
             return;
         show();
         force = true;
     }
-    if (!force && now - m_lastRefresh < RefreshInterval)
+    if (!force && !hold && now - m_lastRefresh < RefreshInterval)
         return;
     m_lastRefresh = now;
     update();
@@ -276,7 +277,83 @@ void BusyWork::refresh(bool force)
         InEvents() { g_inEvents = true; }
         ~InEvents() { g_inEvents = false; }
     } inEvents;
-    QCoreApplication::processEvents();
+    if (hold)
+        g_latch->hold(*this);
+    else
+        QCoreApplication::processEvents();
+}
+
+bool BusyWork::reachedHold()
+{
+    if (!g_latch || m_cancelled)
+        return false;
+    const std::vector<qint64> &steps = g_latch->m_steps;
+    bool reached = false;
+    // Work that jumped past several steps at once waits once.
+    while (m_holdsPassed < steps.size() && steps[m_holdsPassed] <= m_done) {
+        ++m_holdsPassed;
+        reached = true;
+    }
+    return reached;
+}
+
+BusyLatch::BusyLatch(std::vector<qint64> steps, std::function<bool()> released)
+    : m_steps(std::move(steps)), m_released(std::move(released))
+{
+    std::sort(m_steps.begin(), m_steps.end());
+    g_latch = this;
+}
+
+BusyLatch::~BusyLatch()
+{
+    if (g_latch == this)
+        g_latch = nullptr;
+}
+
+void BusyLatch::open()
+{
+    if (m_held) {
+        m_open = true;
+        m_held = nullptr;
+    }
+}
+
+void BusyLatch::hold(BusyWork &work)
+{
+    // An event loop of its own, so that the window (and the accessibility
+    // bus) is answered at once while the test looks; asked every few
+    // milliseconds whether to go on.
+    m_held = &work;
+    m_open = false;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (m_open || work.m_cancelled || work.m_finished || (m_released && m_released()))
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    m_held = nullptr;
+    m_open = false;
+}
+
+void HoldBusyWorkFromEnvironment()
+{
+    const QString release = qEnvironmentVariable("FREIGHT_TEST_BUSY_RELEASE");
+    const QStringList list = qEnvironmentVariable("FREIGHT_TEST_BUSY_HOLD").split(u',', Qt::SkipEmptyParts);
+    if (release.isEmpty() || list.isEmpty())
+        return;
+    std::vector<qint64> steps;
+    for (const QString &s : list) {
+        bool ok = false;
+        const qint64 n = s.trimmed().toLongLong(&ok);
+        if (!ok || n < 0)
+            return;
+        steps.push_back(n);
+    }
+    // Lives as long as the program.
+    static BusyLatch latch(std::move(steps), [release] { return QFile::remove(release); });
 }
 
 void WithBusyWork(db::Connection &c, const QString &label, const std::function<void()> &fn, const QString &title)

@@ -4,8 +4,9 @@
 // work shows nothing), is modal, and is kept painted while the work goes on:
 // by the work's own steps, and while SQLite runs a long statement by its
 // progress handler. A window whose work went back to the event loop without
-// finishing (a run that stopped half-way) closes itself. With a total it shows how much is done ("已导出 1200 /
-// 200000 行"); work that can stop gets a "取消" button.
+// finishing (a run that stopped half-way) closes itself. With a total it
+// shows how much is done ("已导出 1200 / 200000 行"); work that can stop gets
+// a "取消" button. Tests hold the work at a step with a BusyLatch (below).
 //
 //     ui::BusyWork busy(QStringLiteral("正在导出，请稍候……"));
 //     busy.setCancellable(true);
@@ -16,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -27,6 +29,7 @@ class SqliteTicker;
 namespace ui {
 
 class BusyWindow;
+class BusyLatch;
 
 class BusyWork {
 public:
@@ -38,7 +41,6 @@ public:
     BusyWork &operator=(const BusyWork &) = delete;
 
     void setTitle(const QString &title);
-    void setLabel(const QString &label);
     // The window's objectName (tests find it by it); "BusyProgress" unless set.
     void setObjectName(const QString &name);
     // Work that can stop: the window has a "取消" button (Esc and closing the
@@ -83,6 +85,7 @@ public:
 
 private:
     void refresh(bool force);
+    bool reachedHold();
     void finishShown();
     void leave();
     void show();
@@ -100,8 +103,44 @@ private:
     bool m_cancellable = false;
     bool m_cancelled = false;
     bool m_finished = false;
+    std::size_t m_holdsPassed = 0;   // steps of the latch this work has gone past
     friend class BusyWindow;
+    friend class BusyLatch;
 };
+
+// A test's hold on long work, so that a test sees the work under way
+// however fast the machine is: work that reaches one of the steps (units
+// done; 0 is its first step or tick) shows its window at once and waits
+// there, its events handled, until the latch is opened or 取消 is pressed.
+// Every piece of work goes past each step once. One latch at a time.
+class BusyLatch {
+public:
+    // released: asked now and then while work is held; true lets it go on.
+    explicit BusyLatch(std::vector<qint64> steps, std::function<bool()> released = {});
+    ~BusyLatch();
+    BusyLatch(const BusyLatch &) = delete;
+    BusyLatch &operator=(const BusyLatch &) = delete;
+
+    // The work waiting at the latch, or none.
+    BusyWork *held() const { return m_held; }
+    // Lets the held work go on to the next step.
+    void open();
+
+private:
+    friend class BusyWork;
+    void hold(BusyWork &work);
+
+    std::vector<qint64> m_steps;
+    std::function<bool()> m_released;
+    BusyWork *m_held = nullptr;
+    bool m_open = false;
+};
+
+// The end-to-end tests' latch, from the environment at the start: with
+// FREIGHT_TEST_BUSY_HOLD=<step>[,<step>...] and FREIGHT_TEST_BUSY_RELEASE=<file>,
+// long work is held at those steps until the file exists; the held work
+// removes the file as it goes on. Nothing when either is unset.
+void HoldBusyWorkFromEnvironment();
 
 // Runs fn under a busy window with the label (no count, cannot be stopped),
 // kept painted while fn's statements run on the connection. Exceptions of fn

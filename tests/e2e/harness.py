@@ -171,6 +171,26 @@ class Program:
                 self.proc.kill()
 
 
+class BusyHold:
+    """The program's test latch on long work (an export, a print run, the
+    compaction, the upgrade): each piece of work waits at each of the steps
+    (units done; 0 is its first step), its window shown at once and
+    answering, until the test lets it go on. So a test sees work under way
+    however fast or slow the machine is. Pass env to the Program."""
+
+    def __init__(self, pdir, *steps):
+        self.file = pdir.path("busy-release")
+        self.env = {"FREIGHT_TEST_BUSY_HOLD": ",".join(str(s) for s in steps),
+                    "FREIGHT_TEST_BUSY_RELEASE": self.file}
+
+    def release(self, timeout=120):
+        """Lets the held work go on: the file the program polls while it
+        waits, removed by the program as it goes on."""
+        with open(self.file, "w"):
+            pass
+        wait_for(lambda: not os.path.exists(self.file), timeout, "the held work to go on")
+
+
 def pids_of(name, directory=None):
     """Processes called name; with a directory, only those whose program file
     lies in it (other tests may run the same programs at the same time)."""
@@ -361,34 +381,109 @@ def key(*names):
         xdo("key", "--delay", "60", n)
 
 
-def set_text(node, text, check=True):
-    """Focuses an edit, clears it and types text. xdotool now and then drops
-    a Chinese character, so the field is read back and, when it came out
-    shorter than typed, typed again. Password fields are not read back."""
+def wait_for_value(cond, timeout):
+    """Like wait_for, but says False at the timeout instead of failing."""
     try:
-        if node.getRoleName() == "password text":
-            check = False
+        return wait_for(cond, timeout)
+    except Failure:
+        return False
+
+
+def _pieces(text):
+    """text cut into what xdotool can type in one go: runs of ASCII, and
+    each other character alone (xdotool types those by remapping a spare
+    key; a program slow to take the key reads the next mapping, or none)."""
+    out = []
+    for ch in text:
+        if ord(ch) < 128 and out and ord(out[-1][-1]) < 128:
+            out[-1] += ch
+        else:
+            out.append(ch)
+    return out
+
+
+def _shows(node, want, timeout=15):
+    """Waits until the field shows want; False once it shows what further
+    typing cannot make into want, or at the timeout."""
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            now = text_of(node)
+        except Exception:
+            now = None
+        if now == want:
+            return True
+        if now is not None and not want.startswith(now):
+            return False
+        time.sleep(0.05)
+    return False
+
+
+def _type_checked(node, text):
+    """Types text into the focused field a piece at a time, each once the
+    field shows what came before; a piece that did not arrive, or arrived
+    as another character, is taken back and typed again."""
+    done = ""
+    for piece in _pieces(text):
+        for attempt in range(5):
+            if ord(piece[0]) < 128:
+                type_text(piece)
+            else:
+                # Slower, so that the program reads the key while it is
+                # mapped to the character.
+                xdo("type", "--delay", "150", piece)
+            if _shows(node, done + piece):
+                break
+            try:
+                now = text_of(node)
+            except Exception:
+                return False
+            if not now.startswith(done):
+                return False
+            if len(now) > len(done):
+                key(*["BackSpace"] * (len(now) - len(done)))
+                if not _shows(node, done):
+                    return False
+        else:
+            return False
+        done += piece
+    return True
+
+
+def set_text(node, text, check=True, shows=None):
+    """Focuses an edit, clears it and types text. The field is read back as
+    the text goes in, a Chinese character at a time, and typed again until
+    it shows exactly the text (or shows, for a field that shows its own form
+    of it); after a few tries the test fails and says what the field shows.
+    Password fields are not read back."""
+    role = ""
+    try:
+        role = node.getRoleName()
     except Exception:
         pass
+    if role == "password text":
+        check = False
+    want = text if shows is None else shows
     for attempt in range(4):
         click(node)
         key("ctrl+a", "BackSpace")
-        if text:
-            type_text(text)
-        if not check:
-            return
-        end = time.time() + 2
-        got = None
-        while time.time() < end:
-            try:
-                got = text_of(node)
-            except Exception:
+        if role in ("text", "entry") and shows is None and check:
+            if _type_checked(node, text):
                 return
-            if got == text:
+        else:
+            # A field that shows its own form, or a box that publishes its
+            # text only once it is in (an editable drop-down list): typed
+            # whole, then read until it shows the text.
+            if text:
+                type_text(text)
+            if not check or wait_for_value(lambda: text_of(node) == want, 30):
                 return
-            time.sleep(0.1)
-        if got is not None and len(got) >= len(text):
-            return   # the field shows its own form of the text (formatting, case)
+        try:
+            got = text_of(node)
+        except Exception as e:
+            got = repr(e)
+        print("typed %r, the field shows %r: typing again" % (text, got))
+    raise Failure("typed %r, the field shows %r instead of %r" % (text, got, want))
 
 
 def login(prog, password):

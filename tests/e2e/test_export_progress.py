@@ -1,21 +1,22 @@
-"""Exporting a list of 400,000 members: after a second a progress window
-counts the rows written out of the total and the count goes up; the file
-then holds every member. A second export over that file, cancelled half-way
-with 取消, says "导出已取消。" and leaves the old file as it was, with no
-temporary beside it."""
+"""Exporting the member list: the progress window counts the rows written
+out of the total and the count goes up; the file then holds every member.
+A second export over that file, cancelled half-way with 取消, says
+"导出已取消。" and leaves the old file as it was, with no temporary beside
+it. The export is held at its quarter and its half (the program's test
+latch), so the test sees it under way however fast the machine is."""
 import hashlib
 import json
 import os
 import re
 import subprocess
 import sys
-import time
 
-from harness import ProgramDir, Program, run, wait_for, wait_message, press, click, screenshot, all_texts, \
-    showing, answer, Failure
+from harness import ProgramDir, Program, BusyHold, run, wait_for, wait_message, press, click, screenshot, \
+    showing, answer
 from test_listgrid import login, first, by_id, window, row_count, export
 
-ROWS = 400000
+ROWS = 2000
+QUARTER, HALF = ROWS // 4, ROWS // 2
 
 
 def progress_window(app):
@@ -26,31 +27,21 @@ def progress_window(app):
     return None
 
 
-def count_of(label):
+def count_of(win):
     """(rows written, total) as the window's count line shows them."""
-    m = re.match(r"^已导出 ([0-9,]+) / ([0-9,]+) 行$", label.name or "")
+    label = first(win, lambda n: n.description == "id=BW_count" and showing(n))
+    m = re.match(r"^已导出 ([0-9,]+) / ([0-9,]+) 行$", label.name if label is not None else "")
     if not m:
         return None
     return int(m.group(1).replace(",", "")), int(m.group(2).replace(",", ""))
 
 
-def watch_counts(app, until):
-    """The counts the progress window shows, read until until(counts) holds
-    or the window has gone."""
-    win = wait_for(lambda: progress_window(app), 60, "the export's progress window")
-    label = wait_for(lambda: first(win, lambda n: n.description == "id=BW_count" and showing(n)), 10,
-                     "the count line")
-    counts = []
-    while True:
-        try:
-            c = count_of(label)
-        except Exception:
-            c = None
-        if c is not None and (not counts or counts[-1] != c):
-            counts.append(c)
-        if until(counts) or progress_window(app) is None:
-            return win, counts
-        time.sleep(0.02)
+def held_at(app, rows):
+    """The progress window once the export waits at the latch with this
+    many rows written."""
+    win = wait_for(lambda: progress_window(app), 120, "the export's progress window")
+    wait_for(lambda: count_of(win) == (rows, ROWS), 120, "the count %d / %d" % (rows, ROWS))
+    return win
 
 
 def digest(path):
@@ -72,7 +63,8 @@ def test_export_progress():
         insert into t_vip(vipno,vipname,vipmobile,vipbankname,pinyin)
         select i, '客户' || i, printf('138%%08d', i), '农业银行', printf('KH%%06d', i) from s;
     """ % ROWS)
-    prog = Program(pdir)
+    hold = BusyHold(pdir, QUARTER, HALF)
+    prog = Program(pdir, extra_env=hold.env)
     app = login(prog, "123456")
     main = window(app, "Frm_main")
 
@@ -80,30 +72,25 @@ def test_export_progress():
         return first(main, lambda n: n.name == "会员管理" and n.getRoleName() == "push button" and showing(n))
     if not entry():
         press(by_id(app, "RzGroup2"))
-    click(wait_for(entry, 10, "the entry 会员管理"))
-    lst = window(app, "Frm_vipmng")
+    click(wait_for(entry, 30, "the entry 会员管理"))
+    lst = window(app, "Frm_vipmng", timeout=60)
     grid = by_id(lst, "DBGridEh1")
-    wait_for(lambda: row_count(grid) == ROWS, 30, "the list of members")
+    wait_for(lambda: row_count(grid) == ROWS, 60, "the list of members")
 
     out = pdir.path("out")
     os.mkdir(out)
     target = os.path.join(out, "members.xls")
 
-    # The whole list: the window counts up to the end.
+    # The whole list: the window counts up, and the file is written once
+    # the export goes on to the end.
     export(app, grid, 0, os.path.join(out, "members"), "Excel files (*.xls)")
-    shot = []
-
-    def seen_enough(counts):
-        if len(counts) >= 3 and not shot:
-            screenshot("export-progress")
-            shot.append(1)
-        return False
-    win, counts = watch_counts(app, seen_enough)
-    print("first export, counts seen:", counts[:3], "...", counts[-3:], len(counts))
-    assert len(counts) >= 3, counts
-    assert all(t == ROWS for _, t in counts), counts
-    assert [d for d, _ in counts] == sorted(d for d, _ in counts), counts
-    assert counts[0][0] < counts[-1][0]
+    held_at(app, QUARTER)
+    screenshot("export-progress")
+    assert not os.path.exists(target), os.listdir(out)
+    hold.release()
+    held_at(app, HALF)
+    hold.release()
+    wait_for(lambda: progress_window(app) is None, 120, "the progress window to close")
     wait_for(lambda: os.path.exists(target), 60, "the exported file")
     assert os.listdir(out) == ["members.xls"], os.listdir(out)
     sheets = read_sheets(target)
@@ -114,17 +101,16 @@ def test_export_progress():
     old = digest(target)
 
     # Again over the file, cancelled half-way.
-    export_started = time.time()
     export(app, grid, 0, os.path.join(out, "members"), "Excel files (*.xls)")
     answer(app, "下列文件已经存在,是否覆盖?", "是(Y)")
-    win, counts = watch_counts(app, lambda c: bool(c) and c[-1][0] >= ROWS // 2)
-    assert counts and counts[-1][0] >= ROWS // 2, counts
-    press(by_id(win, "BW_cancel", timeout=10))
-    box = wait_message(app, "导出已取消。", timeout=60)
-    print("cancelled at %d of %d rows, %.1f s after the start" % (counts[-1][0], ROWS, time.time() - export_started))
+    held_at(app, QUARTER)
+    hold.release()
+    win = held_at(app, HALF)
+    press(by_id(win, "BW_cancel", timeout=30))
+    box = wait_message(app, "导出已取消。", timeout=120)
     assert progress_window(app) is None
     screenshot("export-cancelled")
-    press(wait_for(lambda: first(box, lambda n: n.name == "确定" and showing(n)), 5, "确定"))
+    press(wait_for(lambda: first(box, lambda n: n.name == "确定" and showing(n)), 30, "确定"))
     assert os.listdir(out) == ["members.xls"], os.listdir(out)
     assert digest(target) == old
     prog.kill()

@@ -1,7 +1,9 @@
 // A long export through ExportGrid: the progress window counts the rows
 // written out of the list's total; 取消 stops the export and leaves nothing
 // behind (no file, no temporary beside it, an existing file as it was) and
-// says so; an export left to run writes the whole list.
+// says so; an export left to run writes the whole list. The export is held
+// at counts of rows with the test latch, so the window is seen under way
+// however fast the machine is.
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-constexpr int Rows = 20000;
+constexpr int Rows = 200;
 
 // Accepts the next save dialog with the type and the name.
 void answerSaveDialog(int typeIndex, const QString &fileName)
@@ -64,27 +66,29 @@ qint64 shownCount(QWidget *w, qint64 *total = nullptr)
     return m.captured(1).remove(u',').toLongLong();
 }
 
-// Watches the progress window while the export runs (the export lets
-// timers run only from its steps): the counts it showed, and 取消 pressed
-// once the count has passed cancelAt (never when -1).
+// Holds the export at a quarter and at half of the rows and reads the
+// progress window there (the export lets timers run only from its steps):
+// the counts it showed, and 取消 pressed at half the rows when cancel.
 struct Watcher {
+    ui::BusyLatch latch{std::vector<qint64>{Rows / 4, Rows / 2}};
     std::vector<qint64> counts;
     qint64 total = 0;
     bool cancelPressed = false;
     QTimer timer;
-    explicit Watcher(qint64 cancelAt)
+    explicit Watcher(bool cancel)
     {
         timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this, cancelAt] {
+        QObject::connect(&timer, &QTimer::timeout, [this, cancel] {
             QWidget *w = progressWindow();
-            if (!w)
+            if (!latch.held() || !w || cancelPressed)
                 return;
             const qint64 n = shownCount(w, &total);
-            if (n >= 0 && (counts.empty() || counts.back() != n))
-                counts.push_back(n);
-            if (cancelAt >= 0 && n >= cancelAt && !cancelPressed) {
+            counts.push_back(n);
+            if (cancel && n == Rows / 2) {
                 cancelPressed = true;
                 QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BW_cancel")), Qt::LeftButton);
+            } else {
+                latch.open();
             }
         });
         timer.start();
@@ -117,12 +121,6 @@ class TestExportProgress : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        // The window at once: the test list is written in well under a second.
-        ui::BusyWork::setShowDelay(0);
-    }
-
     void cancelLeavesNothing_data()
     {
         QTest::addColumn<int>("type");
@@ -158,13 +156,13 @@ private slots:
         QCOMPARE(grid.rowCount(), Rows);
         ui::MessageRecorder messages;   // answers the overwrite question with Yes
         answerSaveDialog(type, path);
-        Watcher watch(Rows / 2);
+        Watcher watch(true);
         ExportGrid(&grid, QStringLiteral("托运单"));
 
         QVERIFY(watch.cancelPressed);
         QCOMPARE(watch.total, qint64(Rows));
-        QVERIFY(watch.counts.size() >= 2);   // it counted up before 取消
-        QVERIFY(std::is_sorted(watch.counts.begin(), watch.counts.end()));
+        // It counted up before 取消.
+        QCOMPARE(watch.counts, std::vector<qint64>({Rows / 4, Rows / 2}));
         QCOMPARE(messages.lastText(), QStringLiteral("导出已取消。"));
         QVERIFY(!progressWindow());
         // Nothing of the cancelled export: no file, no temporary.
@@ -189,10 +187,10 @@ private slots:
         openGrid(grid);
         ui::MessageRecorder messages;
         answerSaveDialog(3, path);
-        Watcher watch(-1);
+        Watcher watch(false);
         ExportGrid(&grid, QStringLiteral("托运单"));
         QVERIFY(messages.boxes.empty());
-        QVERIFY(!watch.counts.empty());
+        QCOMPARE(watch.counts, std::vector<qint64>({Rows / 4, Rows / 2}));
         QCOMPARE(watch.total, qint64(Rows));
         QVERIFY(!progressWindow());
         QCOMPARE(entries(out.path()), QStringList{QStringLiteral("list.csv")});
@@ -201,7 +199,7 @@ private slots:
         const QList<QByteArray> lines = f.readAll().split('\n');
         // Titles, every row, the footer, and the empty piece after the last line break.
         QCOMPARE(lines.size(), Rows + 3);
-        QVERIFY(lines.at(Rows).startsWith("T0" + QByteArray::number(Rows)));
+        QVERIFY(lines.at(Rows).startsWith(QStringLiteral("T%1").arg(Rows, 6, 10, QLatin1Char('0')).toUtf8()));
     }
 };
 

@@ -1,7 +1,8 @@
 // The busy window of long work: nothing for short work, the window with its
 // count once the work has taken its delay, 取消 only for work that can stop,
 // a long statement kept painted and stopped, and a window whose work went
-// back to the event loop closing by itself.
+// back to the event loop closing by itself. Work that a test must see under
+// way is held at a step with the test latch, never sized to last.
 #include "platform/db/Db.h"
 #include "platform/db/SqliteTicker.h"
 #include "platform/report/Report.h"
@@ -51,7 +52,7 @@ struct Db {
     }
 };
 
-// A statement that counts to n (about a second per three million).
+// A statement that counts to n.
 QString counting(int n)
 {
     return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
@@ -135,21 +136,21 @@ private slots:
         QVERIFY(!cancelButton(w)->isEnabled());
     }
 
-    // A statement that runs for seconds: the window appears while it runs and
-    // handles its events; 取消 stops the statement.
+    // A long statement: held at its first tick, the window is up while the
+    // statement runs and handles its events; 取消 stops the statement.
     void longStatement()
     {
         Db d;
-        ui::BusyWork::setShowDelay(100);
+        ui::BusyLatch latch({0});
         ui::BusyWork w(QStringLiteral("正在汇总，请稍候……"));
         w.setCancellable(true);
         bool sawWindow = false;
         QTimer t;
-        t.setInterval(20);
+        t.setInterval(5);
         connect(&t, &QTimer::timeout, this, [&] {
             // Timers run only from the work's ticks while the statement runs.
-            if (w.isShown() && !sawWindow) {
-                sawWindow = true;
+            if (latch.held() == &w && !sawWindow) {
+                sawWindow = w.isShown();
                 QTest::mouseClick(cancelButton(w), Qt::LeftButton);
             }
         });
@@ -157,7 +158,7 @@ private slots:
         const auto guard = w.watch(d.c);
         bool stopped = false;
         try {
-            db::Query q(d.c, counting(30000000));
+            db::Query q(d.c, counting(1000000));
             q.open();
         } catch (const db::DbError &) {
             stopped = true;
@@ -177,9 +178,9 @@ private slots:
         QVERIFY(w.step(0));
         QTest::mouseClick(cancelButton(w), Qt::LeftButton);
         const auto guard = w.watch(d.c, false);
-        db::Query q(d.c, counting(3000000));
+        db::Query q(d.c, counting(300000));
         q.open();
-        QCOMPARE(q.value(0).toLongLong(), 3000000);
+        QCOMPARE(q.value(0).toLongLong(), 300000);
         QVERIFY(w.cancelled());
     }
 
@@ -187,11 +188,13 @@ private slots:
     void withBusyWork()
     {
         Db d;
-        ui::BusyWork::setShowDelay(50);
+        ui::BusyLatch latch({0});
         bool shown = false;
         QTimer t;
-        t.setInterval(10);
+        t.setInterval(5);
         connect(&t, &QTimer::timeout, this, [&] {
+            if (!latch.held())
+                return;
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->objectName() == QStringLiteral("BusyProgress") && w->isVisible()) {
                     shown = true;
@@ -199,18 +202,53 @@ private slots:
                     QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("BW_cancel"))->isVisibleTo(w));
                     w->close();   // does not stop it
                 }
+            latch.open();
         });
         t.start();
         qint64 n = 0;
         ui::WithBusyWork(d.c, QStringLiteral("正在汇总，请稍候……"), [&] {
-            db::Query q(d.c, counting(3000000));
+            db::Query q(d.c, counting(300000));
             q.open();
             n = q.value(0).toLongLong();
         }, QStringLiteral("出车统计"));
         QVERIFY(shown);
-        QCOMPARE(n, 3000000);
+        QCOMPARE(n, 300000);
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(!(w->objectName() == QStringLiteral("BusyProgress") && w->isVisible()));
+    }
+
+    // The test latch: the work waits at each step once, its window shown at
+    // once (long before its delay is up) with the step's count; steps jumped
+    // past wait once; 取消 pressed while held lets the work go on stopped.
+    void latchHoldsAtSteps()
+    {
+        ui::BusyWork::setShowDelay(1 << 30);
+        ui::BusyLatch latch({3, 5, 6, 8});
+        ui::BusyWork w(QStringLiteral("正在导出，请稍候……"));
+        w.setCancellable(true);
+        w.setTotal(10, QStringLiteral("%1/%2"));
+        QStringList held;
+        QTimer t;
+        t.setInterval(5);
+        connect(&t, &QTimer::timeout, this, [&] {
+            if (latch.held() != &w || w.cancelled())
+                return;
+            held << countText(w);
+            if (held.size() == 3)
+                QTest::mouseClick(cancelButton(w), Qt::LeftButton);
+            else
+                latch.open();
+        });
+        t.start();
+        QVERIFY(w.step(1));
+        QVERIFY(w.step(2));
+        QVERIFY(!w.isShown());
+        QVERIFY(w.step(3));
+        QVERIFY(w.step(7));
+        QVERIFY(w.step(7));
+        QVERIFY(!w.step(8));
+        QCOMPARE(held, QStringList({QStringLiteral("3/10"), QStringLiteral("7/10"), QStringLiteral("8/10")}));
+        QVERIFY(w.isShown());
     }
 
     void nestedWork()
@@ -226,8 +264,9 @@ private slots:
     }
 
     // A print run: the window appears while the pages are laid out and
-    // counts the rows; 取消 ends the run without pages and without a message,
-    // a run left alone prepares every page.
+    // counts the rows (held at a quarter and at half of them); 取消 ends the
+    // run without pages and without a message, a run left alone prepares
+    // every page.
     void reportRun_data()
     {
         QTest::addColumn<bool>("cancel");
@@ -245,9 +284,10 @@ private slots:
             f.write(listTemplate());
         }
         report::TableDataSet ds(QStringLiteral("ds"), {QStringLiteral("名称")});
-        for (int i = 1; i <= 200000; ++i)
+        constexpr int Rows = 400;
+        for (int i = 1; i <= Rows; ++i)
             ds.addRow({QStringLiteral("货物%1").arg(i)});
-        ui::BusyWork::setShowDelay(0);
+        ui::BusyLatch latch({Rows / 4, Rows / 2});
         ui::MessageRecorder messages;
         report::Report r;
         r.Clear();
@@ -255,27 +295,27 @@ private slots:
         r.DataSets().Add(&ds);
         QStringList countsSeen;
         QTimer t;
-        t.setInterval(1);
+        t.setInterval(5);
         connect(&t, &QTimer::timeout, this, [&] {
+            if (!latch.held())
+                return;
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w->objectName() != QStringLiteral("ReportProgress") || !w->isVisible())
                     continue;
-                const QString c = w->findChild<QLabel *>(QStringLiteral("BW_count"))->text();
-                if (countsSeen.isEmpty() || countsSeen.back() != c)
-                    countsSeen << c;
+                countsSeen << w->findChild<QLabel *>(QStringLiteral("BW_count"))->text();
                 if (cancel && countsSeen.size() == 2)
                     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BW_cancel")), Qt::LeftButton);
             }
+            latch.open();
         });
         t.start();
         QCOMPARE(r.PrepareReport(), !cancel);
         QCOMPARE(r.wasCancelled(), cancel);
         QVERIFY(messages.boxes.empty());
-        QVERIFY(countsSeen.size() >= 2);
-        QVERIFY(countsSeen.front().endsWith(QStringLiteral(" / 200,000 行")));
+        QCOMPARE(countsSeen, QStringList({QStringLiteral("已处理 100 / 400 行"), QStringLiteral("已处理 200 / 400 行")}));
         QCOMPARE(r.prepared().isEmpty(), cancel);
         if (!cancel)
-            QVERIFY(r.prepared().pages.size() > 4000);
+            QVERIFY(r.prepared().pages.size() > Rows / 50);
         // The window went with the run.
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(!(w->objectName() == QStringLiteral("ReportProgress") && w->isVisible()));
