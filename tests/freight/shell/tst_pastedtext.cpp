@@ -199,7 +199,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             again.slotEdit(3)->setText(QStringLiteral("灯具\n5=注入"));
             again.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
-            focus = QApplication::focusWidget();
+            focus = again.focusWidget();
             again.reject();
         });
         again.exec();

@@ -139,7 +139,7 @@ private slots:
         QTest::newRow("zero-width space") << "张\u200b三" << "会员名称中的不可见字符 U+200B无法保存，请改用其他字符！";
         QTest::newRow("direction mark") << "张三\u200f" << "会员名称中的方向标记 U+200F无法保存，请改用其他字符！";
         QTest::newRow("combining accent") << "e\u0301" << "会员名称中的组合附加符号 U+0301无法保存，请改用其他字符！";
-        QTest::newRow("byte order mark") << "\ufeff张" << "会员名称中的不可见字符 U+FEFF无法保存，请改用其他字符！";
+        QTest::newRow("word joiner") << "张\u2060三" << "会员名称中的不可见字符 U+2060无法保存，请改用其他字符！";
         QTest::newRow("emoji shown") << "张😀" << "会员名称中的字符“😀”无法保存，请改用其他字符！";
     }
     void unencodableNamesInvisible()

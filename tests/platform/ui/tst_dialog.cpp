@@ -496,7 +496,9 @@ private slots:
         const QString lineBreak = QStringLiteral("会员名称不能含有换行符、制表符等控制字符！");
         const QString bar = QStringLiteral("会员名称不能含有字符“|”或“^”！");
         QTest::newRow("line feed pasted") << "edit" << "paste" << "灯具\n5=注入" << lineBreak;
-        QTest::newRow("carriage return pasted") << "edit" << "paste" << "灯具\r" << lineBreak;
+        QTest::newRow("carriage return pasted") << "edit" << "paste" << "灯具\r假" << lineBreak;
+        QTest::newRow("trailing carriage return pasted: dropped") << "edit" << "paste" << "灯具\r" << "";
+        QTest::newRow("cell dropped: its break goes") << "edit" << "drop" << "灯具\r\n" << "";
         QTest::newRow("CRLF pasted") << "edit" << "paste" << "宁波\r\nwd2=伪造" << lineBreak;
         QTest::newRow("tab pasted") << "edit" << "paste" << "张\t三" << lineBreak;
         QTest::newRow("line separator pasted") << "edit" << "paste" << QStringLiteral("张\u2028三") << lineBreak;
@@ -586,10 +588,17 @@ private slots:
         QCoreApplication::processEvents();
         if (message.isEmpty()) {
             QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'|')));
+            // A pasted or dropped text arrives without its trailing break.
+            QString arrived = added;
+            while (how != u"type" && (arrived.endsWith(u'\n') || arrived.endsWith(u'\r')))
+                arrived.chop(1);
             if (how == u"type" && added == u"|")
                 QCOMPARE(e->text(), start);
             else if (how != u"drop")
-                QCOMPARE(e->text(), start + added);
+                QCOMPARE(e->text(), start + arrived);
+            else
+                QVERIFY2(e->text().contains(arrived) && !e->text().contains(u'\r') && !e->text().contains(u'\n'),
+                         qPrintable(e->text()));
             return;
         }
         QCOMPARE(rec.texts(), QStringList{message});
