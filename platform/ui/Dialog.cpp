@@ -328,11 +328,19 @@ bool pasteCleaned(QLineEdit *edit, QEvent *e, QString (*clean)(const QString &))
     case QEvent::ContextMenu: {
         // The standard menu, its paste going through `clean` too; shown
         // until chosen, so that the paste runs inside this event.
+        if (edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;   // a menu of the form's own
         auto *ce = static_cast<QContextMenuEvent *>(e);
         std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
         if (!menu)
             return false;
-        if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        // The menu's paste, known by the text the line edit gives it.
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"edit-paste" || (!pasteText.isEmpty() && a->text().startsWith(pasteText)))
+                paste = a;
+        if (paste) {
             paste->disconnect(edit);
             QObject::connect(paste, &QAction::triggered, edit, [edit, clean, cb] {
                 const QString raw = cb->text(QClipboard::Clipboard);

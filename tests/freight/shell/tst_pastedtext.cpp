@@ -70,6 +70,12 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
+// The record dialog a table row names.
+Opener recordDialog(const QString &form)
+{
+    return form == u"wdinfo" ? run<TFrm_wdinfo>() : form == u"vipinfo" ? run<TFrm_vipinfo>() : run<TFrm_carinfo>();
+}
+
 // Runs fn on the form the opener shows, then closes it.
 bool onForm(const Opener &open, const std::function<void(QWidget *)> &fn)
 {
@@ -276,7 +282,7 @@ private slots:
         fixture::Database fx;
         fixture::Database::login();
         ui::MessageRecorder rec;
-        Opener open = form == u"wdinfo" ? run<TFrm_wdinfo>() : form == u"vipinfo" ? run<TFrm_vipinfo>() : run<TFrm_carinfo>();
+        const Opener open = recordDialog(form);
         QStringList shown;
         QString before, after;
         bool focused = false;
@@ -349,7 +355,7 @@ private slots:
         fixture::Database fx;
         fixture::Database::login();
         ui::MessageRecorder rec;
-        Opener open = form == u"wdinfo" ? run<TFrm_wdinfo>() : form == u"vipinfo" ? run<TFrm_vipinfo>() : run<TFrm_carinfo>();
+        const Opener open = recordDialog(form);
         QStringList shown;
         QString after;
         QVERIFY(onForm(open, [&](QWidget *w) {

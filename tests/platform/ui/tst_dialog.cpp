@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -382,6 +384,36 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(e->text(), text);
         QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // The box's menu pastes a cell as the keys do.
+    void pasteFromMenu()
+    {
+        ui::Dialog d;
+        auto *e = new QLineEdit(&d);
+        ui::setTextLimit(e, 20);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        e->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("张三\r\n"));
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *paste = nullptr;
+            for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+                if (a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                    paste = a;
+            if (paste) {
+                paste->trigger();
+                chosen = true;
+            }
+            if (menu)
+                menu->close();
+        });
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, e->rect().center(), e->mapToGlobal(e->rect().center()));
+        QApplication::sendEvent(e, &ev);
+        QVERIFY(chosen);
+        QCOMPARE(e->text(), QStringLiteral("张三"));
     }
 
     // Text limits: typed, pasted and input-method text alike. The box starts
