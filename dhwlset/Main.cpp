@@ -226,13 +226,14 @@ void TFrm_main::buildCompanyPage()
     ui::setTextLimit(RE_companyname, branchfields::CompanyNameBytes);
     ui::setTextLimit(RE_netname, branchfields::NetNameBytes);
     ui::setTextLimit(RE_netcode, branchfields::NetCodeLength, ui::TextLimitUnit::Characters);
+    ui::setHalfWidthEntry(RE_netcode);
     ui::setAllowedCharacters(RE_netcode, branchfields::IsNetCodeChar, branchfields::NetCodeCharsText());
     ui::setTextLimit(RE_Mnemoniccode, branchfields::MnemonicBytes);
     ui::setTextLimit(RE_gsshortname, branchfields::CompanyNameBytes);
 
     // The mnemonic code follows the net name, replacing what was typed there.
     connect(RE_netname, &QLineEdit::textChanged, this,
-            [this](const QString &t) { RE_Mnemoniccode->setText(PinyinInitials(TrimBlank(t))); });
+            [this](const QString &t) { RE_Mnemoniccode->setText(PinyinInitials(TrimEntry(t))); });
     RE_shortname->onExit = [this] { RE_shortname->setText(PadShortName(RE_shortname->text(), ShortNameLength)); };
     // Padded with "0" to the code's width, as in the branch dialog.
     RE_netcode->onExit = [this] { RE_netcode->setText(branchfields::PadNetCode(RE_netcode->text())); };
@@ -599,7 +600,7 @@ void TFrm_main::RBB_okClick()
         break;
     case ConfirmOutcome::LoginRefused:
         activatePage(TabSheet5);
-        if (TrimBlank(RE_opername->text()).isEmpty() || !gbk::canEncode(RE_opername->text()))
+        if (TrimEntry(RE_opername->text()).isEmpty() || !gbk::canEncode(RE_opername->text()))
             RE_opername->setFocus(Qt::OtherFocusReason);
         else
             RE_password->selectAll();

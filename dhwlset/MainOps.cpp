@@ -70,7 +70,7 @@ bool ShortNameRefusesKey(const QString &current, int limit, const QString &typed
 
 QString PadShortName(const QString &text, int limit)
 {
-    QString t = TrimBlank(text);
+    QString t = TrimEntry(text);
     const int n = CharCount(t);
     if (n < limit)
         t.prepend(QString(limit - n, u'0'));
@@ -95,7 +95,7 @@ CompanyField CompanyFieldRefused(const CompanyInfo &c, QString *message)
         {CompanyField::GsShortName, QStringLiteral("公司简称"), c.gsShortName, branchfields::CompanyNameBytes, ui::TextLimitUnit::GbkBytes},
     };
     for (const Field &f : fields) {
-        const QString t = TrimBlank(f.text);
+        const QString t = TrimEntry(f.text);
         QString why;
         // In the order the boxes judge a change.
         const QList<uint> chars = t.toUcs4();
@@ -120,8 +120,8 @@ namespace {
 
 bool companyComplete(const CompanyInfo &c)
 {
-    return !TrimBlank(c.companyName).isEmpty() && !TrimBlank(c.netName).isEmpty()
-        && !TrimBlank(c.shortName).isEmpty() && !TrimBlank(c.netCode).isEmpty();
+    return !TrimEntry(c.companyName).isEmpty() && !TrimEntry(c.netName).isEmpty()
+        && !TrimEntry(c.shortName).isEmpty() && !TrimEntry(c.netCode).isEmpty();
 }
 
 // The password as the login compares it: without surrounding blanks.
@@ -132,7 +132,7 @@ QString loginPassword(const QString &typed)
 
 bool checkLogin(const LoginInput &login)
 {
-    if (TrimBlank(login.operatorName).isEmpty()) {
+    if (TrimEntry(login.operatorName).isEmpty()) {
         ui::showMessage(ui::BoxKind::Plain, msg::EmptyOperator, msg::ErrorTitle);
         return false;
     }
@@ -145,11 +145,11 @@ bool checkLogin(const LoginInput &login)
     }
     // A line break would split the line of "rarezi.ini" (the file's writer
     // refuses it too); a longer name would not fit the log columns.
-    if (HasControlChar(TrimBlank(login.operatorName))) {
+    if (HasControlChar(TrimEntry(login.operatorName))) {
         ui::showMessage(ui::BoxKind::Plain, ui::ControlCharMessage(msg::OperatorCaption), msg::ErrorTitle);
         return false;
     }
-    if (gbk::length(TrimBlank(login.operatorName)) > OperatorNameBytes) {
+    if (gbk::length(TrimEntry(login.operatorName)) > OperatorNameBytes) {
         ui::showMessage(ui::BoxKind::Plain, ui::TooLongMessage(msg::OperatorCaption, OperatorNameBytes, ui::TextLimitUnit::GbkBytes),
                         msg::ErrorTitle);
         return false;
@@ -184,11 +184,11 @@ void writeLocalBranch(db::Connection &c, const CompanyInfo &company)
                                 "netcompanyname=:netcompanyname, Mnemoniccode=:mnemonic where id=:id"));
         w.bind(QStringLiteral("id"), keep);
     }
-    w.bind(QStringLiteral("netno"), TrimBlank(company.netCode));
-    w.bind(QStringLiteral("netname"), TrimBlank(company.netName));
-    w.bind(QStringLiteral("netshotname"), TrimBlank(company.shortName));
-    w.bind(QStringLiteral("netcompanyname"), TrimBlank(company.companyName));
-    w.bind(QStringLiteral("mnemonic"), TrimBlank(company.mnemonicCode));
+    w.bind(QStringLiteral("netno"), TrimEntry(company.netCode));
+    w.bind(QStringLiteral("netname"), TrimEntry(company.netName));
+    w.bind(QStringLiteral("netshotname"), TrimEntry(company.shortName));
+    w.bind(QStringLiteral("netcompanyname"), TrimEntry(company.companyName));
+    w.bind(QStringLiteral("mnemonic"), TrimEntry(company.mnemonicCode));
     w.exec();
 }
 
@@ -227,7 +227,7 @@ void writeSettings(db::Connection &c, const SetupPages &pages, const CompanyInfo
         w.bind(QStringLiteral("rid"), q.toInt64(QStringLiteral("rid")));
     }
     if (pages.company)
-        w.bind(QStringLiteral("gsshortname"), TrimBlank(company.gsShortName));
+        w.bind(QStringLiteral("gsshortname"), TrimEntry(company.gsShortName));
     if (pages.fees) {
         const PackedFees p = PackFees(fees);
         w.bind(QStringLiteral("collmonperrate"), p.collmonperrate);
@@ -285,7 +285,7 @@ ConfirmOutcome ConfirmSetup(db::Connection *c, const QString &appDir, const Setu
     }
 
     if (pages.login) {
-        const LoginSettings s = MakeLoginSettings(TrimBlank(login.operatorName), loginPassword(login.password));
+        const LoginSettings s = MakeLoginSettings(TrimEntry(login.operatorName), loginPassword(login.password));
         if (!WriteLoginSettings(iniPath, s)) {
             ui::showMessage(ui::BoxKind::Plain, msg::IniWriteFailed, msg::ErrorTitle);
             return ConfirmOutcome::WriteFailed;

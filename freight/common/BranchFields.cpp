@@ -16,7 +16,7 @@ QString NetCodeCharsText()
 
 QString PadNetCode(const QString &text, int width)
 {
-    QString s = TrimBlank(text);
+    QString s = TrimEntry(text);
     if (s.size() < width)
         s = QString(width - s.size(), u'0') + s;
     return s;

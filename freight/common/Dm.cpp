@@ -54,7 +54,7 @@ QStringList ReadTransitBranches(const QString &iniPath)
     IniFile ini(iniPath);
     QStringList list;
     for (int n = 1; n <= 29; ++n) {
-        const QString v = TrimBlank(ini.readString(QStringLiteral("zzwd"), QStringLiteral("wd") + QString::number(n)));
+        const QString v = TrimEntry(ini.readString(QStringLiteral("zzwd"), QStringLiteral("wd") + QString::number(n)));
         if (v.isEmpty())
             break;
         list << v;

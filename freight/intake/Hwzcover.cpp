@@ -129,6 +129,7 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
     RzButtonEdit2 = buttonBox("RzButtonEdit2", RzButtonEdit2Btn, 20);
     RzButtonEdit1 = buttonBox("RzButtonEdit1", RzButtonEdit1Btn, 20);
     RzComboBox2 = combo("RzComboBox2", 50);
+    ui::setHalfWidthEntry(RzComboBox2);   // the plate number
     RzComboBox3 = combo("RzComboBox3", 20);
     RzComboBox1 = combo("RzComboBox1", 20);
     RzNumericEdit1 = number("RzNumericEdit1");
@@ -265,7 +266,7 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
         connect(p->box, &QLineEdit::textChanged, this, [this, p] { search(*p, false); });
         connect(p->list, &QTableView::clicked, this, [this, p](const QModelIndex &i) { takeRow(*p, i.row(), true); });
         setEnterHandler(p->box, [this, p] {
-            if (!TrimBlank(p->box->text()).isEmpty())
+            if (!TrimEntry(p->box->text()).isEmpty())
                 search(*p, false);
             enterInList(*p);
         });
@@ -314,7 +315,7 @@ void TFrm_hwzcover::FormShow()
         RzButtonEdit1->clear();
     }
     RzButtonEdit1Tag = 0;
-    const QString destination = TrimBlank(RzButtonEdit2->text());
+    const QString destination = TrimEntry(RzButtonEdit2->text());
     RzButtonEdit2Tag = destination.isEmpty() ? 0 : loading::RemoteBranchId(destination);
 
     m_opened = QDateTime::currentDateTime();

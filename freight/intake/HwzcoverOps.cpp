@@ -82,7 +82,7 @@ std::vector<ui::GridColumn> ListedColumns()
 
 std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString &text)
 {
-    const QString t = TrimBlank(text);
+    const QString t = TrimEntry(text);
     QString sql = QStringLiteral("select id,carno,vin,carhoner,carmobile from t_carinfo where status=0");
     if (!t.isEmpty())
         sql += QStringLiteral(" and (carno like :p or vin like :p or carmobile like :p)");
@@ -136,9 +136,9 @@ QString CheckLoading(const LoadingEntry &e)
         return QStringLiteral("您没有操作权限！");
     if (e.ids.isEmpty())
         return QStringLiteral("您没有选择托运单，无法进行装车！");
-    if (TrimBlank(e.destination).isEmpty() || e.destinationId < 1)
+    if (TrimEntry(e.destination).isEmpty() || e.destinationId < 1)
         return QStringLiteral("您没有选择到货网点，无法进行装车！");
-    if (TrimBlank(e.vehicle).isEmpty() || e.vehicleId < 1)
+    if (TrimEntry(e.vehicle).isEmpty() || e.vehicleId < 1)
         return QStringLiteral("您没有选择车辆，无法进行装车！");
     // A negative vehicle freight would be settled later as money owed to
     // the vehicle the wrong way round.
@@ -251,9 +251,9 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
         ins.bind(QStringLiteral("zcdh"), res.zcdh)
             .bind(QStringLiteral("zcwd"), LocalNetName)
             .bind(QStringLiteral("dhwd"), res.destination)
-            .bind(QStringLiteral("vin"), TrimBlank(e.vin))
-            .bind(QStringLiteral("siji"), TrimBlank(e.siji))
-            .bind(QStringLiteral("dhr"), TrimBlank(e.dhr))
+            .bind(QStringLiteral("vin"), TrimEntry(e.vin))
+            .bind(QStringLiteral("siji"), TrimEntry(e.siji))
+            .bind(QStringLiteral("dhr"), TrimEntry(e.dhr))
             .bind(QStringLiteral("totelnum"), res.pieces)
             .bind(QStringLiteral("totelhs"), res.tickets)
             .bind(QStringLiteral("zcfff"), Currency::fromYuan(e.zcfff))
@@ -264,7 +264,7 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
             .bind(QStringLiteral("jsdate"), e.onAccount ? QString() : stamp)
             .bind(QStringLiteral("operid"), OperatorId)
             .bind(QStringLiteral("opername"), OperatorName)
-            .bind(QStringLiteral("ncontent"), TrimBlank(e.remark));
+            .bind(QStringLiteral("ncontent"), TrimEntry(e.remark));
         res.id = ins.insert();
 
         db::Query line(c, QStringLiteral("insert into t_zcdmx (tydid,zcdid) values(:tydid,:zcdid)"));
@@ -318,15 +318,15 @@ void PrintCurrentLoadingList(const LoadingPrint &p, int action)
     h.AQ_tyd.bind(QStringLiteral("ids"), db::IdArray(p.ids));
     h.AQ_tyd.open();
     h.SetReportMemoText(QStringLiteral("Memo_zcwd"), LocalNetName);
-    h.SetReportMemoText(QStringLiteral("Memo_dhwd"), TrimBlank(p.destination));
-    h.SetReportMemoText(QStringLiteral("Memo_dhr"), TrimBlank(p.dhr));
-    h.SetReportMemoText(QStringLiteral("Memo_vin"), TrimBlank(p.vin));
-    h.SetReportMemoText(QStringLiteral("Memo_siji"), TrimBlank(p.siji));
+    h.SetReportMemoText(QStringLiteral("Memo_dhwd"), TrimEntry(p.destination));
+    h.SetReportMemoText(QStringLiteral("Memo_dhr"), TrimEntry(p.dhr));
+    h.SetReportMemoText(QStringLiteral("Memo_vin"), TrimEntry(p.vin));
+    h.SetReportMemoText(QStringLiteral("Memo_siji"), TrimEntry(p.siji));
     h.SetReportMemoText(QStringLiteral("Memo_totelnum"), QString::number(p.pieces));
     h.SetReportMemoText(QStringLiteral("Memo_zcff"), p.zcfff.toString(2));
     h.SetReportMemoText(QStringLiteral("Memo_dhff"), p.recff.toString(2));
     h.SetReportMemoText(QStringLiteral("Memo_totelps"), QString::number(p.tickets));
-    h.SetReportMemoText(QStringLiteral("Memo_zcdh"), TrimBlank(p.zcdh));
+    h.SetReportMemoText(QStringLiteral("Memo_zcdh"), TrimEntry(p.zcdh));
     h.SetReportMemoText(QStringLiteral("Memo_ptime"), dates::toChineseDate(QDate::currentDate()));
     h.SetReportMemoText(QStringLiteral("Memo_zctime"), dates::toChineseDate(p.loadingDate));
     h.FinishRun(action);

@@ -361,6 +361,10 @@ void TFrm_tydinput::buildPanel(QWidget *p)
     RzComboBox1->setGeometry(F1, row(9), W1, H);
     label(QStringLiteral("付运费方式"), L1, row(9), LW1, RzComboBox1, true);
     RzEdit23 = edit("RzEdit23", F2, row(9), W2, 50);
+    // Numbers and codes: full-width digits and letters go in half-width, so
+    // the phone book, the searches and the member lookup find them.
+    for (QLineEdit *e : {RzEdit1, RzEdit5, RzEdit7, RzEdit8, RzEdit23})
+        ui::setHalfWidthEntry(e);
     label(QStringLiteral("货         号"), L2, row(9), LW2, RzEdit23, true);
     RzNumericEdit6 = money("RzNumericEdit6", F3, row(9), W3);
     label(QStringLiteral("总  运  费"), L3, row(9), LW3, RzNumericEdit6);
@@ -568,7 +572,7 @@ void TFrm_tydinput::wireKeys()
     setEnterTarget(RzCheckBox7, RzComboBox1);
     setEnterHandler(RzComboBox1, [this, fees] {
         fees();
-        moveTo(TrimBlank(RzEdit4->currentText()).isEmpty() ? static_cast<QWidget *>(RzNumericEdit6) : RzNumericEdit11);
+        moveTo(TrimEntry(RzEdit4->currentText()).isEmpty() ? static_cast<QWidget *>(RzNumericEdit6) : RzNumericEdit11);
     });
     setEnterHandler(RzNumericEdit11, [this, fees] {
         fees();
@@ -833,7 +837,7 @@ void TFrm_tydinput::RzEdit3Exit()
 
 void TFrm_tydinput::RzEdit4Exit()
 {
-    if (TrimBlank(RzEdit4->currentText()).isEmpty()) {
+    if (TrimEntry(RzEdit4->currentText()).isEmpty()) {
         RzNumericEdit11->setValue(Currency());
         RzNumericEdit11->setEnabled(false);
     } else {
@@ -879,7 +883,7 @@ void TFrm_tydinput::applyMemberFlags(int vippra)
 
 void TFrm_tydinput::RzEdit5Enter()
 {
-    const QString no = TrimBlank(RzEdit5->text());
+    const QString no = TrimEntry(RzEdit5->text());
     if (no.isEmpty()) {
         moveTo(RzEdit6);
         return;
@@ -1012,7 +1016,7 @@ void TFrm_tydinput::RzComboBox1Exit()
         RzCheckBox5->setEnabled(false);
         return;
     }
-    if (!TrimBlank(RzEdit5->text()).isEmpty() && intake::MemberAlwaysWantsReceipt(Conn(), RzEdit5->text())) {
+    if (!TrimEntry(RzEdit5->text()).isEmpty() && intake::MemberAlwaysWantsReceipt(Conn(), RzEdit5->text())) {
         RzCheckBox5->setChecked(true);
         RzCheckBox5->setEnabled(false);
     }
@@ -1283,7 +1287,7 @@ void TFrm_tydinput::RzBitBtn5Click()
 
 void TFrm_tydinput::PrintMenu(int layout, int action)
 {
-    const QString tydh = TrimBlank(RzEdit1->text());
+    const QString tydh = TrimEntry(RzEdit1->text());
     if (tydh.isEmpty()) {
         errorBox(QStringLiteral("没有选择托运单，无法打印！"));
         return;

@@ -69,7 +69,7 @@ QString MakeWaybillNumber(db::Connection &c, const QDateTime &entry)
 
 QString DestinationShortName(const QString &destination)
 {
-    const QString d = TrimBlank(destination);
+    const QString d = TrimEntry(destination);
     if (d == LocalNetName)
         return LocalNetShortName;
     for (const Tnetfk &b : RemoteBranches) {
@@ -81,7 +81,7 @@ QString DestinationShortName(const QString &destination)
 
 QString MakeGoodsNumber(db::Connection &c, const QString &destination, const QDateTime &entry, qint64 pieces)
 {
-    const QString dest = TrimBlank(destination);
+    const QString dest = TrimEntry(destination);
     const QString head = DestinationShortName(dest) + entry.toString(QStringLiteral("dd-")) + QString::number(pieces)
                        + u'-';
     db::Query q(c, QStringLiteral("select huono from t_tyd where sendnet=:net and recnet=:rec "
@@ -289,9 +289,12 @@ Check CheckTransitText(const QString &zzwd)
 
 WaybillEntry TrimmedEntry(WaybillEntry w)
 {
+    // What the operator entered loses its blanks at both ends, full-width
+    // spaces included; the coded payment method keeps the stored trim.
     for (QString *t : {&w.tydh, &w.huono, &w.sendnet, &w.recnet, &w.zzwd, &w.vipno, &w.vipname, &w.vipmobile,
-                       &w.recname, &w.recmobile, &w.fyffs, &w.hwname, &w.hwbz, &w.hwcontent})
-        *t = TrimBlank(*t);
+                       &w.recname, &w.recmobile, &w.hwname, &w.hwbz, &w.hwcontent})
+        *t = TrimEntry(*t);
+    w.fyffs = TrimBlank(w.fyffs);
     w.tydh = w.tydh.left(50);
     w.huono = w.huono.left(50);
     return w;
@@ -438,7 +441,7 @@ Check ValidateWaybill(db::Connection &c, const WaybillEntry &entry)
         const MemberRow m = FindMember(c, w.vipno);
         if (!m.found)
             return {QStringLiteral("会员编号没找到。"), Field::MemberNo};
-        if (TrimBlank(m.vipname) != w.vipname)
+        if (TrimEntry(m.vipname) != w.vipname)
             return {QStringLiteral("会员编号与会员名称不一致。"), Field::MemberNo};
     }
     if (const Check t = CheckTransitText(w.zzwd); !t.ok())
@@ -807,7 +810,7 @@ QStringList QuickCodeLegend(const std::vector<Thwname> &names)
                 break;
             }
         }
-        if (TrimBlank(name).isEmpty())
+        if (TrimEntry(name).isEmpty())
             continue;
         while (gbk::length(name) < 8)
             name += QStringLiteral("　");
@@ -845,7 +848,7 @@ QString ApplyQuickCode(const QString &text, const std::vector<Thwname> &names, b
 MemberRow FindMember(db::Connection &c, const QString &vipno)
 {
     db::Query q(c, QStringLiteral("select vipno,vipname,vipmobile,id,vippra from t_vip where vipno=:no order by id"));
-    q.bind(QStringLiteral("no"), TrimBlank(vipno));
+    q.bind(QStringLiteral("no"), TrimEntry(vipno));
     q.open();
     MemberRow m;
     if (q.isEmpty())
@@ -862,7 +865,7 @@ MemberRow FindMember(db::Connection &c, const QString &vipno)
 bool MemberAlwaysWantsReceipt(db::Connection &c, const QString &vipno)
 {
     db::Query q(c, QStringLiteral("select vippra from t_vip where vipno=:no"));
-    q.bind(QStringLiteral("no"), TrimBlank(vipno));
+    q.bind(QStringLiteral("no"), TrimEntry(vipno));
     q.open();
     return q.recordCount() == 1 && (q.toInt(QStringLiteral("vippra")) & MemberFlags::AlwaysRequireReceipt);
 }
@@ -870,7 +873,7 @@ bool MemberAlwaysWantsReceipt(db::Connection &c, const QString &vipno)
 QString FindReceiverName(db::Connection &c, const QString &mobile, bool *found)
 {
     db::Query q(c, QStringLiteral("select name from t_shrinfo where mobile=:m order by rowid limit 1"));
-    q.bind(QStringLiteral("m"), TrimBlank(mobile));
+    q.bind(QStringLiteral("m"), TrimEntry(mobile));
     q.open();
     *found = !q.isEmpty();
     return *found ? q.str(QStringLiteral("name")) : QString();

@@ -28,6 +28,9 @@ TFrm_carinfo::TFrm_carinfo(QWidget *parent) : ui::Dialog(parent)
     RE_vin = masterdata::AddLineEdit(m_panel, "RE_vin", 10);
     RE_carhoner = masterdata::AddLineEdit(m_panel, "RE_carhoner", 20);
     RE_carmobile = masterdata::AddLineEdit(m_panel, "RE_carmobile", 50);
+    // The plate and the phone: full-width digits and letters are stored half-width.
+    for (QLineEdit *e : {RE_vin, RE_carmobile})
+        ui::setHalfWidthEntry(e);
     RCB_status = new QComboBox(m_panel);
     RCB_status->setObjectName(QStringLiteral("RCB_status"));
     for (int s = 0; s <= 2; ++s)

@@ -6,8 +6,8 @@ namespace masterdata {
 
 CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in)
 {
-    const QString carno = TrimBlank(in.carno);
-    const QString vin = TrimBlank(in.vin);
+    const QString carno = TrimEntry(in.carno);
+    const QString vin = TrimEntry(in.vin);
     if (carno.isEmpty() || vin.isEmpty())
         return CarSaveResult::Empty;
 
@@ -34,8 +34,8 @@ CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in)
     q.bind(QStringLiteral("carno"), carno);
     q.bind(QStringLiteral("status"), in.status);
     q.bind(QStringLiteral("vin"), vin);
-    q.bind(QStringLiteral("carmobile"), TrimBlank(in.carmobile));
-    q.bind(QStringLiteral("carhoner"), TrimBlank(in.carhoner));
+    q.bind(QStringLiteral("carmobile"), TrimEntry(in.carmobile));
+    q.bind(QStringLiteral("carhoner"), TrimEntry(in.carhoner));
     if (q.exec() != 1)
         return CarSaveResult::Gone;   // only an update changes no row
     return CarSaveResult::Saved;

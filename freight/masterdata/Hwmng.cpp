@@ -19,7 +19,7 @@ bool SaveQuickCodeNames(int kind, const QStringList &names, QString *error)
     IniFile ini(AppDir + QStringLiteral("dezu.ini"));
     const QString section = kind != 0 ? QStringLiteral("bzname") : QStringLiteral("hwname");
     for (int i = 0; i < 10; ++i)
-        ini.writeString(section, QString::number(i), TrimBlank(i < names.size() ? names[i] : QString()));
+        ini.writeString(section, QString::number(i), TrimEntry(i < names.size() ? names[i] : QString()));
     if (ini.save())
         return true;
     if (error)
@@ -138,8 +138,9 @@ void TFrm_hwmng::RzBitBtn1Click()
         return;
     QStringList names;
     for (int i = 0; i < 10; ++i) {
-        // "dezu.ini" is GBK: a name it cannot hold is refused, not changed.
-        if (!ui::checkGbkText(m_edits[i]->text(), slotCaption(i), m_edits[i]))
+        // "dezu.ini" is GBK, one name a line: a name it cannot hold is
+        // refused at its slot, not changed.
+        if (!ui::checkFileText(m_edits[i]->text(), slotCaption(i), m_edits[i]))
             return;
         names << m_edits[i]->text();
     }

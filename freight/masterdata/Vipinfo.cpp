@@ -49,6 +49,9 @@ TFrm_vipinfo::TFrm_vipinfo(QWidget *parent) : ui::Dialog(parent)
     ui::setTextLimit(RCB_bankname, 50);
     RE_bankacc = masterdata::AddLineEdit(m_panel, "RE_bankacc", 50);
     RE_content = masterdata::AddLineEdit(m_panel, "RE_content", 50);
+    // Numbers: full-width digits and letters are stored half-width.
+    for (QLineEdit *e : {RE_sfcard, RE_mobile, RE_bankacc})
+        ui::setHalfWidthEntry(e);
     RzCheckBox1 = new QCheckBox(QStringLiteral("发送短信息"), m_panel);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzCheckBox2 = new QCheckBox(QStringLiteral("始终索要回单"), m_panel);

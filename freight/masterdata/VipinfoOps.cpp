@@ -14,20 +14,20 @@ int MemberFlagsOf(bool sendSms, bool alwaysReceipt, bool spare1, bool spare2)
 
 QString MemberPinyin(const QString &name)
 {
-    return PinyinFull(TrimBlank(name)).toUpper();
+    return PinyinFull(TrimEntry(name)).toUpper();
 }
 
 QString MemberMobileList(const QString &phones)
 {
-    QString s = TrimBlank(phones);
+    QString s = TrimEntry(phones);
     s.replace(QStringLiteral("；"), QStringLiteral(";"));
     return s;
 }
 
 VipSaveResult SaveMember(db::Connection &c, const VipInput &in)
 {
-    const QString name = TrimBlank(in.vipname);
-    const QString phones = TrimBlank(in.mobile);
+    const QString name = TrimEntry(in.vipname);
+    const QString phones = TrimEntry(in.mobile);
     if (name.isEmpty() || phones.isEmpty() || in.vipno == 0)
         return VipSaveResult::Empty;
     const QString no = QString::number(in.vipno);
@@ -55,11 +55,11 @@ VipSaveResult SaveMember(db::Connection &c, const VipInput &in)
                                 ":vipmobile, :vipbankacc, :vipcontent, :vipbankname, :vipno, :vipphones, :pinyin, :vippra)"));
     }
     q.bind(QStringLiteral("vipname"), name);
-    q.bind(QStringLiteral("vipsfcard"), TrimBlank(in.vipsfcard));
+    q.bind(QStringLiteral("vipsfcard"), TrimEntry(in.vipsfcard));
     q.bind(QStringLiteral("vipmobile"), MemberMobileList(phones));
-    q.bind(QStringLiteral("vipbankacc"), TrimBlank(in.bankacc));
-    q.bind(QStringLiteral("vipcontent"), TrimBlank(in.content));
-    q.bind(QStringLiteral("vipbankname"), TrimBlank(in.bankname));
+    q.bind(QStringLiteral("vipbankacc"), TrimEntry(in.bankacc));
+    q.bind(QStringLiteral("vipcontent"), TrimEntry(in.content));
+    q.bind(QStringLiteral("vipbankname"), TrimEntry(in.bankname));
     q.bind(QStringLiteral("vipno"), no);
     q.bind(QStringLiteral("vipphones"), phones);
     q.bind(QStringLiteral("pinyin"), MemberPinyin(name));

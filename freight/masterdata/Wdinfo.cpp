@@ -34,6 +34,7 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
     // The limits the setup program's company page gives the same columns.
     RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", branchfields::NetNameBytes);
     RE_netno = masterdata::AddLineEdit(m_panel, "RE_netno", 0);
+    ui::setHalfWidthEntry(RE_netno);
     ui::setAllowedCharacters(RE_netno, branchfields::IsNetCodeChar, branchfields::NetCodeCharsText());
     RE_netshotname = masterdata::AddLineEdit(m_panel, "RE_netshotname", 0);
     // One character of any width, also when an input method commits several.
@@ -149,9 +150,14 @@ void TFrm_wdinfo::showEvent(QShowEvent *e)
 
 bool TFrm_wdinfo::eventFilter(QObject *obj, QEvent *ev)
 {
-    if (obj == RE_netno && ev->type() == QEvent::FocusOut && editId == 0) {
+    // Only the operator leaving a box pads it: a message (a refused paste)
+    // or another window taking the focus for a moment does not.
+    const bool left = ev->type() == QEvent::FocusOut && editId == 0
+                   && static_cast<QFocusEvent *>(ev)->reason() != Qt::ActiveWindowFocusReason
+                   && static_cast<QFocusEvent *>(ev)->reason() != Qt::PopupFocusReason;
+    if (obj == RE_netno && left) {
         RE_netno->setText(PadBranchNumber(RE_netno->text(), NetNoLength));
-    } else if (obj == RE_netshotname && ev->type() == QEvent::FocusOut && editId == 0) {
+    } else if (obj == RE_netshotname && left) {
         RE_netshotname->setText(PadShortName(RE_netshotname->text(), ShortNameLength));
     } else if (obj == RE_netshotname && ev->type() == QEvent::KeyPress) {
         // Once the short name holds its bytes, only Enter and Backspace pass.

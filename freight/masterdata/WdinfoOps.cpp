@@ -12,7 +12,7 @@ QString PadBranchNumber(const QString &text, int width)
 
 QString PadShortName(const QString &text, int bytes)
 {
-    QString s = TrimBlank(text);
+    QString s = TrimEntry(text);
     if (s.isEmpty())
         return QStringLiteral("0");
     const int have = gbk::length(s);
@@ -37,8 +37,8 @@ int RefundBitsOf(const bool (&ticked)[6])
 
 NetSaveResult SaveBranch(db::Connection &c, const NetInput &in)
 {
-    const QString name = TrimBlank(in.netname);
-    const QString no = TrimBlank(in.netno);
+    const QString name = TrimEntry(in.netname);
+    const QString no = TrimEntry(in.netno);
     if (name.isEmpty() || no.isEmpty())
         return NetSaveResult::Empty;
 
@@ -69,9 +69,9 @@ NetSaveResult SaveBranch(db::Connection &c, const NetInput &in)
     }
     q.bind(QStringLiteral("netname"), name);
     q.bind(QStringLiteral("netno"), no);
-    q.bind(QStringLiteral("netshotname"), TrimBlank(in.netshotname));
-    q.bind(QStringLiteral("Mnemoniccode"), TrimBlank(in.Mnemoniccode));
-    q.bind(QStringLiteral("netcompanyname"), TrimBlank(in.netcompanyname));
+    q.bind(QStringLiteral("netshotname"), TrimEntry(in.netshotname));
+    q.bind(QStringLiteral("Mnemoniccode"), TrimEntry(in.Mnemoniccode));
+    q.bind(QStringLiteral("netcompanyname"), TrimEntry(in.netcompanyname));
     q.bind(QStringLiteral("sfpra1"), in.sfpra1);
     q.bind(QStringLiteral("fcpra1"), in.fcpra1);
     if (q.exec() != 1)

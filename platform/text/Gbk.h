@@ -19,8 +19,14 @@ bool canEncode(const QString &text);
 // whole); empty when there is none.
 QString firstUnencodable(const QString &text);
 // The message for a text that GBK cannot hold, naming the field and the
-// character: "操作员姓名中的字符“😀”无法保存，请改用其他字符！".
+// character: "操作员姓名中的字符“😀”无法保存，请改用其他字符！". A character
+// the operator cannot see or tell from another (describeChar) is named by
+// its kind and code instead: "会员名称中的不可见字符 U+200B无法保存……".
 QString unencodableMessage(const QString &caption, const QString &text);
+// The kind and code of a character that shows as nothing or as another
+// character ("不可见字符 U+200B", "不间断空格 U+00A0", "方向标记 U+200F",
+// "组合附加符号 U+0301"); empty for a character that shows as itself.
+QString describeChar(const QString &ch);
 
 } // namespace gbk
 
@@ -32,8 +38,24 @@ bool IsControlChar(QChar c);
 // True when text holds such a character.
 bool HasControlChar(const QString &text);
 
-// The trim of the original: removes characters up to U+0020 at both ends
-// (not the full-width space U+3000, which QString::trimmed() would strip).
+// The trim of stored codes and coded values: removes characters up to U+0020
+// at both ends (not the full-width space U+3000, which QString::trimmed()
+// would strip). Byte counts and the SQL trim of coded columns follow it.
 QString TrimBlank(const QString &s);
 QString TrimLeftBlank(const QString &s);
 QString TrimRightBlank(const QString &s);
+
+// A blank of an entry: a character up to U+0020, or a Unicode space (the
+// full-width space U+3000, the non-breaking space U+00A0, U+2000 to U+200A …).
+bool IsBlankChar(QChar c);
+// The trim of what the operator enters: removes blanks (IsBlankChar) at both
+// ends, so a name of full-width spaces counts as empty and "广州　" is "广州".
+QString TrimEntry(const QString &s);
+// A full-width character (U+3000 to U+303F, U+FF01 to U+FFEF).
+bool IsFullWidthChar(QChar c);
+// Full-width digits and Latin letters as their half-width forms: "１３８"
+// gives "138", "粤Ａ１２３" gives "粤A123". Punctuation stays ("；" is kept
+// in a member's phone list, which keeps the numbers as typed).
+QString ToHalfWidth(const QString &s);
+// text without its control characters (IsControlChar).
+QString DropControlChars(const QString &text);

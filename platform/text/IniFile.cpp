@@ -28,7 +28,10 @@ IniFile::IniFile(QString path) : m_path(std::move(path))
         } else if (!t.startsWith(u';') && t.contains(u'=')) {
             const qsizetype eq = t.indexOf(u'=');
             l.key = TrimBlank(t.left(eq));
-            l.value = TrimBlank(t.mid(eq + 1));
+            // A control character cannot be part of a value (writeString
+            // refuses one): a value hand-edited or written with one reads
+            // without it, so it never blocks the next save of the file.
+            l.value = TrimBlank(DropControlChars(t.mid(eq + 1)));
         }
         m_lines.push_back(std::move(l));
     }

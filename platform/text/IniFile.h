@@ -2,7 +2,7 @@
 // A small INI file in the GBK code page ("rarezi.ini", "dezu.ini"). Keeps the
 // order of sections, keys and comment lines; section and key names compare
 // without case, as the Windows profile functions did. Values are read with
-// surrounding blanks removed.
+// surrounding blanks and any control character removed.
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>

@@ -4,11 +4,18 @@
 #include "platform/ui/MessageSink.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QChildEvent>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +35,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace ui {
@@ -275,7 +283,112 @@ QString insertedPart(const QString &before, const QString &after)
 }
 
 // Why a number box refused a change.
-enum class NumberRefusal { None, NotNumber, NotWhole, Decimals, Range };
+enum class NumberRefusal { None, NotNumber, NotWhole, Decimals, Range, Control, Blank, FullWidth };
+
+// A paste the box takes differently from the clipboard's text: `clean`
+// gives what goes into the box. The box's own handling pastes when the
+// text stays as it is; otherwise the cleaned text is inserted where the box
+// would have put it, through the box's rules. True when it did so.
+bool pasteCleaned(QLineEdit *edit, QEvent *e, QString (*clean)(const QString &))
+{
+    if (edit->isReadOnly())
+        return false;
+    QClipboard *cb = QGuiApplication::clipboard();
+    auto insertAt = [&](const QString &raw, std::optional<QPoint> at) {
+        const QString cleaned = clean(raw);
+        if (cleaned == raw)
+            return false;
+        if (at) {
+            edit->deselect();
+            edit->setCursorPosition(edit->cursorPositionAt(*at));
+        }
+        edit->insert(cleaned);
+        return true;
+    };
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste))
+            return insertAt(cb->text(QClipboard::Clipboard), std::nullopt);
+        return false;
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() != Qt::MiddleButton || !cb->supportsSelection())
+            return false;
+        return insertAt(cb->text(QClipboard::Selection), me->position().toPoint());
+    }
+    case QEvent::Drop: {
+        auto *de = static_cast<QDropEvent *>(e);
+        if (de->source() == edit || !de->mimeData()->hasText())
+            return false;
+        if (!insertAt(de->mimeData()->text(), de->position().toPoint()))
+            return false;
+        de->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        // The standard menu, its paste going through `clean` too; shown
+        // until chosen, so that the paste runs inside this event.
+        if (edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;   // a menu of the form's own
+        auto *ce = static_cast<QContextMenuEvent *>(e);
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        if (!menu)
+            return false;
+        // The menu's paste, known by the text the line edit gives it.
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == u"edit-paste" || (!pasteText.isEmpty() && a->text().startsWith(pasteText)))
+                paste = a;
+        if (paste) {
+            paste->disconnect(edit);
+            QObject::connect(paste, &QAction::triggered, edit, [edit, clean, cb] {
+                const QString raw = cb->text(QClipboard::Clipboard);
+                const QString cleaned = clean(raw);
+                edit->insert(cleaned);
+            });
+        }
+        menu->exec(ce->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool isBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c.category() == QChar::Separator_Space;
+}
+
+// text without one trailing line break (LF, CR or CRLF) and the blanks
+// around it: a spreadsheet cell or a line copied from a page.
+QString withoutTrailingBreak(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && isSpace(text.at(n - 1)))
+        --n;
+    if (n == 0 || !isBreak(text.at(n - 1)))
+        return text;
+    --n;
+    if (text.at(n) == u'\n' && n > 0 && text.at(n - 1) == u'\r')
+        --n;
+    while (n > 0 && isSpace(text.at(n - 1)))
+        --n;
+    return text.left(n);
+}
+
+// A number pasted as it is copied from a sheet or a page: full-width digits
+// as digits, without the blanks around it and one trailing line break.
+QString pastedNumber(const QString &text)
+{
+    return TrimEntry(withoutTrailingBreak(ToHalfWidth(text)));
+}
 
 // Validates a number box: see NumericEdit. A text the program sets (the
 // box is unmodified) is always taken, so that the display format and any
@@ -288,6 +401,8 @@ public:
     {
         if (!m_edit->isModified())
             return Acceptable;
+        // Full-width digits (an input method in full-width mode) are digits.
+        input = ToHalfWidth(input);
         NumberRefusal why = NumberRefusal::None;
         const State s = check(input, &why);
         if (s == Invalid && refused == NumberRefusal::None)
@@ -297,6 +412,8 @@ public:
 
     // Set when a check refused a text; the box clears it around each input event.
     mutable NumberRefusal refused = NumberRefusal::None;
+    // Set while a typed key is being judged.
+    bool typing = false;
 
     State check(const QString &input, NumberRefusal *why) const
     {
@@ -305,6 +422,13 @@ public:
             return Invalid;
         };
         QString s = input;
+        // What the operator sees as a number but is not one: say what is wrong.
+        if (std::any_of(s.begin(), s.end(), IsControlChar))
+            return no(NumberRefusal::Control);
+        if (std::any_of(s.begin(), s.end(), IsBlankChar))
+            return no(NumberRefusal::Blank);
+        if (std::any_of(s.begin(), s.end(), IsFullWidthChar))
+            return no(NumberRefusal::FullWidth);
         const bool negative = s.startsWith(u'-');
         if (negative)
             s = s.mid(1);
@@ -322,14 +446,21 @@ public:
             return no(NumberRefusal::NotWhole);
         if (frac.contains(u'.') || frac.contains(u','))
             return no(NumberRefusal::NotNumber);
+        bool groupOpen = false;
         if (whole.contains(u',')) {
             // Grouping as the box shows it: 1 to 3 digits, then groups of 3.
+            // While typing, the last group may still be short ("1,0" on the
+            // way to "1,000"); a pasted number must be grouped in full.
             const QStringList groups = whole.split(u',');
             if (groups.first().isEmpty() || groups.first().size() > 3)
                 return no(NumberRefusal::NotNumber);
-            for (qsizetype i = 1; i < groups.size(); ++i)
-                if (groups.at(i).size() != 3)
+            for (qsizetype i = 1; i < groups.size(); ++i) {
+                const bool last = i == groups.size() - 1 && dot < 0;
+                if (last && typing && groups.at(i).size() < 3)
+                    groupOpen = true;
+                else if (groups.at(i).size() != 3)
                     return no(NumberRefusal::NotNumber);
+            }
             whole.remove(u',');
         }
         if (frac.size() > m_edit->decimals())
@@ -343,6 +474,8 @@ public:
             return no(NumberRefusal::Range);   // past what the money type holds
         if (v > m_edit->maximum())
             return no(NumberRefusal::Range);
+        if (groupOpen)
+            return Intermediate;
         if (v < m_edit->minimum())
             // More digits only take a negative further down; a small positive
             // may still grow into the range.
@@ -369,12 +502,16 @@ public:
     TextLimitUnit unit = TextLimitUnit::GbkBytes;
     bool (*allowed)(char32_t) = nullptr;
     QString allowedWhat;
+    bool halfWidth = false;
 
     State validate(QString &input, int &) const override
     {
         // A text the program sets stays exactly as it is.
         if (!m_edit->isModified() || input == m_last)
             return Acceptable;
+        // A code or number takes full-width digits and letters as theirs.
+        if (halfWidth)
+            input = ToHalfWidth(input);
         m_message = refusal(insertedPart(m_last, input), input);
         return m_message.isEmpty() ? Acceptable : Invalid;
     }
@@ -422,6 +559,24 @@ private:
     mutable QString m_message;
 };
 
+// A paste into a single-line box loses one trailing line break (a copied
+// spreadsheet cell ends with one) before the box's rules judge it.
+class PasteCleaner : public QObject {
+public:
+    explicit PasteCleaner(QLineEdit *edit) : QObject(edit), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (obj == m_edit && pasteCleaned(m_edit, e, withoutTrailingBreak))
+            return true;
+        return QObject::eventFilter(obj, e);
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
 EntryValidator *entryValidator(const QLineEdit *edit)
 {
     return dynamic_cast<EntryValidator *>(const_cast<QValidator *>(edit->validator()));
@@ -437,6 +592,10 @@ EntryValidator *entryRules(QLineEdit *edit, bool replace)
         return nullptr;
     auto *v = new EntryValidator(edit);
     edit->setValidator(v);
+    if (!edit->property("pasteCleaner").toBool()) {
+        edit->setProperty("pasteCleaner", true);
+        edit->installEventFilter(new PasteCleaner(edit));
+    }
     return v;
 }
 
@@ -511,7 +670,10 @@ bool NumericEdit::event(QEvent *e)
     if (outer)
         validator->refused = NumberRefusal::None;
     const QString before = text();
-    const bool handled = QLineEdit::event(e);
+    const bool typed = e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste);
+    const bool wasTyping = std::exchange(validator->typing, typed);
+    const bool handled = pasteCleaned(this, e, pastedNumber) || QLineEdit::event(e);
+    validator->typing = wasTyping;
     --m_inputDepth;
     // Refused: a check said no and the box went back to its old text.
     if (outer && validator->refused != NumberRefusal::None && text() == before) {
@@ -520,6 +682,9 @@ bool NumericEdit::event(QEvent *e)
         case NumberRefusal::NotNumber: tellRefused(NotNumberMessage(caption)); break;
         case NumberRefusal::NotWhole: tellRefused(NotWholeNumberMessage(caption)); break;
         case NumberRefusal::Decimals: tellRefused(DecimalsMessage(caption, m_decimals)); break;
+        case NumberRefusal::Control: tellRefused(ControlCharMessage(caption)); break;
+        case NumberRefusal::Blank: tellRefused(BlankInNumberMessage(caption)); break;
+        case NumberRefusal::FullWidth: tellRefused(FullWidthInNumberMessage(caption)); break;
         default: tellRefused(RangeMessage(caption, m_min, m_max, m_decimals)); break;
         }
     }
@@ -671,6 +836,17 @@ int textLimit(const QLineEdit *edit)
     return v ? v->limit : 0;
 }
 
+void setHalfWidthEntry(QLineEdit *edit)
+{
+    entryRules(edit, true)->halfWidth = true;
+}
+
+void setHalfWidthEntry(QComboBox *box)
+{
+    if (QLineEdit *edit = box->lineEdit())
+        setHalfWidthEntry(edit);
+}
+
 void setAllowedCharacters(QLineEdit *edit, bool (*allowed)(char32_t), const QString &what)
 {
     EntryValidator *v = entryRules(edit, true);
@@ -686,6 +862,16 @@ QString NotNumberMessage(const QString &caption)
 QString NotWholeNumberMessage(const QString &caption)
 {
     return caption + QStringLiteral("只能输入整数！");
+}
+
+QString BlankInNumberMessage(const QString &caption)
+{
+    return caption + QStringLiteral("不能含有空格，请只输入数字！");
+}
+
+QString FullWidthInNumberMessage(const QString &caption)
+{
+    return caption + QStringLiteral("不能含有全角字符，请输入半角数字！");
 }
 
 QString DecimalsMessage(const QString &caption, int decimals)
@@ -754,6 +940,17 @@ QString fieldCaption(const QWidget *box)
         if (!b->accessibleName().isEmpty())
             return b->accessibleName();
     return QStringLiteral("输入的内容");
+}
+
+bool checkFileText(const QString &text, const QString &caption, QWidget *focus)
+{
+    if (HasControlChar(text)) {
+        showMessage(BoxKind::Error, ControlCharMessage(caption));
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return checkGbkText(text, caption, focus);
 }
 
 bool checkGbkText(const QString &text, const QString &caption, QWidget *focus)

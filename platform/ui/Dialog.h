@@ -91,6 +91,8 @@ enum class TextLimitUnit {
 QString NotNumberMessage(const QString &caption);        // "货物件数只能输入数字！"
 QString NotWholeNumberMessage(const QString &caption);   // "费率只能输入整数！"
 QString DecimalsMessage(const QString &caption, int decimals);   // "代收货款最多只能输入 2 位小数！"
+QString BlankInNumberMessage(const QString &caption);       // a blank inside a number ("1 000")
+QString FullWidthInNumberMessage(const QString &caption);   // a full-width character ("￥100")
 QString ControlCharMessage(const QString &caption);      // a line break, tab or other control character
 QString RefusedCharMessage(const QString &caption);      // "|" or "^"
 QString TooLongMessage(const QString &caption, int limit, TextLimitUnit unit);
@@ -111,6 +113,12 @@ void setFieldCaption(QWidget *box, const QString &caption);
 // `decimals` decimals that lies in the range; "12abc", "1e5", a 20-digit
 // paste and a minus in a box without negatives all leave the box as it was.
 // A start such as "", "-" or "12." stands for the number it shows so far.
+// Commas group thousands as the box shows them: a pasted "1,000" is 1000, a
+// typed comma is taken where the grouping can still be completed ("1," on
+// the way to "1,000"; the value is always that of the digits), "1,00" pasted
+// and "1,0000" typed are refused. Full-width digits are digits. A paste
+// loses the blanks around it and one trailing line break ("100\r\n" from a
+// spreadsheet cell is 100).
 // The shown text and value() always agree. setValue() takes any value (the
 // opener's or a computed total), so a form checks the range again at save
 // with checkRange().
@@ -119,7 +127,9 @@ void setFieldCaption(QWidget *box, const QString &caption);
 // input-method event that the box refused has finished, it shows one error
 // box (one per refused event) naming the field (its caption, else
 // fieldCaption()) and keeps the focus and the old text. A text that is no
-// number says NotNumberMessage(), a point in a whole-number box
+// number says NotNumberMessage(), one holding a line break or another
+// control character ControlCharMessage(), a blank BlankInNumberMessage(), a
+// full-width character FullWidthInNumberMessage(), a point in a whole-number box
 // NotWholeNumberMessage(), too many decimals DecimalsMessage(), a number
 // outside the range (a minus where no negatives are taken included)
 // RangeMessage(). Every refused change counts, a letter typed on its own as
@@ -190,7 +200,10 @@ private:
 // program puts into the box, which stays exactly as it is. A change that
 // breaks a rule is refused whole, the box keeps its old text and, once the
 // event has finished, one error box says why, naming the field
-// (fieldCaption()); the focus stays on the box. The rules, in this order:
+// (fieldCaption()); the focus stays on the box. A paste (keys, menu, middle
+// button, drop) first loses one trailing line break (LF, CR or CRLF) and
+// the blanks around it, as a copied spreadsheet cell or line ends with one;
+// a break or tab inside it stays. The rules, in this order:
 // - no line break, carriage return, tab or other control character
 //   (ControlCharMessage);
 // - in a box of a form (ui::Dialog), no "|" or "^" (RefusedCharMessage);
@@ -208,6 +221,11 @@ void setTextLimit(QLineEdit *edit, int limit, TextLimitUnit unit = TextLimitUnit
 void setTextLimit(QComboBox *box, int limit, TextLimitUnit unit = TextLimitUnit::GbkBytes);
 // The limit set on a box, 0 when none.
 int textLimit(const QLineEdit *edit);
+// A box for a code or number (phone, plate, member or branch code): the
+// operator's full-width digits and letters go in as their half-width forms,
+// so that a later lookup with half-width text finds them. Keeps the limit.
+void setHalfWidthEntry(QLineEdit *edit);
+void setHalfWidthEntry(QComboBox *box);
 // Declares the only characters a box takes (a code of digits and letters):
 // `allowed` judges each character of a change; a refused change shows
 // caption + "只能输入" + `what` + "！". Keeps the box's limit.
@@ -223,5 +241,8 @@ void tellRefusedEntry(QWidget *box, const QString &message);
 // of text, shows gbk::unencodableMessage(caption, text) as an error box,
 // puts the focus on `focus` (when given) and returns false.
 bool checkGbkText(const QString &text, const QString &caption, QWidget *focus = nullptr);
+// At save, for a value bound for a line of a GBK file: first no control
+// character (ControlCharMessage), then checkGbkText.
+bool checkFileText(const QString &text, const QString &caption, QWidget *focus = nullptr);
 
 } // namespace ui

@@ -337,6 +337,11 @@ private slots:
         QTest::newRow("blank password") << true << "blankPassword" << login << msg::EmptyPassword << QStringLiteral("错误");
         QTest::newRow("passwords differ") << true << "mismatch" << login << msg::PasswordMismatch << QStringLiteral("错误");
         QTest::newRow("no operator name") << true << "operator" << login << msg::EmptyOperator << QStringLiteral("错误");
+        // A full-width space is a blank like any other.
+        QTest::newRow("company name of a full-width space") << true << "companyIdeographic" << missing << msg::MissingField
+                                                            << QStringLiteral("错误");
+        QTest::newRow("operator name of a full-width space") << true << "operatorIdeographic" << login << msg::EmptyOperator
+                                                             << QStringLiteral("错误");
         // "rarezi.ini" is GBK: the name is refused, not written as "张?".
         QTest::newRow("operator name with an emoji") << true << "emoji" << login
                                                      << QStringLiteral("操作员名称中的字符“😀”无法保存，请改用其他字符！")
@@ -397,6 +402,8 @@ private slots:
         if (field == u"blankPassword") l.password = l.password2 = QStringLiteral("   ");
         if (field == u"mismatch") l.password2 = QStringLiteral("s3cre");
         if (field == u"operator") l.operatorName = QStringLiteral(" ");
+        if (field == u"companyIdeographic") c.companyName = QStringLiteral("\u3000");
+        if (field == u"operatorIdeographic") l.operatorName = QStringLiteral("\u3000\u3000");
         if (field == u"emoji") l.operatorName = QStringLiteral("张😀");
         if (field == u"extB") l.operatorName = QStringLiteral("\U00020BB7野");
         if (field == u"operatorBreak") l.operatorName = QStringLiteral("管理员\nrounds=1");
@@ -503,7 +510,7 @@ private slots:
         QTest::newRow("empty") << "" << "0";
         QTest::newRow("blanks") << "  " << "0";
         QTest::newRow("one character") << QStringLiteral(" 沪 ") << QStringLiteral("沪");
-        QTest::newRow("full-width space kept") << QStringLiteral("\u3000") << QStringLiteral("\u3000");
+        QTest::newRow("full-width space is blank") << QStringLiteral("\u3000") << QStringLiteral("0");
     }
     void shortNamePadding()
     {

@@ -84,9 +84,9 @@ inline QStringList walk(QWidget *window, ui::MessageRecorder &rec, int *count = 
             QString text;
             QString message;
         } pastes[] = {
-            {QStringLiteral("甲\n乙"), number ? ui::NotNumberMessage(caption) : ui::ControlCharMessage(caption)},
-            {QStringLiteral("甲\r\n乙"), number ? ui::NotNumberMessage(caption) : ui::ControlCharMessage(caption)},
-            {QStringLiteral("甲\t乙"), number ? ui::NotNumberMessage(caption) : ui::ControlCharMessage(caption)},
+            {QStringLiteral("甲\n乙"), ui::ControlCharMessage(caption)},
+            {QStringLiteral("甲\r\n乙"), ui::ControlCharMessage(caption)},
+            {QStringLiteral("甲\t乙"), ui::ControlCharMessage(caption)},
             {QStringLiteral("甲|乙"), number ? ui::NotNumberMessage(caption) : ui::RefusedCharMessage(caption)},
             {QStringLiteral("甲^乙"), number ? ui::NotNumberMessage(caption) : ui::RefusedCharMessage(caption)},
         };

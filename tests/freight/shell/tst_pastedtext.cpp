@@ -43,7 +43,9 @@
 #include "tests/support/EntryWalk.h"
 #include "tests/support/Fixture.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -66,6 +68,12 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The record dialog a table row names.
+Opener recordDialog(const QString &form)
+{
+    return form == u"wdinfo" ? run<TFrm_wdinfo>() : form == u"vipinfo" ? run<TFrm_vipinfo>() : run<TFrm_carinfo>();
 }
 
 // Runs fn on the form the opener shows, then closes it.
@@ -164,7 +172,8 @@ private slots:
     // A quick-code name pasted with line breaks, as it splits "dezu.ini":
     // refused with its message, and the save writes the names the screen
     // shows; the file stays byte for byte. A name with a line break that
-    // reaches the save another way is refused by the file's writer, named.
+    // reaches the save another way is refused at its slot, with the focus
+    // there.
     void quickCodeLineBreak()
     {
         fixture::Database fx;
@@ -192,16 +201,17 @@ private slots:
         again.setCloseTag(0);
         again.setPickTag(100);
         rec.clear();
+        QWidget *focus = nullptr;
         QTimer::singleShot(0, [&] {
             again.slotEdit(3)->setText(QStringLiteral("灯具\n5=注入"));
             again.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+            focus = again.focusWidget();
             again.reject();
         });
         again.exec();
-        QCOMPARE(rec.boxes.size(), size_t(1));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数字键3的名称不能含有换行符、制表符等控制字符！")});
         QCOMPARE(rec.boxes.back().kind, ui::BoxKind::Error);
-        QVERIFY2(rec.lastText().contains(QStringLiteral("dezu.ini")) && rec.lastText().contains(QStringLiteral("[hwname] 3")),
-                 qPrintable(rec.lastText()));
+        QCOMPARE(focus, static_cast<QWidget *>(again.slotEdit(3)));
         QCOMPARE(fileBytes(path), quickCodeFile());
     }
 
@@ -272,7 +282,7 @@ private slots:
         fixture::Database fx;
         fixture::Database::login();
         ui::MessageRecorder rec;
-        Opener open = form == u"wdinfo" ? run<TFrm_wdinfo>() : form == u"vipinfo" ? run<TFrm_vipinfo>() : run<TFrm_carinfo>();
+        const Opener open = recordDialog(form);
         QStringList shown;
         QString before, after;
         bool focused = false;
@@ -301,6 +311,146 @@ private slots:
         QCOMPARE(shown, QStringList{message});
         QCOMPARE(after, before);
         QVERIFY(focused);
+    }
+
+    // Values copied from a spreadsheet or a web page, pasted into the record
+    // dialogs: a cell's one trailing line break goes, a break inside stays
+    // refused; codes and numbers take full-width digits and letters as
+    // half-width; a character the operator cannot see is named by its code.
+    void spreadsheetCells_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");      // the box's text afterwards
+        QTest::addColumn<QString>("message");   // empty: no box
+        QTest::newRow("name cell with CRLF") << "vipinfo" << "RE_vipname" << "张三\r\n" << "张三" << "";
+        QTest::newRow("name with blanks around the break") << "vipinfo" << "RE_vipname" << "张三 \r\n" << "张三" << "";
+        QTest::newRow("phone from a page with LF") << "vipinfo" << "RE_mobile" << "13800138000\n" << "13800138000" << "";
+        QTest::newRow("full-width phone") << "vipinfo" << "RE_mobile" << "１３８００１３８０００" << "13800138000" << "";
+        QTest::newRow("break inside the name") << "vipinfo" << "RE_vipname" << "张\n三" << ""
+                                               << "会员名称不能含有换行符、制表符等控制字符！";
+        QTest::newRow("two trailing breaks") << "vipinfo" << "RE_vipname" << "张三\n\n" << ""
+                                             << "会员名称不能含有换行符、制表符等控制字符！";
+        QTest::newRow("zero-width space in the name") << "vipinfo" << "RE_vipname" << "张\u200b三" << ""
+                                                      << "会员名称中的不可见字符 U+200B无法保存，请改用其他字符！";
+        QTest::newRow("direction mark in the name") << "vipinfo" << "RE_vipname" << "张三\u200f" << ""
+                                                    << "会员名称中的方向标记 U+200F无法保存，请改用其他字符！";
+        QTest::newRow("combining accent in the remark") << "vipinfo" << "RE_content" << "e\u0301" << ""
+                                                      << "备注中的组合附加符号 U+0301无法保存，请改用其他字符！";
+        QTest::newRow("member number cell, full-width") << "vipinfo" << "RNE_vipno" << "１００\r\n" << "100" << "";
+        QTest::newRow("member number with blanks") << "vipinfo" << "RNE_vipno" << " 100 " << "100" << "";
+        QTest::newRow("blank inside the member number") << "vipinfo" << "RNE_vipno" << "1 000" << "0"
+                                                        << "会员编号不能含有空格，请只输入数字！";
+        QTest::newRow("full-width plate") << "carinfo" << "RE_vin" << "粤Ａ１２３\r\n" << "粤A123" << "";
+        QTest::newRow("full-width branch code") << "wdinfo" << "RE_netno" << "１２" << "12" << "";
+    }
+    void spreadsheetCells()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        fixture::Database fx;
+        fixture::Database::login();
+        ui::MessageRecorder rec;
+        const Opener open = recordDialog(form);
+        QStringList shown;
+        QString after;
+        QVERIFY(onForm(open, [&](QWidget *w) {
+            auto *e = w->findChild<QLineEdit *>(box);
+            QVERIFY(e);
+            e->setFocus();
+            QCoreApplication::processEvents();
+            e->selectAll();
+            rec.clear();
+            QApplication::clipboard()->setText(pasted);
+            QTest::keySequence(e, QKeySequence::Paste);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            shown = rec.texts();
+            after = e->text();
+        }));
+        QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(after, text);
+    }
+
+    // Saved as pasted: a member whose name is a full-width space is empty;
+    // a full-width phone is stored half-width and found by a half-width lookup.
+    void memberSavedFromCells()
+    {
+        fixture::Database fx;
+        fixture::Database::login();
+        ui::MessageRecorder rec;
+        TFrm_vipinfo d;
+        d.RNE_vipno->setIntValue(7);
+        QStringList refused;
+        QTimer::singleShot(0, [&] {
+            entrywalk::pasteInto(d.RE_vipname, QStringLiteral("\u3000"), rec);
+            entrywalk::pasteInto(d.RE_mobile, QStringLiteral("１３８００１３８０００\r\n"), rec);
+            rec.clear();
+            d.RBB_ok->click();
+            refused = rec.texts();
+            rec.clear();
+            d.RE_vipname->clear();
+            entrywalk::pasteInto(d.RE_vipname, QStringLiteral("张三\r\n"), rec);
+            d.RBB_ok->click();
+            d.reject();
+        });
+        d.exec();
+        QCOMPARE(refused, QStringList{QStringLiteral("会员姓名、手机号码或会员编号为空！")});
+        QCOMPARE(rec.texts(), QStringList());
+        db::Query q(frm_dm->ADOC, QStringLiteral("select vipname, vipmobile from t_vip where vipmobile=:m"));
+        q.bind(QStringLiteral("m"), QStringLiteral("13800138000"));
+        q.open();
+        QVERIFY(!q.isEmpty());
+        QCOMPARE(q.str(QStringLiteral("vipname")), QStringLiteral("张三"));
+    }
+
+    // A control character already in "rarezi.ini" [zzwd] (hand-edited, or
+    // written by an earlier build) is dropped on reading, so the exit still
+    // saves the list with the destination added that day.
+    void transitIniWithControlChar()
+    {
+        fixture::Database fx;
+        const QString ini = fx.dir.file(QStringLiteral("rarezi.ini"));
+        fx.dir.writeFile(QStringLiteral("rarezi.ini"),
+                         gbk::bytes(QStringLiteral("[database]\r\ndatabasetype=1\r\n[zzwd]\r\nwd1=广州\r\nwd2=温\x01州\r\n"
+                                                   "wd3=\u3000\r\nwd4=杭州\r\n")));
+        QStringList list = ReadTransitBranches(ini);
+        QCOMPARE(list, (QStringList{QStringLiteral("广州"), QStringLiteral("温州")}));
+        list << QStringLiteral("宁波");
+        QString error;
+        QVERIFY2(WriteTransitBranches(ini, list, &error), qPrintable(error));
+        QCOMPARE(ReadTransitBranches(ini), (QStringList{QStringLiteral("广州"), QStringLiteral("温州"), QStringLiteral("宁波"),
+                                                        QStringLiteral("杭州")}));
+    }
+
+    // 网点信息 pads the code and the short name when the operator leaves the
+    // box, not when a refusal's message takes the focus for a moment.
+    void branchPaddingOnlyOnLeaving()
+    {
+        fixture::Database fx;
+        fixture::Database::login();
+        ui::MessageRecorder rec;
+        QString whileMessage, shortWhileMessage, onLeaving;
+        QVERIFY(onForm(run<TFrm_wdinfo>(), [&](QWidget *w) {
+            auto *no = w->findChild<QLineEdit *>(QStringLiteral("RE_netno"));
+            auto *shortName = w->findChild<QLineEdit *>(QStringLiteral("RE_netshotname"));
+            entrywalk::pasteInto(no, QStringLiteral("😀"), rec);
+            QFocusEvent toMessage(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(no, &toMessage);
+            whileMessage = no->text();
+            QApplication::sendEvent(shortName, &toMessage);
+            shortWhileMessage = shortName->text();
+            QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(no, &tab);
+            onLeaving = no->text();
+        }));
+        QCOMPARE(whileMessage, QString());
+        QCOMPARE(shortWhileMessage, QString());
+        QCOMPARE(onLeaving, QStringLiteral("0000"));
     }
 
     // The status bar shows the stored names as they are.

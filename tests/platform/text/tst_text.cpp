@@ -104,6 +104,77 @@ private slots:
         QCOMPARE(TrimBlank(QStringLiteral(" \t 北京 \r\n")), QStringLiteral("北京"));
         QCOMPARE(TrimBlank(QStringLiteral("\u3000北京\u3000")), QStringLiteral("\u3000北京\u3000"));
     }
+    // What the operator enters: blanks of every kind go at both ends, so a
+    // name of full-width spaces is empty; inside they stay.
+    void trimEntry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("ASCII blanks") << " \t 北京 \r\n" << "北京";
+        QTest::newRow("full-width space only") << "\u3000" << "";
+        QTest::newRow("trailing full-width space") << "广州\u3000" << "广州";
+        QTest::newRow("non-breaking and thin spaces") << "\u00a0\u2009张三\u202f" << "张三";
+        QTest::newRow("inside stays") << "张\u3000三" << "张\u3000三";
+        QTest::newRow("zero-width space is no blank") << "\u200b" << "\u200b";
+    }
+    void trimEntry()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, trimmed);
+        QCOMPARE(TrimEntry(text), trimmed);
+    }
+    void halfWidth()
+    {
+        QCOMPARE(ToHalfWidth(QStringLiteral("１３８００１３８０００")), QStringLiteral("13800138000"));
+        QCOMPARE(ToHalfWidth(QStringLiteral("粤Ａ１２３ｂ")), QStringLiteral("粤A123b"));
+        QCOMPARE(ToHalfWidth(QStringLiteral("138；139（东）　")), QStringLiteral("138；139（东）　"));
+        QCOMPARE(ToHalfWidth(QStringLiteral("￥。")), QStringLiteral("￥。"));
+    }
+    // The message names a character that shows as nothing or as another by
+    // its kind and code; a visible one is shown.
+    void unencodableNamesInvisible_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero-width space") << "张\u200b三" << "会员名称中的不可见字符 U+200B无法保存，请改用其他字符！";
+        QTest::newRow("direction mark") << "张三\u200f" << "会员名称中的方向标记 U+200F无法保存，请改用其他字符！";
+        QTest::newRow("combining accent") << "e\u0301" << "会员名称中的组合附加符号 U+0301无法保存，请改用其他字符！";
+        QTest::newRow("word joiner") << "张\u2060三" << "会员名称中的不可见字符 U+2060无法保存，请改用其他字符！";
+        QTest::newRow("emoji shown") << "张😀" << "会员名称中的字符“😀”无法保存，请改用其他字符！";
+    }
+    void unencodableNamesInvisible()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QCOMPARE(gbk::unencodableMessage(QStringLiteral("会员名称"), text), message);
+    }
+    void describesLookAlikes()
+    {
+        QCOMPARE(gbk::describeChar(QStringLiteral("\u00a0")), QStringLiteral("不间断空格 U+00A0"));
+        QCOMPARE(gbk::describeChar(QStringLiteral("\u2003")), QStringLiteral("特殊空格 U+2003"));
+        QCOMPARE(gbk::describeChar(QStringLiteral("\u200b")), QStringLiteral("不可见字符 U+200B"));
+        QCOMPARE(gbk::describeChar(QStringLiteral("张")), QString());
+    }
+    // A control character in a value read from the file (hand-edited, or
+    // written by an earlier build) is dropped, so the next save goes through.
+    void iniReadDropsControlCharacters()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("rarezi.ini"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(gbk::bytes(QStringLiteral("[zzwd]\r\nwd1=广州\r\nwd2=温\u0001州\r\nwd3=\t宁\u007f波\t\r\n")));
+        }
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("zzwd"), QStringLiteral("wd2")), QStringLiteral("温州"));
+        QCOMPARE(ini.readString(QStringLiteral("zzwd"), QStringLiteral("wd3")), QStringLiteral("宁波"));
+        for (const QString &k : {QStringLiteral("wd1"), QStringLiteral("wd2"), QStringLiteral("wd3")})
+            ini.writeString(QStringLiteral("zzwd"), k, ini.readString(QStringLiteral("zzwd"), k));
+        ini.writeString(QStringLiteral("zzwd"), QStringLiteral("wd4"), QStringLiteral("东莞"));
+        QVERIFY2(ini.save(), qPrintable(ini.errorText()));
+        QCOMPARE(IniFile(path).readString(QStringLiteral("zzwd"), QStringLiteral("wd4")), QStringLiteral("东莞"));
+    }
     void datesTexts()
     {
         const QDateTime dt(QDate(2026, 3, 5), QTime(7, 8, 9));

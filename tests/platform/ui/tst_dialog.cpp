@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,26 +105,31 @@ private slots:
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("value");     // the value when taken
-        QTest::newRow("negative") << 2 << "0" << "" << "-3" << false << "";
-        QTest::newRow("zero") << 2 << "0" << "" << "0" << true << "0";
-        QTest::newRow("ceiling") << 2 << "0" << "" << "99999999.99" << true << "99999999.99";
-        QTest::newRow("one above the ceiling") << 2 << "0" << "" << "100000000" << false << "";
-        QTest::newRow("a cent above the ceiling") << 2 << "0" << "" << "100000000.00" << false << "";
-        QTest::newRow("letters after digits") << 2 << "0" << "" << "12abc" << false << "";
-        QTest::newRow("exponent") << 2 << "0" << "" << "1e5" << false << "";
-        QTest::newRow("15 digits") << 2 << "0" << "" << "123456789012345" << false << "";
-        QTest::newRow("20 digits") << 2 << "0" << "" << "12345678901234567890" << false << "";
-        QTest::newRow("grouped as shown") << 2 << "0" << "" << "1,234.56" << true << "1234.56";
-        QTest::newRow("misgrouped") << 2 << "0" << "" << "1,23" << false << "";
-        QTest::newRow("three decimals") << 2 << "0" << "" << "1.234" << false << "";
-        QTest::newRow("blank around") << 2 << "0" << "" << " 12 " << false << "";
-        QTest::newRow("full-width digits") << 2 << "0" << "" << "１２" << false << "";
-        QTest::newRow("parentheses") << 2 << "-100" << "100" << "(5)" << false << "";
-        QTest::newRow("point in a whole-number box") << 0 << "0" << "9999" << "1.5" << false << "";
-        QTest::newRow("whole-number ceiling") << 0 << "0" << "9999" << "9999" << true << "9999";
-        QTest::newRow("whole-number one above") << 0 << "0" << "9999" << "10000" << false << "";
-        QTest::newRow("negative where allowed") << 2 << "-100" << "100" << "-100" << true << "-100";
-        QTest::newRow("below a negative floor") << 2 << "-100" << "100" << "-100.01" << false << "";
+        QTest::addColumn<QString>("shown");     // the text when taken, empty: as pasted
+        QTest::newRow("negative") << 2 << "0" << "" << "-3" << false << "" << "";
+        QTest::newRow("zero") << 2 << "0" << "" << "0" << true << "0" << "";
+        QTest::newRow("ceiling") << 2 << "0" << "" << "99999999.99" << true << "99999999.99" << "";
+        QTest::newRow("one above the ceiling") << 2 << "0" << "" << "100000000" << false << "" << "";
+        QTest::newRow("a cent above the ceiling") << 2 << "0" << "" << "100000000.00" << false << "" << "";
+        QTest::newRow("letters after digits") << 2 << "0" << "" << "12abc" << false << "" << "";
+        QTest::newRow("exponent") << 2 << "0" << "" << "1e5" << false << "" << "";
+        QTest::newRow("15 digits") << 2 << "0" << "" << "123456789012345" << false << "" << "";
+        QTest::newRow("20 digits") << 2 << "0" << "" << "12345678901234567890" << false << "" << "";
+        QTest::newRow("grouped as shown") << 2 << "0" << "" << "1,234.56" << true << "1234.56" << "";
+        QTest::newRow("misgrouped") << 2 << "0" << "" << "1,23" << false << "" << "";
+        QTest::newRow("three decimals") << 2 << "0" << "" << "1.234" << false << "" << "";
+        QTest::newRow("blank around") << 2 << "0" << "" << " 12 " << true << "12" << "12";
+        QTest::newRow("cell with CRLF") << 2 << "0" << "" << "100\r\n" << true << "100" << "100";
+        QTest::newRow("full-width with LF") << 0 << "0" << "9999" << "１００\n" << true << "100" << "100";
+        QTest::newRow("blank inside") << 2 << "0" << "" << "1 000" << false << "" << "";
+        QTest::newRow("break inside") << 2 << "0" << "" << "10\n0" << false << "" << "";
+        QTest::newRow("full-width digits") << 2 << "0" << "" << "１２" << true << "12" << "12";
+        QTest::newRow("parentheses") << 2 << "-100" << "100" << "(5)" << false << "" << "";
+        QTest::newRow("point in a whole-number box") << 0 << "0" << "9999" << "1.5" << false << "" << "";
+        QTest::newRow("whole-number ceiling") << 0 << "0" << "9999" << "9999" << true << "9999" << "";
+        QTest::newRow("whole-number one above") << 0 << "0" << "9999" << "10000" << false << "" << "";
+        QTest::newRow("negative where allowed") << 2 << "-100" << "100" << "-100" << true << "-100" << "";
+        QTest::newRow("below a negative floor") << 2 << "-100" << "100" << "-100.01" << false << "" << "";
     }
     void numericPaste()
     {
@@ -132,6 +139,7 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(bool, taken);
         QFETCH(QString, value);
+        QFETCH(QString, shown);
         ui::Dialog d;
         auto *n = new ui::NumericEdit(&d, decimals);
         if (!maximum.isEmpty())
@@ -146,7 +154,7 @@ private slots:
         n->selectAll();
         QTest::keySequence(n, QKeySequence::Paste);
         if (taken) {
-            QCOMPARE(n->text(), pasted);
+            QCOMPARE(n->text(), shown.isEmpty() ? pasted : shown);
             QCOMPARE(n->value(), Currency::fromString(value));
             QVERIFY(n->rangeError(QStringLiteral("金额")).isEmpty());
         } else {
@@ -228,7 +236,12 @@ private slots:
         QTest::newRow("1.5 pasted into a whole-number box") << "paste" << "1.5" << 0 << "10" << "费率" << "费率只能输入整数！";
         QTest::newRow("a third decimal pasted") << "paste" << "1.234" << 2 << "" << "总运费" << "总运费最多只能输入 2 位小数！";
         QTest::newRow("minus inside a number") << "paste" << "12-3" << 2 << "" << "总运费" << money;
-        QTest::newRow("line break pasted") << "paste" << "12\n3" << 2 << "" << "总运费" << "总运费只能输入数字！";
+        QTest::newRow("line break pasted") << "paste" << "12\n3" << 2 << "" << "总运费" << "总运费不能含有换行符、制表符等控制字符！";
+        QTest::newRow("blank inside pasted") << "paste" << "1 000" << 2 << "" << "总运费" << "总运费不能含有空格，请只输入数字！";
+        QTest::newRow("full-width space inside pasted") << "paste" << "1\u3000000" << 2 << "" << "总运费" << "总运费不能含有空格，请只输入数字！";
+        QTest::newRow("full-width sign pasted") << "paste" << "￥100" << 2 << "" << "总运费" << "总运费不能含有全角字符，请输入半角数字！";
+        QTest::newRow("space typed") << "type" << " " << 2 << "" << "总运费" << "总运费不能含有空格，请只输入数字！";
+        QTest::newRow("a cell pasted and taken") << "paste" << "１００\r\n" << 2 << "" << "总运费" << "";
         QTest::newRow("12abc committed by an input method") << "commit" << "12abc" << 2 << "" << "总运费" << "总运费只能输入数字！";
         QTest::newRow("a digit taken") << "type" << "5" << 0 << "99999" << "货物件数" << "";
         QTest::newRow("a number pasted and taken") << "paste" << "1,234.56" << 2 << "" << "总运费" << "";
@@ -287,6 +300,120 @@ private slots:
         QCOMPARE(n->value(), Currency::fromYuan(1000));
         QCOMPARE(QApplication::focusWidget(), n);
         Q_UNUSED(other);
+    }
+
+    // A comma typed where the grouping can still be completed is taken, as a
+    // pasted "1,000" is; one that cannot be completed is refused.
+    void numericTypedComma()
+    {
+        ui::Dialog d;
+        auto *n = new ui::NumericEdit(&d, 0);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        n->setFocus();
+        n->selectAll();
+        ui::MessageRecorder rec;
+        QTest::keyClicks(n, QStringLiteral("1,000"));
+        QCOMPARE(n->text(), QStringLiteral("1,000"));
+        QCOMPARE(n->value(), Currency::fromYuan(1000));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), QStringList());
+        QTest::keyClicks(n, QStringLiteral("0"));   // a fourth digit in the group
+        QCOMPARE(n->text(), QStringLiteral("1,000"));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("输入的内容只能输入数字！")});
+        rec.clear();
+        QTest::keyClicks(n, QStringLiteral(",5"));
+        QCOMPARE(n->text(), QStringLiteral("1,000,5"));
+        QTest::keyClicks(n, QStringLiteral(","));   // a group of one
+        QCOMPARE(n->text(), QStringLiteral("1,000,5"));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("输入的内容只能输入数字！")});
+    }
+
+    // A paste into a single-line box: one trailing line break (a copied
+    // spreadsheet cell) and the blanks around it go before the box's rules;
+    // a break or tab inside stays refused; a code box takes full-width
+    // digits and letters half-width; an invisible or look-alike character
+    // that cannot be stored is named by its kind and code.
+    void pastedCell_data()
+    {
+        QTest::addColumn<bool>("code");       // a code box (setHalfWidthEntry)
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");    // the box's text afterwards
+        QTest::addColumn<QString>("message"); // empty: no box
+        const QString control = QStringLiteral("姓名不能含有换行符、制表符等控制字符！");
+        QTest::newRow("CRLF") << false << "张三\r\n" << "张三" << "";
+        QTest::newRow("LF") << true << "13800138000\n" << "13800138000" << "";
+        QTest::newRow("CR") << false << "张三\r" << "张三" << "";
+        QTest::newRow("blanks around the break") << false << "张三\u00a0 \r\n " << "张三" << "";
+        QTest::newRow("leading blank stays") << false << " 张三\n" << " 张三" << "";
+        QTest::newRow("break inside") << false << "张\n三" << "" << control;
+        QTest::newRow("two breaks at the end") << false << "张三\r\n\r\n" << "" << control;
+        QTest::newRow("tab inside") << false << "张\t三" << "" << control;
+        QTest::newRow("tab before the break") << false << "张三\t\n" << "" << control;
+        QTest::newRow("full-width phone") << true << "１３８００１３８０００" << "13800138000" << "";
+        QTest::newRow("full-width plate") << true << "粤Ａ１２３" << "粤A123" << "";
+        QTest::newRow("full-width in a name stays") << false << "张１" << "张１" << "";
+        QTest::newRow("zero-width space") << false << "张\u200b三" << ""
+                                          << "姓名中的不可见字符 U+200B无法保存，请改用其他字符！";
+        QTest::newRow("direction mark") << false << "张三\u200f" << ""
+                                        << "姓名中的方向标记 U+200F无法保存，请改用其他字符！";
+        QTest::newRow("visible character shown") << false << "张😀" << "" << "姓名中的字符“😀”无法保存，请改用其他字符！";
+    }
+    void pastedCell()
+    {
+        QFETCH(bool, code);
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        ui::Dialog d;
+        auto *e = new QLineEdit(&d);
+        auto *label = new QLabel(QStringLiteral("姓名："), &d);
+        label->setBuddy(e);
+        ui::setTextLimit(e, 50);
+        if (code)
+            ui::setHalfWidthEntry(e);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        e->setFocus();
+        ui::MessageRecorder rec;
+        QApplication::clipboard()->setText(pasted);
+        QTest::keySequence(e, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(e->text(), text);
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // The box's menu pastes a cell as the keys do.
+    void pasteFromMenu()
+    {
+        ui::Dialog d;
+        auto *e = new QLineEdit(&d);
+        ui::setTextLimit(e, 20);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        e->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("张三\r\n"));
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QAction *paste = nullptr;
+            for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+                if (a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                    paste = a;
+            if (paste) {
+                paste->trigger();
+                chosen = true;
+            }
+            if (menu)
+                menu->close();
+        });
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, e->rect().center(), e->mapToGlobal(e->rect().center()));
+        QApplication::sendEvent(e, &ev);
+        QVERIFY(chosen);
+        QCOMPARE(e->text(), QStringLiteral("张三"));
     }
 
     // Text limits: typed, pasted and input-method text alike. The box starts
@@ -401,7 +528,9 @@ private slots:
         const QString lineBreak = QStringLiteral("会员名称不能含有换行符、制表符等控制字符！");
         const QString bar = QStringLiteral("会员名称不能含有字符“|”或“^”！");
         QTest::newRow("line feed pasted") << "edit" << "paste" << "灯具\n5=注入" << lineBreak;
-        QTest::newRow("carriage return pasted") << "edit" << "paste" << "灯具\r" << lineBreak;
+        QTest::newRow("carriage return pasted") << "edit" << "paste" << "灯具\r假" << lineBreak;
+        QTest::newRow("trailing carriage return pasted: dropped") << "edit" << "paste" << "灯具\r" << "";
+        QTest::newRow("cell dropped: its break goes") << "edit" << "drop" << "灯具\r\n" << "";
         QTest::newRow("CRLF pasted") << "edit" << "paste" << "宁波\r\nwd2=伪造" << lineBreak;
         QTest::newRow("tab pasted") << "edit" << "paste" << "张\t三" << lineBreak;
         QTest::newRow("line separator pasted") << "edit" << "paste" << QStringLiteral("张\u2028三") << lineBreak;
@@ -491,10 +620,17 @@ private slots:
         QCoreApplication::processEvents();
         if (message.isEmpty()) {
             QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'|')));
+            // A pasted or dropped text arrives without its trailing break.
+            QString arrived = added;
+            while (how != u"type" && (arrived.endsWith(u'\n') || arrived.endsWith(u'\r')))
+                arrived.chop(1);
             if (how == u"type" && added == u"|")
                 QCOMPARE(e->text(), start);
             else if (how != u"drop")
-                QCOMPARE(e->text(), start + added);
+                QCOMPARE(e->text(), start + arrived);
+            else
+                QVERIFY2(e->text().contains(arrived) && !e->text().contains(u'\r') && !e->text().contains(u'\n'),
+                         qPrintable(e->text()));
             return;
         }
         QCOMPARE(rec.texts(), QStringList{message});
