@@ -187,10 +187,13 @@ QString textField(const QString &s, bool isText)
     return isText ? quotedField(r) : r;
 }
 
-// RFC 4180: a quoted field may hold commas, quotes and line breaks.
+// RFC 4180: a quoted field may hold commas, quotes and line breaks; a number
+// is quoted only when it holds one (a grouped amount, "1,000.00").
 QString csvField(const QString &s, bool isText)
 {
-    return isText ? quotedField(s) : s;
+    if (isText || s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r'))
+        return quotedField(s);
+    return s;
 }
 
 struct Field {
@@ -515,17 +518,16 @@ void rtf(const Table &t, Out &out, const std::function<void(qint64)> &step)
     const qint64 bandCount = qint64(layout.bands.size());
     for (size_t b = 0; b < layout.bands.size(); ++b) {
         const std::vector<size_t> &cols = layout.bands[b];
-        // The row definition: every cell with a border, its width and its
-        // right edge in twips. The title row repeats at the top of every page.
+        // The row definition: every cell with a border and its right edge in
+        // twips. The title row repeats at the top of every page.
         QString rowDef = QStringLiteral("\\trowd\\trgaph%1\\trleft0").arg(rtfGap(hp));
         QString cellDefs;
         qint64 x = 0;
         for (size_t c : cols) {
             x += layout.widths[c];
             cellDefs += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-                                       "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\clftsWidth3\\clwWidth%1\\cellx%2")
-                            .arg(layout.widths[c])
-                            .arg(x);
+                                       "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx")
+                        + QString::number(x);
         }
         cellDefs += QStringLiteral("\r\n");
         // A band after the first begins on a new page.

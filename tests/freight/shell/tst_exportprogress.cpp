@@ -201,7 +201,7 @@ private slots:
         const QList<QByteArray> lines = f.readAll().split('\n');
         // Titles, every row, the footer, and the empty piece after the last line break.
         QCOMPARE(lines.size(), Rows + 3);
-        QVERIFY(lines.at(Rows).startsWith("T0" + QByteArray::number(Rows)));
+        QVERIFY(lines.at(Rows).startsWith("\"T0" + QByteArray::number(Rows)));   // texts are quoted
     }
 };
 
