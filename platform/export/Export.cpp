@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <cmath>
+#include <numeric>
 #include <stdexcept>
 
 namespace exporter {
@@ -70,9 +71,10 @@ private:
     QByteArray m_buf;
 };
 
-// A text that a spreadsheet would take for a formula ("=2*3", "+1", "-1",
-// "@SUM(A1)") or that begins with a tab or a carriage return gets the usual
-// leading apostrophe, so that it opens as the text it is.
+// In the separated formats, which cannot type a cell as text, a text that a
+// spreadsheet would take for a formula ("=2*3", "+1", "-1", "@SUM(A1)") or
+// that begins with a tab or a carriage return gets the usual leading
+// apostrophe, so that it opens as the text it is.
 QString spreadsheetText(const QString &text)
 {
     if (!text.isEmpty()) {
@@ -86,8 +88,8 @@ QString spreadsheetText(const QString &text)
     return text;
 }
 
-// The text a cell is written with in the text formats: numbers as shown,
-// texts guarded against being read as formulas.
+// The text a cell is written with in the separated formats: numbers as
+// shown, texts guarded against being read as formulas.
 QString cellText(const Cell &cell)
 {
     return cell.isNumber ? cell.text : spreadsheetText(cell.text);
@@ -138,14 +140,16 @@ void html(const Table &t, Out &out)
          + QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<thead>\r\n<tr>");
     for (const Column &c : t.columns)
         s += QStringLiteral("<th width=\"") + QString::number(c.width) + u'"' + htmlTextType() + u'>'
-             + htmlEscape(spreadsheetText(c.title)) + QStringLiteral("</th>");
+             + htmlEscape(c.title) + QStringLiteral("</th>");
     s += QStringLiteral("</tr>\r\n</thead>\r\n<tbody>\r\n");
     out += s.toUtf8();
     auto row = [&](const Row &r, const QString &cellTag) {
         QString line = QStringLiteral("<tr>");
         for (size_t c = 0; c < t.columns.size(); ++c) {
+            // A text cell is typed text, so a spreadsheet keeps "=2*3" as the
+            // text it is: no apostrophe in front, which would show.
             const bool number = c < r.size() && r[c].isNumber;
-            const QString text = c < r.size() ? cellText(r[c]) : QString();
+            const QString text = c < r.size() ? r[c].text : QString();
             line += u'<' + cellTag + htmlAlign(t.columns[c].align) + (number ? QString() : htmlTextType()) + u'>'
                     + htmlEscape(text) + QStringLiteral("</") + cellTag + u'>';
         }
@@ -160,56 +164,124 @@ void html(const Table &t, Out &out)
     out += QByteArrayLiteral("</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n");
 }
 
-// Tab-separated: a tab or line break inside a cell becomes a blank, as the
-// format has no quoting.
-QString textField(const QString &s)
+// A field of the separated formats. Every text is quoted, its quotes
+// doubled, so that a spreadsheet told to take quoted fields as texts keeps
+// waybill and phone numbers whole ("012345678901234567", "02088886666");
+// numbers stay unquoted and open as numbers.
+QString quotedField(const QString &s)
+{
+    QString r = s;
+    r.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + r + u'"';
+}
+
+// Tab-separated: a tab or line break inside a cell becomes a blank, so that
+// every row is one line.
+QString textField(const QString &s, bool isText)
 {
     QString r = s;
     r.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar &ch : r)
         if (ch == u'\t' || ch == u'\n' || ch == u'\r')
             ch = u' ';
-    return r;
+    return isText ? quotedField(r) : r;
 }
 
-// RFC 4180: a field holding a comma, a quote or a line break is quoted, its
-// quotes doubled.
-QString csvField(const QString &s)
+// RFC 4180: a quoted field may hold commas, quotes and line breaks; a number
+// is quoted only when it holds one (a grouped amount, "1,000.00").
+QString csvField(const QString &s, bool isText)
 {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s;
-    QString r = s;
-    r.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + r + u'"';
+    if (isText || s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r'))
+        return quotedField(s);
+    return s;
 }
 
-void separated(const Table &t, QChar sep, QString (*field)(const QString &), Out &out)
+struct Field {
+    QString text;
+    bool isText = true;
+};
+
+void separated(const Table &t, QChar sep, QString (*field)(const QString &, bool), Out &out)
 {
     out += QByteArrayLiteral("\xEF\xBB\xBF");   // UTF-8 byte-order mark
-    auto line = [&](const std::vector<QString> &cells) {
+    auto line = [&](const std::vector<Field> &cells) {
         QString l;
         for (size_t c = 0; c < cells.size(); ++c) {
             if (c)
                 l += sep;
-            l += field(cells[c]);
+            l += field(cells[c].text, cells[c].isText);
         }
         l += QStringLiteral("\r\n");
         out += l.toUtf8();
     };
-    std::vector<QString> titles;
+    std::vector<Field> titles;
     for (const Column &c : t.columns)
-        titles.push_back(spreadsheetText(c.title));
+        titles.push_back({spreadsheetText(c.title)});
     line(titles);
     auto row = [&](const Row &r) {
-        std::vector<QString> cells(t.columns.size());
+        std::vector<Field> cells(t.columns.size());
         for (size_t c = 0; c < cells.size() && c < r.size(); ++c)
-            cells[c] = cellText(r[c]);
+            cells[c] = {cellText(r[c]), !r[c].isNumber};
         line(cells);
     };
     if (t.rows)
         t.rows(row);
     if (t.footer)
         row(*t.footer);
+}
+
+// Characters of the Chinese face, which a line may break between.
+bool isWide(char16_t u)
+{
+    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
+           || (u >= 0xD800 && u <= 0xDFFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F)
+           || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
+}
+
+// The advance of a character in ems: DejaVu Sans for digits and Latin text,
+// Noto Sans CJK for Chinese. Taken at or a little above the faces' own
+// widths, so that a cell sized by them holds its text on one line.
+double charEm(char16_t u)
+{
+    if (u >= '0' && u <= '9')
+        return 0.64;
+    if (u >= 0xDC00 && u <= 0xDFFF)   // second half of a pair: counted with the first
+        return 0;
+    if (isWide(u))
+        return 1.0;
+    switch (u) {
+    case ' ': case '.': case ',': case ':': case ';': case '\'': case '!': case '|': case 'i': case 'j': case 'l':
+        return 0.34;
+    case '-': case '(': case ')': case '/': case '[': case ']': case 'f': case 't': case 'r':
+        return 0.45;
+    case 'M': case 'W': case 'm': case 'w': case '@': case '%':
+        return 1.0;
+    default:
+        break;
+    }
+    if (u >= 'A' && u <= 'Z')
+        return 0.8;
+    if (u >= 'a' && u <= 'z')
+        return 0.65;
+    return 0.85;
+}
+
+// The widest run of a text that a line cannot break: a word of digits and
+// Latin letters between blanks or Chinese characters (a waybill or phone
+// number, an amount, a date), in ems.
+double longestWordEm(const QString &s)
+{
+    double best = 0, run = 0;
+    for (QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || isWide(u)) {
+            best = std::max(best, run);
+            run = 0;
+        } else {
+            run += charEm(u);
+        }
+    }
+    return std::max(best, run);
 }
 
 QString rtfEscape(const QString &s)
@@ -237,77 +309,263 @@ QString rtfEscape(const QString &s)
     return r;
 }
 
-// The page: A4 landscape with half-inch margins, in twips.
-constexpr int RtfPageWidth = 16838;
-constexpr int RtfPageHeight = 11906;
+// A4 with half-inch margins, in twips; the width between the margins
+// upright and on its side.
+constexpr int RtfPaperShort = 11906;
+constexpr int RtfPaperLong = 16838;
 constexpr int RtfMargin = 720;
+constexpr qint64 RtfPortraitWidth = RtfPaperShort - 2 * RtfMargin;
+constexpr qint64 RtfLandscapeWidth = RtfPaperLong - 2 * RtfMargin;
+// Type sizes in half points: the grid's 10 points, and 7 points, the least
+// that still reads well on paper.
+constexpr int RtfGridSize = 20;
+constexpr int RtfLeastSize = 14;
+// Every column holds at least three Chinese characters of wrapped text.
+constexpr double RtfLeastColumnEm = 3.0;
 
-void rtf(const Table &t, Out &out)
+// How the table goes onto paper: the page, the type size, the width of each
+// column and the bands of columns printed one after the other, every band
+// led by the first column, as a spreadsheet prints a sheet too wide for its
+// page.
+struct RtfLayout {
+    bool landscape = false;
+    int halfPoints = RtfGridSize;
+    std::vector<qint64> widths;            // twips, padding included
+    std::vector<std::vector<size_t>> bands;
+};
+
+// The space between the text and the cell's borders on either side.
+qint64 rtfGap(int halfPoints)
 {
-    // The columns as wide as the grid shows them (a pixel is 15 twips) at the
-    // grid's 10-point type. A table wider than the page between its margins
-    // is scaled down to that width, its type and cell padding with it, so
-    // every cell holds on paper what it holds on the screen.
-    std::vector<qint64> natural;
-    qint64 total = 0;
-    for (const Column &c : t.columns) {
-        natural.push_back(qint64(std::max(8, c.width)) * 15);
-        total += natural.back();
+    return 3 * halfPoints;
+}
+
+class RtfLayoutMaker {
+public:
+    // screenWidths: the columns as the grid shows them, in pixels at its
+    // 10-point type; wordEm: the widest unbreakable word of each column.
+    RtfLayoutMaker(std::vector<int> screenWidths, std::vector<double> wordEm)
+        : m_screen(std::move(screenWidths)), m_wordEm(std::move(wordEm)) {}
+
+    RtfLayout make() const
+    {
+        RtfLayout l;
+        if (m_screen.empty()) {
+            l.bands.emplace_back();
+            return l;
+        }
+        // Upright at the grid's size when the columns fit as the screen
+        // shows them; else on the side, at the largest size that fits.
+        if (fitsOneBand(natural(RtfGridSize), RtfPortraitWidth))
+            return oneBand(false, RtfGridSize, natural(RtfGridSize));
+        for (int hp = RtfGridSize; hp >= RtfLeastSize; --hp)
+            if (fitsOneBand(natural(hp), RtfLandscapeWidth))
+                return oneBand(true, hp, natural(hp));
+        // Texts wrap in narrower columns, numbers keep their width.
+        if (const std::optional<std::vector<qint64>> w = squeezed(RtfLeastSize, RtfLandscapeWidth))
+            return oneBand(true, RtfLeastSize, *w);
+        // Bands of columns: as few as the least size needs, at the largest
+        // size that needs no more.
+        const size_t fewest = bands(natural(RtfLeastSize)).size();
+        for (int hp = RtfGridSize; hp >= RtfLeastSize; --hp) {
+            std::vector<qint64> w = natural(hp);
+            std::vector<std::vector<size_t>> b = bands(w);
+            if (b.size() <= fewest || hp == RtfLeastSize) {
+                l.landscape = true;
+                l.halfPoints = hp;
+                l.widths = std::move(w);
+                l.bands = std::move(b);
+                return l;
+            }
+        }
+        return l;
     }
-    const qint64 available = RtfPageWidth - 2 * RtfMargin;
-    const double scale = total > available ? double(available) / double(total) : 1.0;
-    const int halfPoints = std::max(2, int(std::floor(20 * scale)));
-    const int gap = std::max(1, int(std::floor(60 * scale)));
+
+private:
+    std::vector<int> m_screen;
+    std::vector<double> m_wordEm;
+
+    // The least width of a column at a type size: its widest word on one
+    // line (a little wider than measured), three Chinese characters at
+    // least, and the gaps; never more than a page.
+    qint64 least(size_t c, int hp) const
+    {
+        const double em = std::max(m_wordEm[c] * 1.06, RtfLeastColumnEm);
+        const qint64 w = qint64(std::ceil(em * hp * 10)) + 2 * rtfGap(hp) + 30;
+        return std::min(w, RtfLandscapeWidth / 2);
+    }
+
+    // The widths as the grid shows them, scaled to the type size (a pixel
+    // is 15 twips at the grid's size), widened where a word needs it.
+    std::vector<qint64> natural(int hp) const
+    {
+        std::vector<qint64> w;
+        for (size_t c = 0; c < m_screen.size(); ++c)
+            w.push_back(std::max(qint64(std::max(8, m_screen[c])) * 15 * hp / RtfGridSize, least(c, hp)));
+        return w;
+    }
+
+    static bool fitsOneBand(const std::vector<qint64> &w, qint64 page)
+    {
+        return std::accumulate(w.begin(), w.end(), qint64(0)) <= page;
+    }
+
+    RtfLayout oneBand(bool landscape, int hp, std::vector<qint64> w) const
+    {
+        RtfLayout l;
+        l.landscape = landscape;
+        l.halfPoints = hp;
+        l.widths = std::move(w);
+        l.bands.emplace_back();
+        for (size_t c = 0; c < m_screen.size(); ++c)
+            l.bands.back().push_back(c);
+        return l;
+    }
+
+    // Every column at least its least width and half its natural one, the
+    // rest of the page shared out in proportion to what each lacks of its
+    // natural width; none when that does not fit.
+    std::optional<std::vector<qint64>> squeezed(int hp, qint64 page) const
+    {
+        const std::vector<qint64> full = natural(hp);
+        std::vector<qint64> w;
+        qint64 sumLeast = 0, sumLack = 0;
+        for (size_t c = 0; c < full.size(); ++c) {
+            w.push_back(std::max(least(c, hp), full[c] / 2));
+            sumLeast += w.back();
+            sumLack += full[c] - w.back();
+        }
+        if (sumLeast > page)
+            return std::nullopt;
+        const qint64 spare = page - sumLeast;
+        for (size_t c = 0; c < full.size() && sumLack > 0; ++c)
+            w[c] += (full[c] - w[c]) * spare / sumLack;
+        return w;
+    }
+
+    // Columns packed into bands of one page width, left to right; every band
+    // after the first starts again with the first column.
+    static std::vector<std::vector<size_t>> bands(const std::vector<qint64> &w)
+    {
+        std::vector<std::vector<size_t>> out;
+        std::vector<size_t> band;
+        qint64 used = 0;
+        for (size_t c = 0; c < w.size(); ++c) {
+            if (!band.empty() && used + w[c] > RtfLandscapeWidth && band.size() > (out.empty() ? 0 : 1)) {
+                out.push_back(band);
+                band = {0};
+                used = w[0];
+            }
+            band.push_back(c);
+            used += w[c];
+        }
+        out.push_back(band);
+        return out;
+    }
+};
+
+// The text of a cell in the document's faces: Chinese in Noto Sans CJK SC,
+// digits and Latin in DejaVu Sans (the document's own defaults, set once at
+// the start).
+QString rtfCellText(const QString &text, bool bold)
+{
+    const QString t = rtfEscape(text);
+    return bold ? QStringLiteral("{\\b ") + t + u'}' : t;
+}
+
+// Rows are read twice or more: once to measure the columns, then once for
+// every band. step() is told how far the whole has got, in rows of one
+// reading.
+void rtf(const Table &t, Out &out, const std::function<void(qint64)> &step)
+{
+    const size_t n = t.columns.size();
+    // The titles and the footer are set in bold, a tenth wider.
+    constexpr double BoldWidth = 1.1;
+    std::vector<double> wordEm(n, 0);
+    auto measure = [&](const Row &r, double factor) {
+        for (size_t c = 0; c < n && c < r.size(); ++c)
+            wordEm[c] = std::max(wordEm[c], longestWordEm(r[c].text) * factor);
+    };
+    for (size_t c = 0; c < n; ++c)
+        wordEm[c] = longestWordEm(t.columns[c].title) * BoldWidth;
+    qint64 rows = 0;
+    if (t.rows)
+        t.rows([&](const Row &r) {
+            measure(r, 1.0);
+            ++rows;
+            step(rows / 2);
+        });
+    if (t.footer)
+        measure(*t.footer, BoldWidth);
+    std::vector<int> screen;
+    for (const Column &c : t.columns)
+        screen.push_back(c.width);
+    const RtfLayout layout = RtfLayoutMaker(std::move(screen), std::move(wordEm)).make();
+    const int hp = layout.halfPoints;
 
     QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
-                                  "{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n"
-                                  "{\\info{\\title ") + rtfEscape(t.title) + QStringLiteral("}}\r\n")
-                   + QStringLiteral("\\paperw%1\\paperh%2\\landscape\\margl%3\\margr%3\\margt%3\\margb%3\r\n")
-                         .arg(RtfPageWidth).arg(RtfPageHeight).arg(RtfMargin)
-                   + QStringLiteral("\\f0\\fs%1\r\n").arg(halfPoints);
-    // The row definition: every cell with a border, right edges in twips
-    // (taken from the running total, so the last edge lands on the margin).
-    QString rowDef = QStringLiteral("\\trowd\\trgaph%1\\trleft0").arg(gap);
-    qint64 x = 0;
-    for (qint64 w : natural) {
-        x += w;
-        rowDef += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
-                                 "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx")
-                  + QString::number(qint64(std::floor(double(x) * scale)));
-    }
-    rowDef += QStringLiteral("\r\n");
+                                  "{\\fonttbl{\\f0\\fswiss\\fcharset0 DejaVu Sans;}{\\f1\\fnil\\fcharset134 Noto Sans CJK SC;}}\r\n"
+                                  "{\\info{\\title ") + rtfEscape(t.title) + QStringLiteral("}}\r\n");
+    if (layout.landscape)
+        head += QStringLiteral("\\paperw%1\\paperh%2\\landscape").arg(RtfPaperLong).arg(RtfPaperShort);
+    else
+        head += QStringLiteral("\\paperw%1\\paperh%2").arg(RtfPaperShort).arg(RtfPaperLong);
+    head += QStringLiteral("\\margl%1\\margr%1\\margt%1\\margb%1\r\n").arg(RtfMargin)
+            // Latin in f0, Chinese (the double-byte run) in f1.
+            + QStringLiteral("\\plain\\f0\\dbch\\f1\\loch\\f0\\langfe2052\\fs%1\r\n").arg(hp);
     out += head.toLatin1();
-    auto line = [&](const std::vector<QString> &cells, bool bold) {
-        QString l = rowDef;
-        for (size_t c = 0; c < t.columns.size(); ++c) {
-            const Qt::Alignment a = t.columns[c].align;
-            l += QStringLiteral("\\pard\\intbl");
-            l += (a & Qt::AlignRight) ? QStringLiteral("\\qr") : (a & Qt::AlignHCenter) ? QStringLiteral("\\qc") : QStringLiteral("\\ql");
-            l += u' ';
-            const QString text = c < cells.size() ? rtfEscape(cells[c]) : QString();
-            if (bold)
-                l += QStringLiteral("{\\b ") + text + u'}';
-            else
-                l += text;
-            l += QStringLiteral("\\cell\r\n");
+
+    const qint64 bandCount = qint64(layout.bands.size());
+    for (size_t b = 0; b < layout.bands.size(); ++b) {
+        const std::vector<size_t> &cols = layout.bands[b];
+        // The row definition: every cell with a border and its right edge in
+        // twips. The title row repeats at the top of every page.
+        QString rowDef = QStringLiteral("\\trowd\\trgaph%1\\trleft0").arg(rtfGap(hp));
+        QString cellDefs;
+        qint64 x = 0;
+        for (size_t c : cols) {
+            x += layout.widths[c];
+            cellDefs += QStringLiteral("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                                       "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx")
+                        + QString::number(x);
         }
-        l += QStringLiteral("\\row\r\n");
-        out += l.toLatin1();   // all ASCII: every other character is a \u escape
-    };
-    std::vector<QString> titles;
-    for (const Column &c : t.columns)
-        titles.push_back(c.title);
-    line(titles, true);
-    auto row = [&](const Row &r, bool bold) {
-        std::vector<QString> cells(t.columns.size());
-        for (size_t c = 0; c < cells.size() && c < r.size(); ++c)
-            cells[c] = r[c].text;
-        line(cells, bold);
-    };
-    if (t.rows)
-        t.rows([&](const Row &r) { row(r, false); });
-    if (t.footer)
-        row(*t.footer, true);
+        cellDefs += QStringLiteral("\r\n");
+        // A band after the first begins on a new page.
+        if (b > 0)
+            out += QByteArrayLiteral("\\pard\\par\\page\r\n");
+        auto line = [&](const std::vector<QString> &cells, bool bold, bool header) {
+            QString l = rowDef + (header ? QStringLiteral("\\trhdr") : QString()) + cellDefs;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                const Qt::Alignment a = t.columns[cols[i]].align;
+                l += QStringLiteral("\\pard\\intbl");
+                l += (a & Qt::AlignRight) ? QStringLiteral("\\qr") : (a & Qt::AlignHCenter) ? QStringLiteral("\\qc") : QStringLiteral("\\ql");
+                l += u' ';
+                l += rtfCellText(cells[cols[i]], bold);
+                l += QStringLiteral("\\cell\r\n");
+            }
+            l += QStringLiteral("\\row\r\n");
+            out += l.toLatin1();   // all ASCII: every other character is a \u escape
+        };
+        std::vector<QString> titles;
+        for (const Column &c : t.columns)
+            titles.push_back(c.title);
+        line(titles, true, true);
+        std::vector<QString> cells(n);
+        auto row = [&](const Row &r, bool bold) {
+            for (size_t c = 0; c < n; ++c)
+                cells[c] = c < r.size() ? r[c].text : QString();
+            line(cells, bold, false);
+        };
+        qint64 done = 0;
+        if (t.rows)
+            t.rows([&](const Row &r) {
+                row(r, false);
+                ++done;
+                step(rows / 2 + (qint64(b) * rows + done) * (rows - rows / 2) / std::max<qint64>(1, bandCount * rows));
+            });
+        if (t.footer)
+            row(*t.footer, true);
+    }
     out += QByteArrayLiteral("\\pard\\par\r\n}\r\n");
 }
 
@@ -347,7 +605,14 @@ void writeTable(const QString &path, FileType type, const Table &source, const P
             case FileType::Html: html(table, out); break;
             case FileType::Text: separated(table, u'\t', &textField, out); break;
             case FileType::Csv: separated(table, u',', &csvField, out); break;
-            case FileType::Rtf: rtf(table, out); break;
+            case FileType::Rtf:
+                // Reads the rows more than once: the progress is told of the
+                // whole, and may stop it in any reading.
+                rtf(source, out, [&progress](qint64 done) {
+                    if (progress && !progress(done))
+                        throw Cancelled();
+                });
+                break;
             }
             out.flush();
         }

@@ -4,7 +4,7 @@ leading zero and a sender typed as "=2*3" put into the database, "综合查询"
 opened from the top bar, the list exported as .htm through its popup menu
 "导出...", and Calc's reading of the file (converted headless to CSV that
 quotes every text cell) checked: the numbers whole and as texts, the sender
-a text, the amounts numbers, the footer row there."""
+the text "=2*3" exactly, the amounts numbers, the footer row there."""
 import datetime
 import os
 import subprocess
@@ -121,8 +121,9 @@ def test_export_calc():
     # The list is ordered by branch and receiving time: the same order as inserted.
     assert [r[tydh] for r in body] == [(w, True) for w in WAYBILLS], [r[tydh] for r in body]
     assert [r[phone] for r in body] == [("0755%07d" % (1234560 + i), True) for i in range(len(WAYBILLS))]
-    assert body[0][sender] == ("'=2*3", True), body[0][sender]
-    assert body[0][remark] == ("'=1+2", True), body[0][remark]
+    # The cells are typed text: the formula-looking texts open as they are.
+    assert body[0][sender] == ("=2*3", True), body[0][sender]
+    assert body[0][remark] == ("=1+2", True), body[0][remark]
     assert body[0][paid] == ("1234.56", False) and body[0][cod] == ("12345.67", False), body[0]
     footer = rows[-1]
     assert footer[tydh] == ("合计", True), footer[tydh]

@@ -199,7 +199,8 @@ private slots:
         const QList<QByteArray> lines = f.readAll().split('\n');
         // Titles, every row, the footer, and the empty piece after the last line break.
         QCOMPARE(lines.size(), Rows + 3);
-        QVERIFY(lines.at(Rows).startsWith(QStringLiteral("T%1").arg(Rows, 6, 10, QLatin1Char('0')).toUtf8()));
+        // Texts are quoted.
+        QVERIFY(lines.at(Rows).startsWith("\"" + QStringLiteral("T%1").arg(Rows, 6, 10, QLatin1Char('0')).toUtf8()));
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -79,13 +80,17 @@ std::vector<CalcRow> parseCalcCsv(const QString &s)
 }
 
 // The waybills: six numbers that a spreadsheet's doubles cannot tell apart,
-// one with a leading zero, phone numbers with leading zeros, texts that
-// look like formulas, and amounts.
+// two with leading zeros, phone numbers with leading zeros, texts that look
+// like formulas, and amounts.
 const QStringList Waybills = {
     QStringLiteral("200110012612160001"), QStringLiteral("200110012612160002"), QStringLiteral("200110012612160003"),
     QStringLiteral("200110012612160004"), QStringLiteral("200110012612160005"), QStringLiteral("200110012612160006"),
-    QStringLiteral("012345678901234567"),
+    QStringLiteral("012345678901234567"), QStringLiteral("000110012612160002"),
 };
+
+// A phone number with a leading zero that a spreadsheet would read as the
+// number 2088886666.
+const QString ZeroPhone = QStringLiteral("02088886666");
 
 } // namespace
 
@@ -149,6 +154,17 @@ class TestExportSpreadsheet : public QObject {
         return result;
     }
 
+    // Runs a poppler tool and returns what it prints; a null string when it
+    // fails.
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
     // Calc's view of an exported file, as CSV quoting every text cell.
     std::vector<CalcRow> readWithCalc(const QString &input, const QString &inFilter)
     {
@@ -160,7 +176,10 @@ class TestExportSpreadsheet : public QObject {
         return parseCalcCsv(QString::fromUtf8(f.readAll()));
     }
 
-    void checkFormulaTextsAreTexts(const std::vector<CalcRow> &rows)
+    // A text that looks like a formula opens as that text. guard is what
+    // stands before it: the apostrophe of the formats that have no text type
+    // (.csv, .txt), nothing where the cell is typed text (.htm).
+    void checkFormulaTextsAreTexts(const std::vector<CalcRow> &rows, const QString &guard)
     {
         const int sender = col(QStringLiteral("vipname")), remark = col(QStringLiteral("hwcontent"));
         QVERIFY(sender >= 0 && remark >= 0);
@@ -168,13 +187,34 @@ class TestExportSpreadsheet : public QObject {
         QVERIFY(rows.size() > 2);
         const CalcRow &r = rows.at(1);
         QVERIFY2(r.at(sender).isText, qPrintable(r.at(sender).text));
-        QCOMPARE(r.at(sender).text, QStringLiteral("'=2*3"));
+        QCOMPARE(r.at(sender).text, guard + QStringLiteral("=2*3"));
         QVERIFY(r.at(remark).isText);
-        QCOMPARE(r.at(remark).text, QStringLiteral("'=1+2"));
+        QCOMPARE(r.at(remark).text, guard + QStringLiteral("=1+2"));
         QVERIFY(rows.at(2).at(sender).isText);
-        QCOMPARE(rows.at(2).at(sender).text, QStringLiteral("'@SUM(1)"));
-        QCOMPARE(rows.at(2).at(remark).text, QStringLiteral("'-急件-"));
+        QCOMPARE(rows.at(2).at(sender).text, guard + QStringLiteral("@SUM(1)"));
+        QVERIFY(rows.at(2).at(remark).isText);
+        QCOMPARE(rows.at(2).at(remark).text, guard + QStringLiteral("-急件-"));
         QCOMPARE(rows.at(3).at(remark).text, QStringLiteral("易碎 =勿压"));   // only a leading sign counts
+    }
+
+    // Waybill and phone numbers open whole, as texts.
+    void checkIdentifiersWhole(const std::vector<CalcRow> &rows)
+    {
+        QCOMPARE(int(rows.size()), 1 + m_grid->rowCount() + 1);
+        for (int r = 0; r < m_grid->rowCount(); ++r) {
+            const CalcRow &row = rows.at(size_t(r) + 1);
+            for (const char *field : {"tydh", "vipmobile", "recmobile"}) {
+                const int c = col(QString::fromLatin1(field));
+                QVERIFY2(row.at(size_t(c)).isText, qPrintable(row.at(size_t(c)).text));
+                QCOMPARE(row.at(size_t(c)).text, m_grid->cellText(r, c));
+            }
+        }
+        const int tydh = col(QStringLiteral("tydh")), phone = col(QStringLiteral("vipmobile"));
+        QCOMPARE(rows.at(Waybills.indexOf(QStringLiteral("012345678901234567")) + 1).at(tydh).text,
+                 QStringLiteral("012345678901234567"));
+        QCOMPARE(rows.at(Waybills.indexOf(QStringLiteral("000110012612160002")) + 1).at(tydh).text,
+                 QStringLiteral("000110012612160002"));
+        QCOMPARE(rows.at(3).at(phone).text, ZeroPhone);
     }
 
     // Amounts are numbers, as the grid shows them; the footer is there.
@@ -211,7 +251,8 @@ private slots:
             rows << QStringLiteral("('%1','京%2',%3,%4,%5,%6,%7,'%8','2024-05-06 07:08:%9',4,0)")
                         .arg(Waybills.at(i), QString::number(i + 1),
                              i == 0 ? QStringLiteral("'=2*3'") : i == 1 ? QStringLiteral("'@SUM(1)'") : QStringLiteral("'客户%1'").arg(i),
-                             i == 0 ? QStringLiteral("'13800000001'") : QStringLiteral("'021%1'").arg(12345670 + i),
+                             i == 0 ? QStringLiteral("'13800000001'") : i == 2 ? u'\'' + ZeroPhone + u'\''
+                                    : QStringLiteral("'021%1'").arg(12345670 + i),
                              QStringLiteral("'0755%1'").arg(1234560 + i),
                              i == 0 ? QStringLiteral("1234.56") : i == 1 ? QStringLiteral("0.1") : i == 2 ? QStringLiteral("99999.99")
                                     : i == 3 ? QStringLiteral("-3.5") : QStringLiteral("0"),
@@ -240,30 +281,21 @@ private slots:
                                                        QStringLiteral("HTML (StarCalc)"));
         QVERIFY(!rows.empty());
         checkAmountsAndFooter(rows);
-        const int tydh = col(QStringLiteral("tydh"));
-        for (int r = 0; r < m_grid->rowCount(); ++r) {
-            const CalcRow &row = rows.at(size_t(r) + 1);
-            QVERIFY2(row.at(size_t(tydh)).isText, qPrintable(row.at(size_t(tydh)).text));
-            QCOMPARE(row.at(size_t(tydh)).text, m_grid->cellText(r, tydh));
-            for (const char *phone : {"vipmobile", "recmobile"}) {
-                const int c = col(QString::fromLatin1(phone));
-                QVERIFY(row.at(size_t(c)).isText);
-                QCOMPARE(row.at(size_t(c)).text, m_grid->cellText(r, c));
-            }
-        }
-        QCOMPARE(rows.at(1 + Waybills.size() - 1).at(size_t(tydh)).text, QStringLiteral("012345678901234567"));
-        checkFormulaTextsAreTexts(rows);
+        checkIdentifiersWhole(rows);
+        checkFormulaTextsAreTexts(rows, QString());
     }
 
-    void csvAndTxtOpenFormulaTextsAsTexts_data()
+    // Opened as an operator opens them, with Calc's "format quoted field as
+    // text" ticked (the seventh token of the filter options).
+    void csvAndTxtOpenTextsAsTexts_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("inFilter");
-        QTest::newRow("csv") << int(exporter::FileType::Csv) << ".csv" << "Text - txt - csv (StarCalc):44,34,76,1";
-        QTest::newRow("txt") << int(exporter::FileType::Text) << ".txt" << "Text - txt - csv (StarCalc):9,34,76,1";
+        QTest::newRow("csv") << int(exporter::FileType::Csv) << ".csv" << "Text - txt - csv (StarCalc):44,34,76,1,,0,true,true";
+        QTest::newRow("txt") << int(exporter::FileType::Text) << ".txt" << "Text - txt - csv (StarCalc):9,34,76,1,,0,true,true";
     }
-    void csvAndTxtOpenFormulaTextsAsTexts()
+    void csvAndTxtOpenTextsAsTexts()
     {
         QFETCH(int, type);
         QFETCH(QString, extension);
@@ -271,10 +303,16 @@ private slots:
         const std::vector<CalcRow> rows = readWithCalc(exportAs(exporter::FileType(type), extension), inFilter);
         QVERIFY(!rows.empty());
         checkAmountsAndFooter(rows);
-        checkFormulaTextsAreTexts(rows);
+        checkIdentifiersWhole(rows);
+        checkFormulaTextsAreTexts(rows, QStringLiteral("'"));
     }
 
-    void rtfFitsThePageAndKeepsAmountsWhole()
+    // Writer lays the widest list out readable: type of 7 points or more on
+    // landscape pages, the faces the document names (no substitute that
+    // would widen the digits), every waybill number, phone number and amount
+    // whole on one line, and the columns that do not fit continued on a
+    // further page with the waybill number repeated.
+    void rtfIsReadableAndKeepsNumbersWhole()
     {
         const QString rtf = exportAs(exporter::FileType::Rtf, QStringLiteral(".rtf"));
         const QString pdf = convert(rtf, QStringLiteral("pdf"), {}, QStringLiteral(".pdf"));
@@ -285,36 +323,102 @@ private slots:
             QDir().mkpath(keep);
             QFile::remove(keep + QStringLiteral("/waybills.pdf"));
             QFile::copy(pdf, keep + QStringLiteral("/waybills.pdf"));
-            QProcess png;
-            png.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), pdf,
-                                                   keep + QStringLiteral("/waybills")});
-            QVERIFY(png.waitForFinished(60000));
+            run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), pdf,
+                                             keep + QStringLiteral("/waybills")});
         }
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(60000));
-        const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
-        // Every amount and count as the grid shows it, the footer's too,
-        // stands whole on one line.
+
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), "the wide list is not on landscape pages");
+
+        // The faces: DejaVu Sans for digits and Latin, Noto Sans CJK for Chinese.
+        const QStringList fonts = run(QStringLiteral("pdffonts"), {pdf}).split(u'\n').mid(2);
+        QStringList faces;
+        for (const QString &line : fonts) {
+            const QString name = line.section(u' ', 0, 0);
+            if (!name.isEmpty())
+                faces << name.section(u'+', -1);
+        }
+        QVERIFY(faces.filter(QRegularExpression(QStringLiteral("^DejaVuSans(-|$)"))).size() >= 1);
+        QVERIFY(faces.filter(QRegularExpression(QStringLiteral("^NotoSansCJK"))).size() >= 1);
+        for (const QString &f : faces)
+            QVERIFY2(f.startsWith(QStringLiteral("DejaVuSans")) || f.startsWith(QStringLiteral("NotoSansCJK")), qPrintable(f));
+
+        // The words as laid out, page by page. Poppler's box of a word is as
+        // high as the text line of its type: 1.3 times the type size for
+        // these faces.
+        struct Word {
+            QString text;
+            double height;
+        };
+        std::vector<std::vector<Word>> pages;
+        const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        static const QRegularExpression word(QStringLiteral(
+            "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        for (auto it = word.globalMatch(bbox); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(0) == u"<page ") {
+                pages.emplace_back();
+                continue;
+            }
+            QVERIFY(!pages.empty());
+            pages.back().push_back({m.captured(5), m.captured(4).toDouble() - m.captured(2).toDouble()});
+        }
+        QVERIFY(!pages.empty());
+        for (const auto &page : pages)
+            for (const Word &w : page)
+                QVERIFY2(w.height / 1.3 >= 6.95, qPrintable(QStringLiteral("“%1” is set in %2 pt").arg(w.text).arg(w.height / 1.3)));
+
+        auto count = [](const std::vector<Word> &page, const QString &text) {
+            return std::count_if(page.begin(), page.end(), [&](const Word &w) { return w.text == text; });
+        };
+        // Every number as the grid shows it stands whole as one word.
         QStringList wanted;
-        for (const char *field : {"sendyf", "dshk"}) {
+        for (const char *field : {"sendyf", "dshk", "vipmobile", "recmobile"}) {
             const int c = col(QString::fromLatin1(field));
             for (int r = 0; r < m_grid->rowCount(); ++r)
                 wanted << m_grid->cellText(r, c);
-            wanted << m_grid->footerCellText(c);
+            if (!m_grid->footerCellText(c).isEmpty())
+                wanted << m_grid->footerCellText(c);
         }
-        wanted << Waybills;
         for (const QString &w : wanted) {
-            bool found = false;
-            for (const QString &l : lines)
-                found = found || l.contains(w);
-            QVERIFY2(found, qPrintable(QStringLiteral("“%1” is not whole on one line of the PDF").arg(w)));
+            qint64 n = 0;
+            for (const auto &page : pages)
+                n += count(page, w);
+            QVERIFY2(n >= 1, qPrintable(QStringLiteral("“%1” is not whole on one line of the PDF").arg(w)));
         }
-        // One page wide: the PDF has as many pages as the rows need (one here).
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(60000));
-        QVERIFY2(info.readAllStandardOutput().contains("Pages:           1"), "the table spills onto further pages");
+        // The columns go on over a second band of pages, each band led by
+        // the waybill numbers, so every page names the waybills of its rows.
+        QVERIFY2(pages.size() >= 2, "the widest list is squeezed onto one band of columns");
+        for (size_t p = 0; p < pages.size(); ++p) {
+            QVERIFY(count(pages[p], QStringLiteral("托运单号")) == 1);
+            for (const QString &w : Waybills)
+                QVERIFY2(count(pages[p], w) == 1, qPrintable(QStringLiteral("page %1 lacks “%2” whole").arg(p + 1).arg(w)));
+        }
+    }
+
+    // A narrow list stays on a portrait page at the grid's ten points.
+    void rtfOfANarrowListIsPortrait()
+    {
+        ui::ListGrid narrow;
+        std::vector<ui::GridColumn> cols = queries::WaybillSearchColumns();
+        cols.resize(3);
+        narrow.setColumns(cols);
+        ui::GridQuery q = queries::WaybillSearchQuery({});
+        narrow.open(*m_conn, q);
+        const QString path = m_out.filePath(QStringLiteral("narrow.rtf"));
+        exporter::writeTable(path, exporter::FileType::Rtf, exporter::gridTable(narrow, QStringLiteral("narrow")));
+        const QString pdf = convert(path, QStringLiteral("pdf"), {}, QStringLiteral(".pdf"));
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QStringLiteral("Pages:           1")), qPrintable(info));
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+        QVERIFY2(size.hasMatch() && size.captured(1).toDouble() < size.captured(2).toDouble(), qPrintable(info));
+        const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpressionMatch w = QRegularExpression(
+            QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">%1<").arg(Waybills.at(0))).match(bbox);
+        QVERIFY2(w.hasMatch(), qPrintable(bbox));
+        QCOMPARE(qRound((w.captured(2).toDouble() - w.captured(1).toDouble()) / 1.3), 10);
     }
 };
 
