@@ -186,7 +186,7 @@ void TestLoading::pickChooseAndRemove()
 
     f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
     QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
-    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
     drive::doubleClickRow(f.DBGridEh1, f.DBGridEh1->currentRow());
     QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
     QCOMPARE(texts(f.DBGridEh2), QStringList{"A2"});
@@ -198,7 +198,7 @@ void TestLoading::pickChooseAndRemove()
     f.RzBitBtn4->click();
     QVERIFY(f.DBGridEh1->isEmpty());
     QCOMPARE(texts(f.DBGridEh2), (QStringList{"A1", "A2"}));
-    f.DBGridEh2->setCurrentRow(f.DBGridEh2->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
+    f.DBGridEh2->setCurrentRow(f.DBGridEh2->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
     drive::doubleClickRow(f.DBGridEh2, f.DBGridEh2->currentRow());
     QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
     QCOMPARE(texts(f.DBGridEh2), QStringList{"A2"});
@@ -587,7 +587,7 @@ void TestLoading::loadingRemoveFromList()
     f.RzButtonEdit2->setText(QStringLiteral("北京"));
     f.RE_list = {idOf("A1"), idOf("A2")};
     activate(&f);
-    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
     rec.answers = {ui::IdNo};
     f.N3Click();
     QCOMPARE(rec.texts(), QStringList{"托运单号为A1的货物确认不装车吗？"});
@@ -720,7 +720,7 @@ void TestLoading::loadingPrintsTheSavedList()
     f.RE_list = {idOf("A1"), idOf("A2")};
     activate(&f);
     pickVehicle(f);
-    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
     rec.answers = {ui::IdYes};
     f.N3Click();
     f.RzBitBtn2->click();
@@ -810,7 +810,7 @@ void TestLoading::viewShowsList()
         QCOMPARE(texts(v->DBGridEh1), (QStringList{"A1", "A2"}));
         QCOMPARE(v->DBGridEh1->footerCellText(0), QStringLiteral("合计"));
         QCOMPARE(v->DBGridEh1->footerCellText(1), QStringLiteral("2"));
-        const int a2 = v->DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2"));
+        const int a2 = v->DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2"));
         const int a1 = 1 - a2;
         QCOMPARE(v->DBGridEh1->cellText(a1, 2), QStringLiteral("已结束"));
         QCOMPARE(v->DBGridEh1->cellText(a2, 2), QStringLiteral("待结束"));
