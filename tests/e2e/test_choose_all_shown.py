@@ -3,23 +3,9 @@ while it is open another program loads a third one, which makes it a
 candidate too. "全选" moves only the two shown into the chosen list, the
 refreshed candidate list now offers the third, and "结算" opens the posting
 with 总票数 2."""
-from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, set_text, key,
-                     screenshot, all_texts, text_of, find_all, showing)
-
-
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    press(by_id(app, "RBB_ok"))
-    by_id(app, "Frm_main")
-    return app
-
-
-WAYBILL = ("insert into t_tyd(tydh,huono,sendnet,recnet,vipno,vipname,vipmobile,recname,recmobile,fyffs,sendyf,recyf,"
-           "dshk,smbz,bzf,bzfl,ifsend,sendfy,getclass,sendfytotel,hwstatus,hwname,hwbz,hwnum,hwcontent,hwclass,"
-           "getdatetime,operid,optime,ifdel,zzwd,zzfy,ifjs,opername,send2,ifsel,jsdate,overtime,sxf) values"
-           "(?,'京-1','本地网点','北京','101','张三丰','13800000001','李四海','13900002222','回付',?,0,0,0,0,2,0,0,0,"
-           "0,?,'五金','纸箱',2,'',0,?,1,?,0,'',0,0,'王五',0,'0','','',0)")
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, press, click, key, login, gone,
+                     screenshot, all_texts, text_of)
+from test_freight_settlement import WAYBILL
 
 
 def test_choose_all_shown():
@@ -30,7 +16,10 @@ def test_choose_all_shown():
     for tydh, sendyf, status, t in (("BD0301001", 100, 36, "2024-03-01 09:00:00"),
                                     ("BD0301002", 40, 36, "2024-03-01 10:00:00"),
                                     ("BD0301003", 60, 4, "2024-03-01 11:00:00")):
-        pdir.sql(WAYBILL, (tydh, sendyf, status, t, t))
+        # tydh, huono, sendnet, recnet, vipno, vipname, fyffs, sendyf, recyf, bzf, ifsend, sendfy, hwstatus,
+        # hwclass, getdatetime, optime, ifdel, zzfy, ifjs
+        pdir.sql(WAYBILL, (tydh, "京-1", "本地网点", "北京", "101", "张三丰", "回付", sendyf, 0, 0, 0, 0, status, 0,
+                           t, t, 0, 0, 0))
     prog = Program(pdir)
     app = login(prog, "123456")
 
@@ -56,8 +45,7 @@ def test_choose_all_shown():
     assert text_of(by_id(dlg, "RzNumericEdit2")) == "140.00", text_of(by_id(dlg, "RzNumericEdit2"))
     screenshot("choose-all-shown-posting")
     key("Escape")
-    wait_for(lambda: not find_all(app, lambda n: n.description == "id=Frm_vipjsover" and showing(n)), 10,
-             "the posting to close")
+    gone(app, "Frm_vipjsover")
     assert pdir.query("select count(*) from t_calculate") == [(0,)]
     prog.kill()
 

@@ -7,6 +7,8 @@
 #include "freight/settlement/Vipjs.h"
 #include "freight/settlement/Vipjsover.h"
 #include "freight/common/Globe.h"
+#include "freight/common/Print.h"
+#include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
@@ -14,7 +16,6 @@
 #include "tests/freight/common/tst_print_fixture.h"
 #include "tests/support/Events.h"
 #include "tests/support/Fixture.h"
-#include "platform/report/Preview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,16 +61,7 @@ Seed seed()
 
 void pressEnter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
 
-// A second program on the same database.
-struct OtherCopy {
-    explicit OtherCopy(const QString &path) : c(QStringLiteral("other_copy")) { c.open(path); }
-    void exec(const QString &sql)
-    {
-        db::Query q(c, sql);
-        q.exec();
-    }
-    db::Connection c;
-};
+using fixture::OtherCopy;
 
 // The candidate list shows A1 and A2; then the other copy loads A3, which
 // makes it a candidate too.
