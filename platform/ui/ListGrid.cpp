@@ -629,6 +629,7 @@ public:
     bool keyed() const { return keyColumn >= 0; }
     mutable QSet<int> failedPages;
     std::function<void(const QString &)> onReadError;
+    bool readErrorPending = false;
 
     void readKeys()
     {
@@ -1115,8 +1116,16 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     m_model = new GridModel(this);
     // A page that cannot be read is reported once the painting that asked
     // for it is over (a message box must not open inside a paint).
+    // Pages that fail together (a screen spanning two pages, a walk over the
+    // list) make one report.
     m_model->onReadError = [this](const QString &detail) {
-        QMetaObject::invokeMethod(this, [detail] { reportReadError(detail); }, Qt::QueuedConnection);
+        if (m_model->readErrorPending)
+            return;
+        m_model->readErrorPending = true;
+        QMetaObject::invokeMethod(this, [this, detail] {
+            reportReadError(detail);
+            m_model->readErrorPending = false;
+        }, Qt::QueuedConnection);
     };
     m_view = new GridView(this, [this] { if (m_footer) m_footer->update(); });
     m_footer = nullptr;
