@@ -1399,10 +1399,9 @@ void ListGrid::openQuery(db::Connection &conn, const GridQuery &query)
     try {
         if (ownTransaction)
             finish("begin");
-        // The first page, which also names the fields.
+        // The fields, named by the query without reading a row.
         QStringList names;
-        GridModel::Page first;
-        first.rows = m_model->fetchRange(0, GridModel::PageSize, &names);
+        m_model->fetchRange(0, 0, &names);
         m_model->setFields(names);
         m_model->keyColumn = query.key.isEmpty() ? -1 : m_model->fieldIndex.value(query.key.toLower(), -1);
         // The sums over the whole list in one pass.
@@ -1417,18 +1416,20 @@ void ListGrid::openQuery(db::Connection &conn, const GridQuery &query)
             });
         }
         if (m_model->keyed()) {
+            // The keys in list order, then the first page by its keys (the
+            // order is sorted once, by the read of the keys).
             m_model->readKeys();
             m_model->count = int(m_model->keys.size());
             if (m_model->count > 0) {
+                GridModel::Page first;
+                first.rows = m_model->fetchKeys(0, GridModel::PageSize);
                 first.stamp = ++m_model->clock;
                 m_model->pages.insert(0, std::move(first));
             }
         } else {
             // Without a key a later page could not be found again: the list
             // keeps all its rows.
-            m_model->rows = first.rows.size() < size_t(GridModel::PageSize)
-                                ? std::move(first.rows)
-                                : m_model->fetchRange(0, -1);
+            m_model->rows = m_model->fetchRange(0, -1);
             m_model->count = int(m_model->rows.size());
         }
         m_model->mode = GridModel::Mode::Sql;
