@@ -16,6 +16,7 @@
 #include "freight/common/Globe.h"
 #include "freight/common/Print.h"
 #include "freight/common/SchemaUpgrade.h"
+#include "freight/common/WaybillRows.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/ListGrid.h"
@@ -133,12 +134,12 @@ int main(int argc, char **argv)
         f.receivedTo = first.addMonths(1).addDays(-1);
         ui::ListGrid grid;
         grid.setColumns(queries::WaybillSearchColumns());
-        QVariantList ids;
+        QList<qint64> ids;
         const double idsMs = timeMs([&] {
             grid.open(dm.ADOC, queries::WaybillSearchQuery(f));
-            ids = grid.allValues(QStringLiteral("id"));
+            ids = grid.shownKeys();
         });
-        const QString list = idText(ids);
+        const QString list = FormatIdList(ids);
         const QString tail = queries::WaybillListOrderTail(false, false);
         measure("托运单列表, one month", ids.size(), idsMs, [&] { PrintWaybillList(list, 0, tail); }, h.AQ_tyd);
     }

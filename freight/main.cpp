@@ -27,6 +27,8 @@ int main(int argc, char **argv)
     // A file replaced whose folder could not be synced is worth a line in
     // the error log.
     SafeFile::setWarningLog([](const QString &text) { WriteErrorLog(text); });
+    // A page of a list that cannot be read is reported, never shown as empty rows.
+    ReportListReadErrors();
     try {
         Tfrm_dm dm;
         frm_dm = &dm;

@@ -22,6 +22,7 @@ using P = std::vector<std::pair<QString, QVariant>>;
 
 QString monthStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-01 00:00:00")); }
 QString dayEnd(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd 23:59:59")); }
+QString dayStart(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")); }
 
 // The dates, sample texts and filters every query action uses, read once
 // from the database.
@@ -126,6 +127,38 @@ BENCH_ACTIONS(queryActions)
                     bench::rawRows(c.conn, QStringLiteral("select ") + all + QStringLiteral(" from t_tyd where ifdel=0 and ") + month, w);
                     bench::rawRows(c.conn, QStringLiteral("select * from t_tyd where ifdel=0 and ") + month + firstScreen, w);
                 }});
+    // The longest lists of the screen: a whole year, and every waybill (the
+    // date window unticked). The opening needs a pass over the rows (count,
+    // sums and the kept keys); the best is the aggregate, the keys read in
+    // list order and the first screen.
+    for (const bool wholeYear : {true, false}) {
+        auto filter = [wholeYear](db::Connection &c) {
+            queries::WaybillSearchFilter f = sample(c).search;
+            f.receivedWindow = wholeYear;
+            f.receivedFrom = sample(c).today.addYears(-1).addDays(1);
+            return f;
+        };
+        auto window = [wholeYear](db::Connection &c) {
+            return wholeYear ? P{{QStringLiteral("a"), dayStart(sample(c).today.addYears(-1).addDays(1))},
+                                 {QStringLiteral("b"), dayEnd(sample(c).today)}}
+                             : P{};
+        };
+        const QString cond = wholeYear ? QStringLiteral(" from t_tyd where ifdel=0 and ") + month
+                                       : QStringLiteral(" from t_tyd where ifdel=0");
+        bench::add({wholeYear ? QStringLiteral("综合查询 opens (a year)") : QStringLiteral("综合查询 opens (every waybill)"),
+                    bench::Bound::PassOver, {},
+                    [filter](bench::Context &c) {
+                        queries::TransferDestinations(c.conn);
+                        bench::openGrid(c.conn, queries::WaybillSearchColumns(), queries::WaybillSearchQuery(filter(c.conn)));
+                    },
+                    [window, cond](bench::Context &c) {
+                        const P w = window(c.conn);
+                        bench::rawRows(c.conn, QStringLiteral("select ") + all + cond, w);
+                        bench::rawKeys(c.conn, QStringLiteral("select id") + cond
+                                                   + QStringLiteral(" order by sendnet, recnet, getdatetime, id"), w);
+                        bench::rawRows(c.conn, QStringLiteral("select *") + cond + firstScreen, w);
+                    }});
+    }
     bench::add({QStringLiteral("综合查询 one keystroke of a fuzzy text"), bench::Bound::Fast, {},
                 [](bench::Context &c) {
                     queries::WaybillSearchFilter f = sample(c.conn).search;

@@ -1,8 +1,10 @@
 #include "freight/common/Writers.h"
 
 #include "freight/common/Globe.h"
+#include "freight/common/Messages.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,4 +99,13 @@ void WriteErrorLog(const QString &text, const QDateTime &now)
                          + QStringLiteral("\r\n");
     f.write(gbk::bytes(line));
     f.close();
+}
+
+void ReportListReadErrors()
+{
+    ui::ListGrid::setReadErrorHandler([](const QString &detail) {
+        const QString text = QStringLiteral("读取列表出错：") + detail;
+        WriteErrorLog(text);
+        ErrorBox(text);
+    });
 }

@@ -39,3 +39,7 @@ void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, Cur
 // dropped: the error log must never break the operation that reports to it.
 void WriteErrorLog(const QString &text);
 void WriteErrorLog(const QString &text, const QDateTime &now);
+
+// Makes every list grid report a page of rows it could not read: a line in
+// the error log and an error box.
+void ReportListReadErrors();

@@ -27,12 +27,7 @@ db::Connection &Conn() { return frm_dm->ADOC; }
 
 QList<qint64> gridIds(const ui::ListGrid *g)
 {
-    QList<qint64> ids;
-    if (!g->isOpen())
-        return ids;
-    for (const QVariant &v : g->allValues(QStringLiteral("id")))
-        ids << v.toLongLong();
-    return ids;
+    return g->isOpen() ? g->shownKeys() : QList<qint64>();
 }
 
 } // namespace

@@ -355,9 +355,7 @@ void TFrm_hwzcover::LoadSelectedWaybills()
     }
     RzBitBtn2->setEnabled(true);
     DBGridEh1->open(Conn(), loading::ListedWaybillsQuery(RE_list));
-    m_listed.clear();
-    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-        m_listed << v.toLongLong();
+    m_listed = DBGridEh1->shownKeys();
 }
 
 void TFrm_hwzcover::ADOQuery4AfterScroll()

@@ -128,8 +128,7 @@ void MasterList::openList(const ui::GridQuery &q)
 {
     m_listed.clear();
     DBGridEh1->open(frm_dm->ADOC, q);
-    for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
-        m_listed << v.toLongLong();
+    m_listed = DBGridEh1->shownKeys();
 }
 
 void MasterList::showEvent(QShowEvent *e)

@@ -360,7 +360,7 @@ void TFrm_hwstatus::RzEdit1Change()
     if (m_requested != 0) {
         // Opened for one waybill: that one is shown, even when another
         // waybill's numbers also contain its number and comes first.
-        const int row = DBGrid1->allValues(QStringLiteral("id")).indexOf(QVariant(m_requested));
+        const int row = DBGrid1->shownKeys().indexOf(m_requested);
         if (row > 0) {
             DBGrid1->setCurrentRow(row);
             ShowDetails();

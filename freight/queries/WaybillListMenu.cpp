@@ -2,6 +2,7 @@
 
 #include "freight/common/Messages.h"
 #include "freight/common/RelatedDocuments.h"
+#include "freight/common/WaybillRows.h"
 #include "freight/common/Print.h"
 #include "platform/ui/ListGrid.h"
 
@@ -48,8 +49,5 @@ void PrintListedWaybills(const ui::ListGrid *grid, int action, const QString &or
         ErrorBox(QStringLiteral("没有选择托运单！"));
         return;
     }
-    QString ids;
-    for (const QVariant &v : grid->allValues(QStringLiteral("id")))
-        ids += QString::number(v.toLongLong()) + u',';
-    PrintWaybillList(ids, action, orderTail);
+    PrintWaybillList(FormatIdList(grid->shownKeys()), action, orderTail);
 }

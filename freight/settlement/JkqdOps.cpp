@@ -163,12 +163,7 @@ SlipHeader ReadSlipHeader(db::Connection &c, qint64 slipId)
 
 QList<qint64> ListedIds(const ui::ListGrid &g)
 {
-    QList<qint64> ids;
-    if (!g.isOpen())
-        return ids;
-    for (const QVariant &v : g.allValues(QStringLiteral("id")))
-        ids << v.toLongLong();
-    return ids;
+    return g.isOpen() ? g.shownKeys() : QList<qint64>();
 }
 
 // ---------------------------------------------------------------- numbers

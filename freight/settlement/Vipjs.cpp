@@ -77,10 +77,7 @@ std::vector<ui::GridColumn> WaybillColumns(bool chosen)
 
 QList<qint64> IdsOf(const ui::ListGrid *grid)
 {
-    QList<qint64> ids;
-    for (const QVariant &v : grid->allValues(QStringLiteral("id")))
-        ids << v.toLongLong();
-    return ids;
+    return grid->shownKeys();
 }
 
 } // namespace

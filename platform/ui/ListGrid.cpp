@@ -28,9 +28,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -287,18 +289,6 @@ bool isNumericValue(const QVariant &v)
     default:
         return isCurrencyVariant(v);
     }
-}
-
-QString formatDateTime(const QDateTime &dt, const QString &format)
-{
-    if (!dt.isValid())
-        return {};
-    const CompiledFormat f = compileFormat(format);
-    if (f.kind != CompiledFormat::Kind::Date)
-        return {};
-    Stamp st;
-    parseStamp(QVariant(dt), &st);
-    return formatStamp(st, f);
 }
 
 QString formatGridValue(const QVariant &v, const QString &format)
@@ -567,26 +557,40 @@ public:
         return out;
     }
 
+    // The values of a row; nullptr for a row that is gone (no longer in the
+    // list since it was opened) or on a page that could not be read.
     const Row *rowValues(int row) const
     {
         if (row < 0 || row >= rowCount())
             return nullptr;
-        if (mode == Mode::Memory)
-            return &rows[size_t(row)];
+        if (mode == Mode::Memory || !keyed())
+            return size_t(row) < rows.size() ? &rows[size_t(row)] : nullptr;
         const int page = row / PageSize;
         auto it = pages.find(page);
         if (it == pages.end()) {
+            if (failedPages.contains(page))
+                return nullptr;
             Page p;
-            try {
-                p.rows = keyField() >= 0 ? fetchByKeys(page) : fetchRange(page * PageSize, PageSize);
-            } catch (const db::DbError &e) {
-                // Painting must go on: the rows of a page that could not be
-                // read show empty.
-                qWarning("list grid: %s", e.what());
+            QString error;
+            // A page that cannot be read (the database locked by a long write
+            // of another program, a disk error) is tried once more; if it
+            // still fails, the grid reports it once and leaves the page unread
+            // until the list is read again.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                try {
+                    p.rows = fetchKeys(page * PageSize, std::min(PageSize, count - page * PageSize));
+                    error.clear();
+                    break;
+                } catch (const db::DbError &e) {
+                    error = QString::fromUtf8(e.what());
+                }
             }
-            const int need = std::min(PageSize, count - page * PageSize);
-            while (int(p.rows.size()) < need)
-                p.rows.emplace_back(size_t(fields.size()));
+            if (!error.isEmpty()) {
+                failedPages.insert(page);
+                if (onReadError)
+                    onReadError(error);
+                return nullptr;
+            }
             if (pages.size() >= MaxPages) {
                 auto oldest = pages.begin();
                 for (auto j = pages.begin(); j != pages.end(); ++j)
@@ -598,79 +602,85 @@ public:
         }
         it->stamp = ++clock;
         const int inPage = row - page * PageSize;
-        if (inPage >= int(it->rows.size()))
+        if (inPage >= int(it->rows.size()) || it->rows[size_t(inPage)].empty())
             return nullptr;
         return &it->rows[size_t(inPage)];
     }
 
-    // The key of every row in list order, read once per opening: a page is
-    // then read by its keys, as fast deep in the list as at its top, where
-    // limit/offset would sort the whole list again for every page.
-    mutable std::vector<QVariant> keys;
-    mutable bool keysLoaded = false;
-
-    int keyField() const
+    // True when the row was in the list at its opening but is not any more.
+    bool isGone(int row) const
     {
-        return key.isEmpty() ? -1 : fieldIndex.value(key.toLower(), -1);
+        if (mode != Mode::Sql || !keyed() || row < 0 || row >= count)
+            return false;
+        auto it = pages.constFind(row / PageSize);
+        if (it == pages.constEnd())
+            return false;
+        const size_t inPage = size_t(row % PageSize);
+        return inPage < it->rows.size() && it->rows[inPage].empty();
     }
 
-    const std::vector<QVariant> &allKeys() const
+    // The key of every row in list order, read at each opening in the same
+    // read transaction as the count, the footer and the first page: this is
+    // what the list shows. Later pages are read by these keys, so rows that
+    // another program adds or changes meanwhile neither shift the list nor
+    // slip into it, and a page deep in the list reads as fast as the first.
+    std::vector<qint64> keys;
+    int keyColumn = -1;                  // index of the key field, -1 without a key
+    bool keyed() const { return keyColumn >= 0; }
+    mutable QSet<int> failedPages;
+    std::function<void(const QString &)> onReadError;
+    bool readErrorPending = false;
+
+    void readKeys()
     {
-        if (!keysLoaded) {
-            keys.clear();
-            keys.reserve(size_t(count));
-            run(QStringLiteral("select ") + quoteIdent(fields.at(keyField())) + QStringLiteral(" from (") + inner + u')'
-                    + order,
-                {}, [&](QSqlQuery &q) {
-                    keys.push_back(q.value(0));
-                    return true;
-                });
-            keysLoaded = true;
-        }
-        return keys;
+        keys.clear();
+        keys.reserve(size_t(std::max(count, 0)));
+        run(QStringLiteral("select ") + quoteIdent(fields.at(keyColumn)) + QStringLiteral(" from (") + inner + u')'
+                + order,
+            {}, [&](QSqlQuery &q) {
+                keys.push_back(q.value(0).toLongLong());
+                return true;
+            });
     }
 
-    std::vector<Row> fetchByKeys(int page) const
+    // The rows of the keys [first, first + n) in list order; a row whose key
+    // is no longer in the list stays empty (gone).
+    std::vector<Row> fetchKeys(int first, int n) const
     {
-        const std::vector<QVariant> &all = allKeys();
-        const int first = page * PageSize;
-        const int last = std::min<int>(int(all.size()), first + PageSize);
         std::vector<Row> out;
+        const int last = std::min<int>(int(keys.size()), first + n);
         if (first >= last)
             return out;
         QString sql = QStringLiteral("select * from (") + inner + QStringLiteral(") where ")
-                      + quoteIdent(fields.at(keyField())) + QStringLiteral(" in (");
+                      + quoteIdent(fields.at(keyColumn)) + QStringLiteral(" in (");
         QHash<QString, QVariant> extra;
-        QHash<QString, int> position;   // key text -> place in the page
+        QHash<qint64, int> position;   // key -> place in the range
         for (int i = first; i < last; ++i) {
             const QString name = QStringLiteral("_grid_k") + QString::number(i - first);
             if (i > first)
                 sql += u',';
             sql += u':' + name;
-            extra.insert(name, all[size_t(i)]);
-            position.insert(all[size_t(i)].toString(), i - first);
+            extra.insert(name, qlonglong(keys[size_t(i)]));
+            position.insert(keys[size_t(i)], i - first);
         }
         sql += u')';
         out.resize(size_t(last - first));
-        const int n = int(fields.size());
-        const int k = keyField();
+        const int width = int(fields.size());
         run(sql, extra, [&](QSqlQuery &q) {
-            Row r = readRow(q, n);
-            auto it = position.constFind(r[size_t(k)].toString());
+            Row r = readRow(q, width);
+            auto it = position.constFind(r[size_t(keyColumn)].toLongLong());
             if (it != position.constEnd())
                 out[size_t(*it)] = std::move(r);
             return true;
         });
-        for (Row &r : out)
-            if (r.empty())
-                r.resize(size_t(n));   // gone since the list was opened: shown empty
         return out;
     }
 
-    // Every row in list order, without keeping them.
+    // Every row the list shows, in list order, from the row offset on: the
+    // kept rows, read by their keys; gone rows are left out.
     void stream(int offset, const std::function<bool(int, const Row &)> &fn) const
     {
-        if (mode == Mode::Memory) {
+        if (mode == Mode::Memory || (mode == Mode::Sql && !keyed())) {
             for (int r = std::max(0, offset); r < int(rows.size()); ++r)
                 if (!fn(r, rows[size_t(r)]))
                     return;
@@ -678,17 +688,46 @@ public:
         }
         if (mode != Mode::Sql)
             return;
-        QHash<QString, QVariant> extra;
-        extra.insert(QStringLiteral("_grid_limit"), qlonglong(-1));
-        extra.insert(QStringLiteral("_grid_offset"), qlonglong(std::max(0, offset)));
-        int r = std::max(0, offset);
+        constexpr int Chunk = 500;
+        for (int first = std::max(0, offset); first < count;) {
+            // A cached page serves its rows; others are read in chunks.
+            const int page = first / PageSize;
+            auto it = pages.constFind(page);
+            std::vector<Row> fetched;
+            const std::vector<Row> *rowsHere;
+            int base;
+            if (it != pages.constEnd()) {
+                rowsHere = &it->rows;
+                base = page * PageSize;
+            } else {
+                fetched = fetchKeys(first, Chunk);
+                rowsHere = &fetched;
+                base = first;
+            }
+            const int end = base + int(rowsHere->size());
+            for (int r = first; r < end; ++r) {
+                const Row &values = (*rowsHere)[size_t(r - base)];
+                if (!values.empty() && !fn(r, values))
+                    return;
+            }
+            if (end <= first)
+                break;
+            first = end;
+        }
+    }
+
+    // Every row of the query in list order (at the opening, inside its read
+    // transaction: the sums the grid computes in code).
+    void streamQuery(const std::function<void(const Row &)> &fn) const
+    {
         const int n = int(fields.size());
         Row values;
-        run(pageSql(), extra, [&](QSqlQuery &q) {
+        run(QStringLiteral("select * from (") + inner + u')' + order, {}, [&](QSqlQuery &q) {
             values.resize(size_t(n));
             for (int i = 0; i < n; ++i)
                 values[size_t(i)] = q.value(i);
-            return fn(r++, values);
+            fn(values);
+            return true;
         });
     }
 
@@ -751,6 +790,11 @@ public:
             const Row *r = rowValues(index.row());
             return QVariant::fromValue(alignment(index.column(), r ? cell(*r, index.column()) : QVariant()));
         }
+        case Qt::BackgroundRole:
+            // A row gone from the list since it was opened keeps its place, greyed.
+            if (isGone(index.row()))
+                return QColor(Qt::lightGray);
+            return {};
         case Qt::ForegroundRole:
             if (c.color.isValid())
                 return c.color;
@@ -810,7 +854,9 @@ public:
     {
         pages.clear();
         keys.clear();
-        keysLoaded = false;
+        keys.shrink_to_fit();
+        keyColumn = -1;
+        failedPages.clear();
         rows.clear();
         count = 0;
         sums.assign(columns.size(), Currency());
@@ -1068,6 +1114,19 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     m_model = new GridModel(this);
+    // A page that cannot be read is reported once the painting that asked
+    // for it is over (a message box must not open inside a paint).
+    // Pages that fail together (a screen spanning two pages, a walk over the
+    // list) make one report.
+    m_model->onReadError = [this](const QString &detail) {
+        if (m_model->readErrorPending)
+            return;
+        m_model->readErrorPending = true;
+        QMetaObject::invokeMethod(this, [this, detail] {
+            reportReadError(detail);
+            m_model->readErrorPending = false;
+        }, Qt::QueuedConnection);
+    };
     m_view = new GridView(this, [this] { if (m_footer) m_footer->update(); });
     m_footer = nullptr;
     m_view->setFrameShape(QFrame::NoFrame);
@@ -1289,11 +1348,15 @@ void computeSumsInCode(GridModel &m, bool computedOnly)
     }
     if (cols.empty())
         return;
-    m.stream(0, [&](int, const GridModel::Row &row) {
+    auto add = [&](const GridModel::Row &row) {
         for (int c : cols)
             m.sums[size_t(c)] += variantMoney(m.cell(row, c));
-        return true;
-    });
+    };
+    if (m.mode == GridModel::Mode::Sql && m.keyed())
+        m.streamQuery(add);
+    else
+        for (const GridModel::Row &row : m.rows)
+            add(row);
 }
 
 } // namespace
@@ -1324,29 +1387,61 @@ void ListGrid::openQuery(db::Connection &conn, const GridQuery &query)
     if (!query.key.isEmpty())
         orderKeys << quoteIdent(query.key);
     m_model->order = orderKeys.isEmpty() ? QString() : QStringLiteral(" order by ") + orderKeys.join(QStringLiteral(", "));
+    // Everything the opening reads comes from one read transaction, so the
+    // count, the footer, the first page and the keys agree with each other
+    // even while another program writes.
+    const bool ownTransaction = !conn.inTransaction();
+    auto finish = [&](const char *sql) {
+        QSqlQuery t(conn.handle());
+        if (!t.exec(QString::fromLatin1(sql)))
+            throw db::DbError(t.lastError().text());
+    };
     try {
-        // The count and the sums over the whole list in one pass.
+        if (ownTransaction)
+            finish("begin");
+        // The fields, named by the query without reading a row.
+        QStringList names;
+        m_model->fetchRange(0, 0, &names);
+        m_model->setFields(names);
+        m_model->keyColumn = query.key.isEmpty() ? -1 : m_model->fieldIndex.value(query.key.toLower(), -1);
+        // The sums over the whole list in one pass.
         std::vector<int> sumColumns;
         const QString agg = aggregateSql(*m_model, &sumColumns);
-        m_model->run(agg, {}, [&](QSqlQuery &q) {
-            m_model->count = q.value(0).toInt();
-            for (size_t i = 0; i < sumColumns.size(); ++i)
-                m_model->sums[size_t(sumColumns[i])] = Currency::fromRaw(q.value(int(i) + 1).toLongLong());
-            return false;
-        });
-        // The first page, which also names the fields.
-        QStringList names;
-        GridModel::Page first;
-        first.rows = m_model->fetchRange(0, GridModel::PageSize, &names);
-        m_model->setFields(names);
-        if (m_model->count > 0) {
-            first.stamp = ++m_model->clock;
-            m_model->pages.insert(0, std::move(first));
+        if (!sumColumns.empty()) {
+            m_model->run(agg, {}, [&](QSqlQuery &q) {
+                m_model->count = q.value(0).toInt();
+                for (size_t i = 0; i < sumColumns.size(); ++i)
+                    m_model->sums[size_t(sumColumns[i])] = Currency::fromRaw(q.value(int(i) + 1).toLongLong());
+                return false;
+            });
+        }
+        if (m_model->keyed()) {
+            // The keys in list order, then the first page by its keys (the
+            // order is sorted once, by the read of the keys).
+            m_model->readKeys();
+            m_model->count = int(m_model->keys.size());
+            if (m_model->count > 0) {
+                GridModel::Page first;
+                first.rows = m_model->fetchKeys(0, GridModel::PageSize);
+                first.stamp = ++m_model->clock;
+                m_model->pages.insert(0, std::move(first));
+            }
+        } else {
+            // Without a key a later page could not be found again: the list
+            // keeps all its rows.
+            m_model->rows = m_model->fetchRange(0, -1);
+            m_model->count = int(m_model->rows.size());
         }
         m_model->mode = GridModel::Mode::Sql;
         if (needsComputedSums(*m_model))
             computeSumsInCode(*m_model, true);
+        if (ownTransaction)
+            finish("commit");
     } catch (...) {
+        if (ownTransaction) {
+            QSqlQuery t(conn.handle());
+            t.exec(QStringLiteral("rollback"));
+        }
         m_model->mode = GridModel::Mode::Closed;
         m_model->resetState();
         m_model->endReset();
@@ -1365,7 +1460,11 @@ void ListGrid::reload()
         return;
     }
     const int oldRow = currentRow();
-    const QVariant oldKey = (oldRow >= 0 && !m_model->key.isEmpty()) ? currentValue(m_model->key) : QVariant();
+    QVariant oldKey;
+    if (oldRow >= 0 && m_model->keyed() && size_t(oldRow) < m_model->keys.size())
+        oldKey = qlonglong(m_model->keys[size_t(oldRow)]);
+    else if (oldRow >= 0 && !m_model->key.isEmpty())
+        oldKey = currentValue(m_model->key);
     const int oldTop = m_view->rowAt(0);
     db::Connection *conn = m_model->conn;
     const GridQuery query = m_model->query;
@@ -1374,16 +1473,14 @@ void ListGrid::reload()
     const int n = rowCount();
     if (n > 0) {
         row = std::min(std::max(oldRow, 0), n - 1);
-        if (oldKey.isValid() && !oldKey.isNull() && m_model->keyField() >= 0) {
+        if (oldKey.isValid() && !oldKey.isNull() && m_model->keyed()) {
             // Find the row again by its key.
-            const std::vector<QVariant> &keys = m_model->allKeys();
-            const QString wanted = oldKey.toString();
-            if (row >= int(keys.size()) || keys[size_t(row)].toString() != wanted) {
-                for (size_t i = 0; i < keys.size(); ++i)
-                    if (keys[i].toString() == wanted) {
-                        row = int(i);
-                        break;
-                    }
+            const std::vector<qint64> &keys = m_model->keys;
+            const qint64 wanted = oldKey.toLongLong();
+            if (row >= int(keys.size()) || keys[size_t(row)] != wanted) {
+                const auto it = std::find(keys.begin(), keys.end(), wanted);
+                if (it != keys.end())
+                    row = int(it - keys.begin());
             }
         }
     }
@@ -1514,26 +1611,34 @@ qint64 ListGrid::currentId() const
     return v.isValid() ? v.toLongLong() : 0;
 }
 
-QVariantList ListGrid::allValues(const QString &field) const
+QList<qint64> ListGrid::shownKeys() const
+{
+    QList<qint64> out;
+    if (m_model->mode == GridModel::Mode::Sql && m_model->keyed()) {
+        out.reserve(qsizetype(m_model->keys.size()));
+        for (qint64 k : m_model->keys)
+            out.append(k);
+        return out;
+    }
+    const int k = m_model->key.isEmpty() ? -1 : m_model->fieldIndex.value(m_model->key.toLower(), -1);
+    if (k < 0)
+        return out;
+    out.reserve(qsizetype(m_model->rows.size()));
+    for (const GridModel::Row &r : m_model->rows)
+        out.append(r[size_t(k)].toLongLong());
+    return out;
+}
+
+QVariantList ListGrid::shownValues(const QString &field) const
 {
     QVariantList out;
     const int f = m_model->fieldIndex.value(field.toLower(), -1);
     if (f < 0)
         return out;
-    if (m_model->mode == GridModel::Mode::Memory) {
-        for (const auto &r : m_model->rows)
-            out.append(r[size_t(f)]);
-        return out;
-    }
-    if (m_model->mode != GridModel::Mode::Sql)
-        return out;
-    out.reserve(m_model->count);
-    m_model->run(QStringLiteral("select ") + quoteIdent(m_model->fields.at(f)) + QStringLiteral(" from (")
-                     + m_model->inner + u')' + m_model->order,
-                 {}, [&](QSqlQuery &q) {
-                     out.append(q.value(0));
-                     return true;
-                 });
+    m_model->stream(0, [&](int, const GridModel::Row &values) {
+        out.append(values[size_t(f)]);
+        return true;
+    });
     return out;
 }
 
@@ -1543,6 +1648,30 @@ void ListGrid::forEachRow(const std::function<bool(int row, const GridRow &)> &f
         GridRow row(&values, &m_model->fieldIndex);
         return fn(r, row);
     });
+}
+
+void ListGrid::setReadErrorHandler(ReadErrorHandler handler)
+{
+    readErrorHandler() = std::move(handler);
+}
+
+ListGrid::ReadErrorHandler &ListGrid::readErrorHandler()
+{
+    static ReadErrorHandler handler;
+    return handler;
+}
+
+void ListGrid::reportReadError(const QString &detail)
+{
+    if (const ReadErrorHandler &h = readErrorHandler())
+        h(detail);
+    else
+        qWarning("list grid: %s", qUtf8Printable(detail));
+}
+
+bool ListGrid::isGone(int row) const
+{
+    return m_model->isGone(row);
 }
 
 QVariant ListGrid::cellValue(const GridRow &row, int column) const

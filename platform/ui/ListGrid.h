@@ -4,16 +4,22 @@
 // (fixed texts, row counts, sums) and a find dialog (Ctrl+F, F3 finds on).
 //
 // Rows come from SQL (a select, a where condition with bound parameters, an
-// order) and are read page by page as they scroll into view, so a list of
-// 100,000 rows opens as fast as one of 100; the row count and the footer sums
-// come from one aggregate query over the same condition. Lists that compute
-// their rows in code hand them over in memory instead.
+// order). At each opening and reload the grid reads, in one read transaction,
+// the count, the footer sums, the first page and the key of every row in list
+// order, and keeps those keys: they are what the list shows. Later pages are
+// read by those keys as they scroll into view, so a list of a million rows
+// opens fast and another program's writes meanwhile neither shift rows, nor
+// slip new ones in, nor leave blank rows; a row gone since the opening keeps
+// its place, greyed. Every action and print of a list takes its rows from the
+// grid (shownKeys, forEachRow), never from running the query again. Lists
+// that compute their rows in code hand them over in memory instead.
 #include "platform/text/Currency.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QFrame>
 #include <QHash>
+#include <QList>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
@@ -119,9 +125,10 @@ struct GridQuery {
     QString where;       // condition without "where"; empty = all rows
     QString groupBy;     // without "group by"; empty = none
     QString orderBy;     // without "order by"
-    // A column of the result that is unique per row (empty when there is
-    // none): the current id, the last key of the order (so that pages never
-    // repeat or skip rows of equal order), and the row a reload keeps.
+    // An integer column of the result that is unique per row: the current
+    // id, the last key of the order, the keys the grid keeps (see above) and
+    // the row a reload keeps. Without one (empty, or not in the result) the
+    // grid reads all rows at the opening.
     QString key = QStringLiteral("id");
     GridParams params;
 };
@@ -170,10 +177,26 @@ public:
     QVariant currentValue(const QString &field) const;   // raw value; invalid when no row
     qint64 currentId() const;                        // the key of the current row, 0 when none
     QVariant value(int row, const QString &field) const;
-    // One field of every row in list order (all rows, not only those read so far).
-    QVariantList allValues(const QString &field) const;
-    // Walks every row in list order; the callback returns false to stop.
+    // The key of every row the list shows, in list order, as read at its
+    // last opening or reload (gone rows included): what an action on "all
+    // rows" or a print of the list takes.
+    QList<qint64> shownKeys() const;
+    // One field of every row the list shows, in list order (gone rows left out).
+    QVariantList shownValues(const QString &field) const;
+    // Walks the rows the list shows in list order, read by their kept keys
+    // (gone rows left out); the callback returns false to stop. A database
+    // error is raised (db::DbError).
     void forEachRow(const std::function<bool(int row, const GridRow &)> &fn) const;
+    // True for a row the list showed at its opening that is no longer in it
+    // (known once its page has been read).
+    bool isGone(int row) const;
+
+    // Where a page of rows that could not be read is reported (after one
+    // retry): the program writes its error log and shows a message. Without
+    // a handler it goes to qWarning. The page's rows stay unread until the
+    // list is read again.
+    using ReadErrorHandler = std::function<void(const QString &detail)>;
+    static void setReadErrorHandler(ReadErrorHandler handler);
 
     // --- cells as shown ---
     QVariant cellValue(const GridRow &row, int column) const;    // raw or computed
@@ -189,7 +212,6 @@ public:
     // --- popup menu and find ---
     // The menu shown on a right click (the row under the mouse becomes current).
     void setPopupMenu(QMenu *menu);
-    QMenu *popupMenu() const { return m_popup; }
     enum class Match { Part, Whole, Start };
     struct FindOptions {
         int column = -1;             // -1: every column
@@ -212,6 +234,8 @@ signals:
 
 private:
     friend class GridFooter;
+    static ReadErrorHandler &readErrorHandler();
+    static void reportReadError(const QString &detail);
     void openQuery(db::Connection &conn, const GridQuery &query);
     void afterReset(int row);
     void onCurrentChanged(int row);
@@ -232,9 +256,6 @@ private:
 
 // Formats a value with a grid format (see GridColumn::format).
 QString formatGridValue(const QVariant &v, const QString &format);
-// Formats a date-time with a format in the notation of the lists
-// ("yyyy年mm月dd日hh时nn分ss秒", "mm月dd日hh时").
-QString formatDateTime(const QDateTime &dt, const QString &format);
 // True for a number format ("0.00", ",0"), false for date-time, "check" or "".
 bool isNumberFormat(const QString &format);
 bool isDateFormat(const QString &format);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "freight/common/Dm.h"
+#include "platform/db/Db.h"
 
 namespace fixture {
 
@@ -39,6 +40,18 @@ public:
     std::unique_ptr<Tfrm_dm> dm;
     // Logs an operator in (OperatorId etc.).
     static void login(int id = 1, const QString &name = QStringLiteral("岱禾公司"), const QString &no = QStringLiteral("01"));
+};
+
+// A second copy of the program on the same database file: its own
+// connection, writing while the copy under test has its lists open.
+struct OtherCopy {
+    explicit OtherCopy(const QString &path) : c(QStringLiteral("other_copy")) { c.open(path); }
+    void exec(const QString &sql)
+    {
+        db::Query q(c, sql);
+        q.exec();
+    }
+    db::Connection c;
 };
 
 } // namespace fixture

@@ -4,10 +4,13 @@
 #include "freight/common/Writers.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
+#include "platform/ui/ListGrid.h"
+#include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestWriters : public QObject {
@@ -242,6 +245,39 @@ private slots:
         blocker.close();
         WriteErrorLog(QStringLiteral("丢失"));
         QVERIFY(QFileInfo(AppDir + QStringLiteral("ERRORLOG")).isFile());
+    }
+
+    // A page of a list that cannot be read (here the database held by another
+    // program longer than the wait) gets an error-log line and an error box.
+    void listReadErrorsAreLoggedAndShown()
+    {
+        fixture::Database d;
+        fixture::Database::login(1, QStringLiteral("王五"));
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "with recursive s(i) as (select 1 union all select i+1 from s where i < 300) "
+            "insert into t_log(xgid,xgtype,operid,optime,opername,logcontent) "
+            "select i,'托运单',1,'2024-03-01 09:00:00','王五','新增' from s"));
+        ReportListReadErrors();
+        ui::MessageRecorder rec;
+        ui::ListGrid g;
+        g.setColumns({ui::GridColumn(QStringLiteral("xgid"), QStringLiteral("相关编号"))});
+        ui::GridQuery q;
+        q.select = QStringLiteral("select * from t_log");
+        g.open(frm_dm->ADOC, q);
+        db::Connection other(QStringLiteral("other_copy"));
+        other.open(d.dir.dbPath());
+        QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 50"));
+        QSqlQuery(other.handle()).exec(QStringLiteral("begin exclusive"));
+        QVERIFY(!g.value(299, QStringLiteral("xgid")).isValid());
+        QTRY_COMPARE(rec.boxes.size(), size_t(1));
+        QSqlQuery(other.handle()).exec(QStringLiteral("rollback"));
+        QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 5000"));
+        QCOMPARE(rec.boxes[0].kind, ui::BoxKind::Error);
+        QVERIFY2(rec.boxes[0].text.startsWith(QStringLiteral("读取列表出错：")), qPrintable(rec.boxes[0].text));
+        const QStringList lines = errorLogLines(QDate::currentDate());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].endsWith(u'\t' + rec.boxes[0].text), qPrintable(lines[0]));
+        ui::ListGrid::setReadErrorHandler({});
     }
 };
 

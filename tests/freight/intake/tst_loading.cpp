@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,16 +83,7 @@ QStringList texts(ui::ListGrid *g, const QString &field = QStringLiteral("tydh")
     return l;
 }
 
-// A second copy of the program on the same database file.
-struct OtherCopy {
-    explicit OtherCopy(const QString &path) : c(QStringLiteral("other_copy")) { c.open(path); }
-    void exec(const QString &sql)
-    {
-        db::Query q(c, sql);
-        q.exec();
-    }
-    db::Connection c;
-};
+using fixture::OtherCopy;
 
 const char *const NewStock =
     "insert into t_tyd(tydh,huono,sendnet,recnet,vipname,recname,hwstatus,ifdel,ifjs,hwnum,fyffs,sendyf,recyf,dshk,"
@@ -133,6 +125,7 @@ private slots:
     void pickQuickChooseAndDestination();
     void pickHandsOverToLoading();
     void pickActsOnTheRowsShown();
+    void pickLongListHoldsWhileAnotherCopyLoads();
     void loadingShowsTheListedWaybills();
     void loadingPickers();
     void loadingFeeAndNumberFields();
@@ -186,7 +179,7 @@ void TestLoading::pickChooseAndRemove()
 
     f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
     QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
-    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
     drive::doubleClickRow(f.DBGridEh1, f.DBGridEh1->currentRow());
     QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
     QCOMPARE(texts(f.DBGridEh2), QStringList{"A2"});
@@ -198,7 +191,7 @@ void TestLoading::pickChooseAndRemove()
     f.RzBitBtn4->click();
     QVERIFY(f.DBGridEh1->isEmpty());
     QCOMPARE(texts(f.DBGridEh2), (QStringList{"A1", "A2"}));
-    f.DBGridEh2->setCurrentRow(f.DBGridEh2->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
+    f.DBGridEh2->setCurrentRow(f.DBGridEh2->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
     drive::doubleClickRow(f.DBGridEh2, f.DBGridEh2->currentRow());
     QCOMPARE(texts(f.DBGridEh1), QStringList{"A1"});
     QCOMPARE(texts(f.DBGridEh2), QStringList{"A2"});
@@ -316,6 +309,34 @@ void TestLoading::pickActsOnTheRowsShown()
     QCOMPARE(texts(f.DBGridEh1), QStringList{"A3"});
     QCOMPARE(texts(f.DBGridEh2), (QStringList{"A1", "A2"}));
     QVERIFY(rec.boxes.empty());
+}
+
+// 300 waybills in stock; while the pick list is open another copy loads the
+// fifth. Scrolled to the end, the list shows the 300 it counted, each once:
+// none shifted, none skipped, no blank row.
+void TestLoading::pickLongListHoldsWhileAnotherCopyLoads()
+{
+    exec(QStringLiteral(
+        "with recursive s(i) as (select 1 union all select i+1 from s where i < 300) "
+        "insert into t_tyd(tydh,huono,sendnet,recnet,vipname,recname,hwstatus,ifdel,ifjs,hwnum,fyffs,sendyf,recyf,dshk,"
+        "getdatetime,optime,overtime) select printf('S%03d', i),'京','本地网点','北京','张三','李四',4,0,0,1,'现付',10,0,0,"
+        "'2024-01-05 09:00:00','2024-01-05 09:00:00','' from s"));
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_hwzc f;
+    activate(&f);
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
+    QCOMPARE(f.DBGridEh1->rowCount(), 300);
+    other.exec(QStringLiteral("update t_tyd set hwstatus=36 where tydh='S005'"));
+    f.DBGridEh1->view()->scrollToBottom();
+    QApplication::processEvents();
+    const int tydh = f.DBGridEh1->columnOf(QStringLiteral("tydh"));
+    QStringList shown, expected;
+    for (int r = 0; r < f.DBGridEh1->rowCount(); ++r) {
+        shown << f.DBGridEh1->view()->model()->index(r, tydh).data().toString();
+        expected << QStringLiteral("S%1").arg(r + 1, 3, 10, QChar(u'0'));
+    }
+    QCOMPARE(shown, expected);
+    QCOMPARE(f.DBGridEh1->footerCellText(1), QStringLiteral("300"));
 }
 
 // ---------------------------------------------------------------- loading
@@ -587,7 +608,7 @@ void TestLoading::loadingRemoveFromList()
     f.RzButtonEdit2->setText(QStringLiteral("北京"));
     f.RE_list = {idOf("A1"), idOf("A2")};
     activate(&f);
-    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A1")));
     rec.answers = {ui::IdNo};
     f.N3Click();
     QCOMPARE(rec.texts(), QStringList{"托运单号为A1的货物确认不装车吗？"});
@@ -720,7 +741,7 @@ void TestLoading::loadingPrintsTheSavedList()
     f.RE_list = {idOf("A1"), idOf("A2")};
     activate(&f);
     pickVehicle(f);
-    f.DBGridEh1->setCurrentRow(f.DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
+    f.DBGridEh1->setCurrentRow(f.DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2")));
     rec.answers = {ui::IdYes};
     f.N3Click();
     f.RzBitBtn2->click();
@@ -810,7 +831,7 @@ void TestLoading::viewShowsList()
         QCOMPARE(texts(v->DBGridEh1), (QStringList{"A1", "A2"}));
         QCOMPARE(v->DBGridEh1->footerCellText(0), QStringLiteral("合计"));
         QCOMPARE(v->DBGridEh1->footerCellText(1), QStringLiteral("2"));
-        const int a2 = v->DBGridEh1->allValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2"));
+        const int a2 = v->DBGridEh1->shownValues(QStringLiteral("tydh")).indexOf(QStringLiteral("A2"));
         const int a1 = 1 - a2;
         QCOMPARE(v->DBGridEh1->cellText(a1, 2), QStringLiteral("已结束"));
         QCOMPARE(v->DBGridEh1->cellText(a2, 2), QStringLiteral("待结束"));

@@ -96,7 +96,7 @@ QStringList gridTexts(const ui::GridQuery &query, const QString &field = QString
     ui::ListGrid g;
     g.open(conn(), query);
     QStringList l;
-    for (const QVariant &v : g.allValues(field))
+    for (const QVariant &v : g.shownValues(field))
         l << v.toString();
     return l;
 }

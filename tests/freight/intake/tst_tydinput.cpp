@@ -744,7 +744,7 @@ private slots:
         TFrm_tydinput *f = e.open();
         auto listed = [f] {
             QStringList out;
-            for (const QVariant &v : f->DBGridEh1->allValues(QStringLiteral("tydh")))
+            for (const QVariant &v : f->DBGridEh1->shownValues(QStringLiteral("tydh")))
                 out << v.toString();
             return out;
         };

@@ -906,7 +906,7 @@ private slots:
         auto rows = [&](const StockFilter &f) {
             grid.open(frm_dm->ADOC, StockListQuery(f));
             QStringList out;
-            for (const QVariant &v : grid.allValues(QStringLiteral("tydh")))
+            for (const QVariant &v : grid.shownValues(QStringLiteral("tydh")))
                 out << v.toString();
             return out;
         };

@@ -88,7 +88,7 @@ inline void doubleClickRow(ui::ListGrid *g, int row)
 inline QStringList column(ui::ListGrid *g, const QString &field)
 {
     QStringList l;
-    for (const QVariant &v : g->allValues(field))
+    for (const QVariant &v : g->shownValues(field))
         l << v.toString();
     return l;
 }

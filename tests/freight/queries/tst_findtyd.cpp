@@ -56,7 +56,7 @@ Ids addWaybills()
 QStringList listed(TFrm_findtyd &f)
 {
     QStringList out;
-    for (const QVariant &v : f.DBGridEh1->allValues(QStringLiteral("tydh")))
+    for (const QVariant &v : f.DBGridEh1->shownValues(QStringLiteral("tydh")))
         out << v.toString();
     return out;
 }

@@ -77,7 +77,7 @@ QStringList listed(const WaybillSearchFilter &f)
     g.setColumns(queries::WaybillSearchColumns());
     g.open(qfx::conn(), queries::WaybillSearchQuery(f));
     QStringList out;
-    for (const QVariant &v : g.allValues(QStringLiteral("tydh")))
+    for (const QVariant &v : g.shownValues(QStringLiteral("tydh")))
         out << v.toString();
     return out;
 }

@@ -29,7 +29,7 @@ const QString LongNo = QStringLiteral("000101240305000123");   // 18 characters
 QStringList listed(TFrm_hwstatus &f)
 {
     QStringList out;
-    for (const QVariant &v : f.DBGrid1->allValues(QStringLiteral("tydh")))
+    for (const QVariant &v : f.DBGrid1->shownValues(QStringLiteral("tydh")))
         out << v.toString();
     return out;
 }
@@ -125,7 +125,7 @@ void TestHwstatus::openForAWaybill()
     QVERIFY(!f.box(QStringLiteral("RzEdit32"))->isVisible());
 
     // History newest first; the cash book holds the waybill's own rows only.
-    QCOMPARE(f.DBGridEh1->allValues(QStringLiteral("status")),
+    QCOMPARE(f.DBGridEh1->shownValues(QStringLiteral("status")),
              (QVariantList{QStringLiteral("已装车"), QStringLiteral("录入托运单")}));
     QCOMPARE(f.DBGridEh2->rowCount(), 1);
     QCOMPARE(f.DBGridEh2->footerCellText(f.DBGridEh2->columnOf(QStringLiteral("实际收支"))), QStringLiteral("30.00"));

@@ -367,7 +367,7 @@ void TestHwstatusOps::historyAndCashBookRows()
     h.setColumns(queries::HistoryColumns());
     h.open(qfx::conn(), queries::HistoryQuery(id));
     // Newest first; of two at the same second the later one first.
-    QCOMPARE(h.allValues(QStringLiteral("status")),
+    QCOMPARE(h.shownValues(QStringLiteral("status")),
              (QVariantList{QStringLiteral("运费结算"), QStringLiteral("已装车"), QStringLiteral("录入托运单")}));
     QCOMPARE(h.cellText(0, h.columnOf(QStringLiteral("optime"))), QStringLiteral("2024年03月06日"));
 

@@ -19,7 +19,7 @@ QStringList searchIds(const QString &text)
     g.setColumns({ui::GridColumn(QStringLiteral("id"), QStringLiteral("id"))});
     g.open(tsql::conn(), queries::GoodsStatusSearchQuery(text));
     QStringList out;
-    for (const QVariant &v : g.allValues(QStringLiteral("id")))
+    for (const QVariant &v : g.shownValues(QStringLiteral("id")))
         out << v.toString();
     return out;
 }

@@ -26,7 +26,7 @@ QStringList listed(const ui::GridQuery &q, bool stock)
     g.setColumns(stock ? queries::StockWaybillColumns() : queries::UnfinishedWaybillColumns());
     g.open(fjs::conn(), q);
     QStringList out;
-    for (const QVariant &v : g.allValues(QStringLiteral("tydh")))
+    for (const QVariant &v : g.shownValues(QStringLiteral("tydh")))
         out << v.toString();
     return out;
 }

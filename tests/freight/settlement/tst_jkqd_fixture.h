@@ -97,15 +97,6 @@ inline void threeOpenRows()
     cashRow(9, 1, "2025-02-01 08:00:00", "50", 1, "已交");
 }
 
-// A second copy of the program on the same database file.
-struct OtherCopy {
-    explicit OtherCopy(const QString &path) : c(QStringLiteral("other_copy")) { c.open(path); }
-    void exec(const QString &sql)
-    {
-        db::Query q(c, sql);
-        q.exec();
-    }
-    db::Connection c;
-};
+using fixture::OtherCopy;
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "freight/settlement/Vipjs.h"
 #include "freight/settlement/Vipjsover.h"
 #include "freight/common/Globe.h"
+#include "freight/common/Print.h"
+#include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/masterdata/Drive.h"
@@ -59,6 +61,19 @@ Seed seed()
 
 void pressEnter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
 
+using fixture::OtherCopy;
+
+// The candidate list shows A1 and A2; then the other copy loads A3, which
+// makes it a candidate too.
+void showTwoThenThirdBecomesCandidate(TFrm_vipjs &f, OtherCopy &other)
+{
+    fjs::exec(QStringLiteral("update t_tyd set hwstatus=4 where tydh='A3'"));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(tydhs(f.DBGridEh1), (QStringList{"A1", "A2"}));
+    other.exec(QStringLiteral("update t_tyd set hwstatus=36 where tydh='A3'"));
+}
+
 } // namespace
 
 class TestVipjs : public QObject {
@@ -84,6 +99,8 @@ private slots:
     void settleNeedsAChoice();
     void settleHandsOverAndEmptiesTheChoice();
     void settleHandsOverTheChoiceAsShown();
+    void chooseAllTakesTheShownCandidates();
+    void listPrintPrintsTheShownCandidates();
     void postingListAndRemoval();
     void postingWritesAndCloses();
     void postingAnsweredNo();
@@ -460,6 +477,49 @@ void TestVipjs::settleHandsOverTheChoiceAsShown()
     QVERIFY(ran->ran);
     QCOMPARE(list, (QList<qint64>{s.a1, s.a2, s.a3}));
     QCOMPARE(listed, (QStringList{"A1", "A3"}));
+}
+
+void TestVipjs::chooseAllTakesTheShownCandidates()
+{
+    const Seed s = seed();
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_vipjs f;
+    showTwoThenThirdBecomesCandidate(f, other);
+    QTest::mouseClick(f.RzBitBtn4, Qt::LeftButton);   // 全选
+    QCOMPARE(f.ListBox1, (QList<qint64>{s.a1, s.a2}));
+    QCOMPARE(tydhs(f.DBGridEh3), (QStringList{"A1", "A2"}));
+    // The refreshed candidate list now shows the newcomer, not chosen.
+    QCOMPARE(tydhs(f.DBGridEh1), QStringList{"A3"});
+    QList<qint64> list;
+    auto ran = drive::onModal<TFrm_vipjsover>([&](TFrm_vipjsover *d) {
+        list = d->RE_list;
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);   // 结算
+    QVERIFY(ran->ran);
+    QCOMPARE(list, (QList<qint64>{s.a1, s.a2}));
+}
+
+void TestVipjs::listPrintPrintsTheShownCandidates()
+{
+    seed();
+    printfixture::installTemplates();
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_vipjs f;
+    showTwoThenThirdBecomesCandidate(f, other);
+    QStringList printed;
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *p) {
+        const report::CalcQuery &q = PrintHost().AQ_tyd;
+        for (int i = 0; i < q.recordCount(); ++i)
+            printed << q.value(i, QStringLiteral("tydh")).toString();
+        p->close();
+    });
+    QAction *print = f.findChild<QAction *>(QStringLiteral("N6"));
+    QVERIFY(print);
+    QCOMPARE(print->text(), QStringLiteral("打印列表"));
+    print->trigger();
+    QVERIFY(w->ran);
+    QCOMPARE(printed, (QStringList{"A1", "A2"}));
 }
 
 void TestVipjs::postingListAndRemoval()

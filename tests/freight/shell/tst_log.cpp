@@ -36,7 +36,7 @@ QStringList listed(db::Connection &c, const ui::GridQuery &q)
     grid.setColumns({ui::GridColumn(QStringLiteral("logcontent"), QStringLiteral("备注"))});
     grid.open(c, q);
     QStringList r;
-    for (const QVariant &v : grid.allValues(QStringLiteral("logcontent")))
+    for (const QVariant &v : grid.shownValues(QStringLiteral("logcontent")))
         r << v.toString();
     return r;
 }
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto shown = [&] {
             QStringList r;
-            for (const QVariant &v : f.grid()->allValues(QStringLiteral("logcontent")))
+            for (const QVariant &v : f.grid()->shownValues(QStringLiteral("logcontent")))
                 r << v.toString();
             return r;
         };

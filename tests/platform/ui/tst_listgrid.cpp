@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -160,7 +161,7 @@ private slots:
 
         // Every row, across page boundaries, in the order of the query with
         // equal destinations ordered by id: none repeated, none missing.
-        QVariantList ids = g.allValues(QStringLiteral("id"));
+        QVariantList ids = g.shownValues(QStringLiteral("id"));
         QCOMPARE(ids.size(), qsizetype(e.ids.size()));
         for (size_t i = 0; i < e.ids.size(); ++i) {
             QCOMPARE(ids[qsizetype(i)].toLongLong(), e.ids[i]);
@@ -175,7 +176,7 @@ private slots:
         });
         QCOMPARE(walked, int(e.ids.size()));
 
-        // Without a key the pages are read by position: the same rows.
+        // Without a key the grid keeps every row: the same rows.
         ui::GridQuery byPosition = waybillQuery();
         byPosition.orderBy = QStringLiteral("recnet, id");
         byPosition.key.clear();
@@ -287,6 +288,108 @@ private slots:
         g.reload();
         QCOMPARE(g.currentRow(), g.rowCount() - 1);
         QCOMPARE(g.footerCellText(1), QString::number(g.rowCount()));
+    }
+
+    // 300 waybills in stock, ordered by id; another program takes one of
+    // them out of the list (loads it) and adds one while the list is open.
+    // Scrolled to the end, the list shows the rows it counted at its opening,
+    // each once, none shifted, none blank; a row gone from a later page keeps
+    // its place, greyed; actions take the kept keys.
+    void keptRowsHoldWhileAnotherCopyWrites_data()
+    {
+        QTest::addColumn<int>("changed");   // the row the other copy takes out of the list
+        QTest::newRow("on the first page") << 4;
+        QTest::newRow("on a later page") << 280;
+    }
+    void keptRowsHoldWhileAnotherCopyWrites()
+    {
+        QFETCH(int, changed);
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 300);
+        fixture::execSql(d.dir.dbPath(), QStringLiteral("update t_tyd set hwstatus = 4, ifdel = 0"));
+        ui::ListGrid g;
+        g.resize(600, 300);
+        g.setColumns(waybillColumns());
+        ui::GridQuery q;
+        q.select = QStringLiteral("select * from t_tyd");
+        q.where = QStringLiteral("hwstatus = 4");
+        g.open(frm_dm->ADOC, q);
+        QList<qint64> ids;
+        for (int i = 1; i <= 300; ++i)
+            ids << i;
+        QCOMPARE(g.shownKeys(), ids);
+        QCOMPARE(g.footerCellText(1), QStringLiteral("300"));
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "update t_tyd set hwstatus = 36 where id = %1; "
+            "insert into t_tyd(id, tydh, hwstatus, ifdel) values(0, 'NEW', 4, 0)").arg(changed + 1));
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.view()->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(g.rowCount(), 300);
+        QCOMPARE(g.footerCellText(1), QStringLiteral("300"));
+        for (int r = 0; r < 300; ++r) {
+            const QString tydh = g.view()->model()->index(r, 0).data().toString();
+            if (r == changed && changed >= 256) {
+                QVERIFY(g.isGone(r));
+                QVERIFY(tydh.isEmpty());
+                QCOMPARE(g.view()->model()->index(r, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+                continue;
+            }
+            QVERIFY(!g.isGone(r));
+            QCOMPARE(tydh, QStringLiteral("T%1").arg(r + 1, 5, 10, QChar(u'0')));
+        }
+        QCOMPARE(g.shownKeys(), ids);
+        // A walk over the rows leaves a gone row out and takes nothing new.
+        QList<qint64> walked;
+        g.forEachRow([&](int, const ui::GridRow &r) {
+            walked << r.toInt(QStringLiteral("id"));
+            return true;
+        });
+        if (changed >= 256)
+            ids.removeOne(changed + 1);
+        QCOMPARE(walked, ids);
+        // Read again, the list shows the database as it is now.
+        g.reload();
+        QCOMPARE(g.rowCount(), 300);
+        QCOMPARE(g.shownKeys().first(), qint64(0));
+        QVERIFY(!g.shownKeys().contains(changed + 1));
+    }
+
+    // A page that cannot be read is reported once (after one retry), not
+    // shown as if the rows were empty; reading the list again reads it.
+    void unreadablePageIsReported()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 600);
+        QStringList reported;
+        ui::ListGrid::setReadErrorHandler([&](const QString &detail) { reported << detail; });
+        ui::ListGrid g;
+        g.resize(600, 300);
+        g.setColumns(waybillColumns());
+        g.open(frm_dm->ADOC, waybillQuery());
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        // The other copy holds the database locked longer than the wait for it.
+        db::Connection other(QStringLiteral("other_copy"));
+        other.open(d.dir.dbPath());
+        QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 50"));
+        QSqlQuery(other.handle()).exec(QStringLiteral("begin exclusive"));
+        g.view()->scrollToBottom();
+        QTRY_COMPARE(reported.size(), 1);
+        QVERIFY2(reported.first().contains(QStringLiteral("locked")), qPrintable(reported.first()));
+        QVERIFY(g.cellText(g.rowCount() - 1, 0).isEmpty());
+        // Painting the rows again does not ask again nor report twice.
+        g.view()->viewport()->repaint();
+        QApplication::processEvents();
+        QCOMPARE(reported.size(), 1);
+        QSqlQuery(other.handle()).exec(QStringLiteral("rollback"));
+        g.reload();
+        g.view()->scrollToBottom();
+        QVERIFY(!g.cellText(g.rowCount() - 1, 0).isEmpty());
+        QCOMPARE(reported.size(), 1);
+        ui::ListGrid::setReadErrorHandler({});
+        QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 5000"));
     }
 
     // A screen reader reads the footer row (合计, the sum, the count) and each
@@ -436,7 +539,7 @@ private slots:
                   QStringLiteral("id"), true);
         QCOMPARE(g.currentRow(), 0);
         QCOMPARE(g.currentValue(QStringLiteral("name")).toString(), QStringLiteral("乙"));
-        QCOMPARE(g.allValues(QStringLiteral("name")),
+        QCOMPARE(g.shownValues(QStringLiteral("name")),
                  QVariantList({QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙")}));
 
         g.close();
