@@ -32,8 +32,9 @@ bool IsControlChar(QChar c);
 // True when text holds such a character.
 bool HasControlChar(const QString &text);
 
-// The trim of the original: removes characters up to U+0020 at both ends
-// (not the full-width space U+3000, which QString::trimmed() would strip).
+// The one trim of every typed text: removes characters up to U+0020 (spaces
+// and control characters) at both ends. The full-width space U+3000, which
+// QString::trimmed() would strip, is kept: it is a character of the text.
 QString TrimBlank(const QString &s);
 QString TrimLeftBlank(const QString &s);
 QString TrimRightBlank(const QString &s);
