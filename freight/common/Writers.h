@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace db { class Connection; }
 
@@ -39,3 +40,10 @@ void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, Cur
 // dropped: the error log must never break the operation that reports to it.
 void WriteErrorLog(const QString &text);
 void WriteErrorLog(const QString &text, const QDateTime &now);
+
+// Runs f (a dialog or picker); an exception that escapes it is dropped
+// without a message, its reason written to the error log after `prefix`.
+// False when one was dropped.
+bool RunLoggingErrors(const QString &prefix, const std::function<void()> &f);
+// The prefix of a dialog's or picker's error-log line.
+inline const QString DialogErrorPrefix = QStringLiteral("窗口打开出错：");
