@@ -73,7 +73,7 @@ void measure(const char *what, qint64 rows, double idsMs, const std::function<vo
     ui::BusyWork::setShowDelay(delay);
     query.close();
     const double open = timeMs([&] { query.open(); });
-    const double prepare = timeMs([&] { h.frxReport1.PrepareReport(true); });
+    const double prepare = timeMs([&] { h.frxReport1.PrepareReport(); });
     const int pages = int(h.frxReport1.prepared().pages.size());
     double preview = 0;
     {

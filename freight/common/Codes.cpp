@@ -40,26 +40,6 @@ QStringList DeferredFeeRules::Captions()
             QStringLiteral("保值费挂账"), QStringLiteral("中转费挂账"), QStringLiteral("送货费挂账")};
 }
 
-QString WaybillLayoutName(int value)
-{
-    switch (value) {
-    case 0: return QStringLiteral("套打");
-    case 1: return QStringLiteral("平打");
-    case 2: return QStringLiteral("标签");
-    case 7: return QStringLiteral("条码");
-    default: return {};
-    }
-}
-
-QString FeeRoundingModeName(int value)
-{
-    switch (value) {
-    case 0: return QStringLiteral("见数涨");
-    case 1: return QStringLiteral("值判断");
-    default: return {};
-    }
-}
-
 QStringList RefundItems::Captions()
 {
     return {QStringLiteral("代收款手续费"), QStringLiteral("扣付运费"), QStringLiteral("扣付时，挂账的送货费"),

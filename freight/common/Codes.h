@@ -69,7 +69,6 @@ QStringList Captions();
 } // namespace DeferredFeeRules
 
 enum class WaybillLayout : int { PrePrinted = 0, Plain = 1, Label = 2, Barcode = 7 };
-QString WaybillLayoutName(int value);
 
 namespace AutoPrintOptions {
 constexpr int WaybillOnSave = 0x1;
@@ -80,7 +79,6 @@ constexpr int LoadingListSettlement = 0x400;
 } // namespace AutoPrintOptions
 
 enum class FeeRoundingMode : int { PerStartedThousand = 0, ThresholdRounding = 1 };
-QString FeeRoundingModeName(int value);
 
 namespace MemberFlags {
 constexpr int SendSms = 0x1;

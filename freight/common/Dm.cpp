@@ -14,11 +14,6 @@ QString Tfrm_dm::DatabasePath(const QString &appDir)
     return appDir + QStringLiteral("dhdb.dat");
 }
 
-QString Tfrm_dm::ConnectionText(const QString &databasePath)
-{
-    return QStringLiteral("Provider=SQLite;Data Source=") + databasePath + QStringLiteral(";Persist Security Info=False");
-}
-
 Tfrm_dm::Outcome Tfrm_dm::DataModuleCreate(const QString &appDir)
 {
     AppDir = appDir;
@@ -27,12 +22,10 @@ Tfrm_dm::Outcome Tfrm_dm::DataModuleCreate(const QString &appDir)
     Outcome outcome = Outcome::UnknownType;
     if (type == 0) {
         ui::showMessage(ui::BoxKind::Plain, DbFailText);
-        DbIsAccess = false;
         outcome = Outcome::NotConfigured;
     } else if (type == 1) {
         if (ADOC.isOpen())
             ADOC.close();
-        DbIsAccess = true;
         try {
             ADOC.open(DatabasePath(appDir));
             // A file without the system's tables is no database of ours.

@@ -15,15 +15,12 @@ public:
         UnknownType,       // any other databasetype: no message, no connection
     };
 
-    // The creation handler: sets AppDir and DbIsAccess, opens ADOC, reads
+    // The creation handler: sets AppDir, opens ADOC, reads
     // the transit destinations. appDir must end with "/".
     Outcome DataModuleCreate(const QString &appDir);
 
     // The database file of the program directory.
     static QString DatabasePath(const QString &appDir);
-    // "Provider=...;Data Source=<path>;..." of the original, kept for display
-    // and for the setup program's connection test text.
-    static QString ConnectionText(const QString &databasePath);
 
     db::Connection ADOC{QStringLiteral("ADOC")};
 };

@@ -6,7 +6,6 @@
 #include "platform/db/Db.h"
 
 QString AppDir;
-bool DbIsAccess = false;
 
 QString LocalNetNo;
 QString LocalNetName;
@@ -66,7 +65,7 @@ void LoadLocalBranch(const db::Query &q)
 
 void LoadRemoteBranches()
 {
-    // Not-true includes NULL here, as Jet's "localnet<>true" did for a Yes/No column.
+    // Every branch not marked local is remote, one whose localnet is NULL too.
     db::Query q(frm_dm->ADOC, QStringLiteral("select * from t_netinfo where ifnull(localnet,0)<>1 order by id"));
     q.open();
     RemoteBranches.clear();
@@ -147,14 +146,6 @@ void DecodeSettings(const db::Query &q)
         r.bitpra2 = q.toInt(QStringLiteral("bitpra2"));
     }
     ApplySettings(DecodeSettingsRow(r));
-}
-
-int CurrentAllowedPaymentBits()
-{
-    using namespace AllowedPaymentMethods;
-    return (AllowPayNow ? PayNow : 0) | (AllowPayOnPickup ? PayOnPickup : 0) | (AllowSplitPay ? SplitPay : 0)
-         | (AllowDeductFromCod ? DeductFromCod : 0) | (AllowPayOnReturn ? PayOnReturn : 0)
-         | (AllowOnAccount ? OnAccount : 0);
 }
 
 int CurrentDeferredBits()

@@ -28,7 +28,6 @@ struct Thwname {
 
 // --- program and database ---
 extern QString AppDir;             // folder of the program, ends with "/"
-extern bool DbIsAccess;            // true once the configuration names the database
 
 // --- local branch ---
 extern QString LocalNetNo;
@@ -87,6 +86,5 @@ void DecodeSettings(const db::Query &row);
 // Sets the settings globals from decoded values (start and the settings dialog).
 void ApplySettings(const DecodedSettings &d);
 // The globals' current settings, packed into the bits they came from.
-int CurrentAllowedPaymentBits();
 int CurrentDeferredBits();
 int CurrentAutoPrintBits();

@@ -181,13 +181,13 @@ bool TFrm_print::BeginRun(const QString &templateName, report::DBDataset &datase
 
 bool TFrm_print::FinishRun(int action)
 {
-    const bool prepared = frxReport1.PrepareReport(true);
+    const bool prepared = frxReport1.PrepareReport();
     switch (action) {
     case ReportAction::Print:
         return prepared && frxReport1.Print();
     case ReportAction::Preview:
         if (prepared)
-            frxReport1.ShowReport(true);
+            frxReport1.ShowReport();
         return prepared;
     case ReportAction::Design:
         // The designer opens even when the template refers to a missing

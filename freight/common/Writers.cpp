@@ -81,6 +81,19 @@ void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, Cur
     q.exec();
 }
 
+bool RunLoggingErrors(const QString &prefix, const std::function<void()> &f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception &e) {
+        WriteErrorLog(prefix + QString::fromUtf8(e.what()));
+    } catch (...) {
+        WriteErrorLog(prefix + QStringLiteral("未知异常"));
+    }
+    return false;
+}
+
 void WriteErrorLog(const QString &text)
 {
     WriteErrorLog(text, QDateTime::currentDateTime());

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace db { class Connection; }
 
@@ -43,3 +44,9 @@ void WriteErrorLog(const QString &text, const QDateTime &now);
 // Makes every list grid report a page of rows it could not read: a line in
 // the error log and an error box.
 void ReportListReadErrors();
+// Runs f (a dialog or picker); an exception that escapes it is dropped
+// without a message, its reason written to the error log after `prefix`.
+// False when one was dropped.
+bool RunLoggingErrors(const QString &prefix, const std::function<void()> &f);
+// The prefix of a dialog's or picker's error-log line.
+inline const QString DialogErrorPrefix = QStringLiteral("窗口打开出错：");

@@ -5,6 +5,7 @@
 #include "freight/common/Globe.h"
 #include "freight/common/Messages.h"
 #include "freight/common/Print.h"
+#include "freight/common/Writers.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/TypingSearch.h"
@@ -314,14 +315,14 @@ void TFrm_hwzc::RzBitBtn2Click()
         return;
     }
     const QList<qint64> ids = m_chosenListed;
-    try {
+    // The loading dialog tells the operator of its own failures; one that
+    // escapes it leaves only its line in the error log.
+    RunLoggingErrors(DialogErrorPrefix, [&] {
         TFrm_hwzcover f(this);
         f.RzButtonEdit2->setText(TrimBlank(RzComboBox2->currentText()));
         f.RE_list = ids;
         f.exec();
-    } catch (...) {
-        // The loading dialog reports its own failures.
-    }
+    });
     const QSignalBlocker block(RzEdit1);
     RzEdit1->clear();
     ListBox1->clear();

@@ -9,6 +9,7 @@
 #include "freight/common/Lookups.h"
 #include "freight/common/Messages.h"
 #include "freight/common/Print.h"
+#include "freight/common/Writers.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListFrame.h"
@@ -902,12 +903,9 @@ void TFrm_tydinput::RzEdit5Enter()
 
 void TFrm_tydinput::RzEdit5AltBtnClick()
 {
+    // An error inside the picker leaves the panel as it was.
     std::optional<VipPick> pick;
-    try {
-        pick = PickMember(this);
-    } catch (...) {
-        pick.reset();   // an error inside the picker leaves the panel as it was
-    }
+    RunLoggingErrors(DialogErrorPrefix, [&] { pick = PickMember(this); });
     takeKeyboardBack();
     if (!pick)
         return;
@@ -973,7 +971,8 @@ void TFrm_tydinput::quickCodeEnter(bool goods)
 
 void TFrm_tydinput::quickCodePick(bool goods)
 {
-    try {
+    // An error inside the picker leaves the panel as it was.
+    RunLoggingErrors(DialogErrorPrefix, [&] {
         TFrm_hwmng f(this);
         f.setPickTag(60);
         f.setCloseTag(goods ? 0 : 1);
@@ -982,9 +981,7 @@ void TFrm_tydinput::quickCodePick(bool goods)
         const int slot = f.pickTag();
         if (slot >= 0 && slot <= 9)
             (goods ? RzEdit16 : RzEdit17)->setText(f.slotText(slot));
-    } catch (...) {
-        // an error inside the picker leaves the panel as it was
-    }
+    });
     takeKeyboardBack();
     FillQuickCodeMemos();
 }

@@ -40,7 +40,7 @@ public:
     ~TFrm_tydinput() override;
 
     // The mode: 0 while a new waybill is entered, else the id of the waybill
-    // loaded for editing (the Tag of "保存" in the original).
+    // loaded for editing; "保存" updates that row instead of adding one.
     qint64 editId() const { return m_editId; }
 
     // --- entry panel ---

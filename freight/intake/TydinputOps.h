@@ -118,8 +118,8 @@ struct PreviousFees {
     bool allZero() const { return bzf.isZero() && sendfy.isZero() && sendyf.isZero() && zzfy.isZero(); }
 };
 
-// The entry as the logic uses it: every text trimmed once (the trim of the
-// original), the two numbers cut to their 50 stored characters. The form
+// The entry as the logic uses it: every text trimmed once (TrimBlank:
+// control characters and spaces off both ends), the two numbers cut to their 50 stored characters. The form
 // reads its boxes into a WaybillEntry and passes it through this; the checks
 // and the save start from it too, so no step trims a field again.
 WaybillEntry TrimmedEntry(WaybillEntry w);

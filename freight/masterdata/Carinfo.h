@@ -11,7 +11,7 @@ class TFrm_carinfo : public ui::Dialog {
 public:
     explicit TFrm_carinfo(QWidget *parent = nullptr);
 
-    // The mode, the original "Tag" of "确认": 0 = add, else the id of the
+    // The mode of "确认": 0 = add, else the id of the
     // t_carinfo row being edited. Set by the opener before showing.
     int editId = 0;
 

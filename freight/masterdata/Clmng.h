@@ -2,8 +2,8 @@
 // The vehicle list: live search, add, edit, delete, export; also the vehicle
 // picker of loading, the vehicle settlement list and the loading-list query.
 //
-// Pick protocol (MasterList.h): the original kept it in the Tag of the close
-// button "RBBtn_close". "关闭" and Esc leave pickTag. PickVehicle does all
+// Pick protocol (MasterList.h): the form's `pickTag`. "关闭" and Esc leave
+// pickTag. PickVehicle does all
 // of this.
 #include "freight/masterdata/ClmngOps.h"
 #include "freight/masterdata/MasterList.h"
@@ -32,11 +32,8 @@ public:
 
     void refresh() override;
 
-    void RzBitBtn3Click() { addClick(); }     // 添加
-    void RzBitBtn2Click() { editClick(); }    // 修改
     void N7Click() { deleteClick(); }         // 删除
     void N8Click() { deleteAllClick(); }      // 全部删除
-    void N11Click() { exportClick(); }        // 导出...
 
 protected:
     void addRecord() override;

@@ -5,8 +5,7 @@
 // check on show, the pick protocol and the delete flows. Each list names its
 // controls, gives its columns and texts, and fills in what it does with a row.
 //
-// Pick protocol: the original kept it in the Tag of the close button; here it
-// is the form's `pickTag`. The opener sets 2 for picking (0 for maintenance);
+// Pick protocol: the form's `pickTag` says how the list was left. The opener sets 2 for picking (0 for maintenance);
 // a double-click on the list sets 1 and closes. The opener reads the current
 // row (currentPick) only when pickTag is 1. RunPicker does all of this.
 //

@@ -22,7 +22,7 @@ class TFrm_vipinfo : public ui::Dialog {
 public:
     explicit TFrm_vipinfo(QWidget *parent = nullptr);
 
-    // The mode, the original "Tag" of "确认": 0 = add, else the id of the
+    // The mode of "确认": 0 = add, else the id of the
     // t_vip row being edited. Set by the opener before showing.
     int editId = 0;
 

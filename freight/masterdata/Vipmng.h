@@ -2,8 +2,7 @@
 // The member list: live search, add, edit, delete, export; also the member
 // picker of waybill entry, the freight settlement list and the waybill search.
 //
-// Pick protocol (MasterList.h): the original kept it in the Tag of the close
-// button "RBBtn_close". Esc sets pickTag 0; "关闭" leaves it. PickMember
+// Pick protocol (MasterList.h): the form's `pickTag`. Esc sets pickTag 0; "关闭" leaves it. PickMember
 // does all of this.
 #include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/VipmngOps.h"
@@ -32,11 +31,8 @@ public:
 
     void refresh() override;
 
-    void BitBtn3Click() { addClick(); }         // 添加
-    void BitBtn2Click() { editClick(); }        // 修改
     void N11Click() { deleteClick(); }          // 删除
     void N12Click() { deleteAllClick(); }       // 全部删除
-    void N9Click() { exportClick(); }           // 导出...
 
     void reject() override;
 

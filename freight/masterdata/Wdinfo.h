@@ -13,7 +13,7 @@ class TFrm_wdinfo : public ui::Dialog {
 public:
     explicit TFrm_wdinfo(QWidget *parent = nullptr);
 
-    // The mode, the original "Tag" of "确认": 0 = add, else the id of the
+    // The mode of "确认": 0 = add, else the id of the
     // t_netinfo row being edited. Set by the opener before showing.
     int editId = 0;
 

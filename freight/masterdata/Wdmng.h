@@ -3,9 +3,8 @@
 // export; also the branch picker of the loading dialog. Whenever it closes
 // it reloads RemoteBranches.
 //
-// Pick protocol (MasterList.h): the original kept it in the Tag of the close
-// button "RzBitBtn1". Esc and "关闭" leave pickTag. PickBranch does all of
-// this.
+// Pick protocol (MasterList.h): the form's `pickTag`. Esc and "关闭" leave
+// pickTag. PickBranch does all of this.
 #include "freight/masterdata/MasterList.h"
 #include "freight/masterdata/WdmngOps.h"
 #include "platform/ui/Dialog.h"
@@ -33,11 +32,8 @@ public:
 
     void refresh() override;
 
-    void RzBitBtn2Click() { addClick(); }     // 添加
-    void RzBitBtn3Click() { editClick(); }    // 修改
     void N6Click() { deleteClick(); }         // 删除
     void N7Click() { deleteAllClick(); }      // 全部删除
-    void N10Click() { exportClick(); }        // 导出...
 
     // Every way of closing ends here: RemoteBranches is reloaded.
     void done(int r) override;

@@ -6,8 +6,7 @@
 // the list and offers the waybill menus; it is also the waybill picker of
 // the goods status, the freight settlement and the other waybill lists.
 //
-// Pick protocol: the original kept it in the Tag of the close button
-// "RzBitBtn1"; here it is the form's `pickTag`. The opener sets 2 for picking
+// Pick protocol: the form's `pickTag` says how the search was left. The opener sets 2 for picking
 // (0 standalone); "确认" or a double-click on the list sets 1 and closes;
 // "关闭", Esc and the window's close box set 0. The opener reads the current
 // row (currentPick) only when pickTag is 1. PickWaybill does all of this.

@@ -53,9 +53,6 @@ public:
     void ExportList();               // 导出...
     void PickVehicleFromList();      // the vehicle box's find button
     void ChooseFromDropDown();       // Enter in the vehicle box or its drop-down
-    // The ids of the lists marked as the list showed them at its last
-    // opening: what "结算" hands to the posting dialog.
-    const QList<qint64> &markedShown() const { return m_markedShown; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -69,6 +66,8 @@ private:
     void setVehicle(qint64 id, const QString &vin);
     void rememberShownMarks();
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr;
+    // The ids of the lists marked as the list showed them at its last
+    // opening: what "结算" hands to the posting dialog.
     QList<qint64> m_markedShown;
 };
 

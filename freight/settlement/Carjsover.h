@@ -38,9 +38,6 @@ public:
     QAction *N1 = nullptr, *N2 = nullptr, *N7 = nullptr;   // 删除, 装车单详情, 导出...
     QAction *N8 = nullptr, *N9 = nullptr;                  // 打印车辆结算单, 设计车辆结算单
 
-    // The lists as shown when the list was last loaded: what is posted.
-    const std::vector<settlement::VehicleSettlementLine> &shownLines() const { return m_lines; }
-
     void LoadSettlementList();
     void RzBitBtn2Click();             // 结算
     // The vehicle settlement slip of the RE_list lists: print at once (1),
@@ -55,5 +52,5 @@ protected:
 
 private:
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr;
-    std::vector<settlement::VehicleSettlementLine> m_lines;
+    std::vector<settlement::VehicleSettlementLine> m_lines;   // as shown when last loaded: what is posted
 };

@@ -7,8 +7,6 @@
 //   - RzBitBtn1Tag = minus an operator id, RzBitBtn2Tag = minus a slip id and
 //     DateTimePicker1 = the slip's time: what that operator owed then, the
 //     rows booked up to the slip's time that are on the slip or still open.
-// (The original kept these in the Tags of the two buttons; here they are
-// members of the same names.)
 #include "freight/settlement/JkqdOps.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListGrid.h"

@@ -48,10 +48,6 @@ public:
     // Rebuilds both lists from the filters and the chosen ids.
     void RzComboBox2Change();
     void RefreshChosenList();
-    // The chosen waybills as the last refresh showed them: what "结算" hands
-    // to the posting dialog.
-    const QList<qint64> &chosenShown() const { return m_chosenShown; }
-
     void AddCurrent();        // 添加 / double-click on the candidates
     void AddAll();            // 全选 / 全部添加
     void RemoveCurrent();     // 删除 / double-click on the chosen waybills

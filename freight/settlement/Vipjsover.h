@@ -32,9 +32,6 @@ public:
     QMenu *PopupMenu2 = nullptr;                 // 打印's right-click menu
     QMenu *N3 = nullptr, *N4 = nullptr;          // 相关操作, 相关查询
 
-    // The waybills as shown when the list was last loaded: what is posted.
-    const std::vector<settlement::FreightLine> &shownLines() const { return m_lines; }
-
     void LoadSettlementList();
     void RemoveCurrent();              // 删除
     void RzBitBtn2Click();             // 结算
@@ -49,5 +46,5 @@ protected:
 
 private:
     QWidget *RzPanel1 = nullptr, *RzPanel2 = nullptr, *RzPanel3 = nullptr;
-    std::vector<settlement::FreightLine> m_lines;
+    std::vector<settlement::FreightLine> m_lines;   // as shown when last loaded: what is posted
 };

@@ -75,13 +75,7 @@ private:
 // without a message, leaving its reason in the error log.
 template <typename F> void runDialog(F &&f)
 {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        WriteErrorLog(QStringLiteral("窗口打开出错：") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        WriteErrorLog(QStringLiteral("窗口打开出错：未知异常"));
-    }
+    RunLoggingErrors(DialogErrorPrefix, f);
 }
 
 } // namespace

@@ -25,13 +25,7 @@ namespace {
 // message, leaving its reason in the error log.
 template <typename F> void quietly(F &&f)
 {
-    try {
-        f();
-    } catch (const std::exception &e) {
-        WriteErrorLog(QStringLiteral("打开相关单据出错：") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        WriteErrorLog(QStringLiteral("打开相关单据出错：未知异常"));
-    }
+    RunLoggingErrors(QStringLiteral("打开相关单据出错："), f);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ QHash<sqlite3 *, SqliteTicker *> &tickers()
 
 // The database file's reads, writes and syncs tick too: the file's method
 // table is replaced, while guards live, by one that ticks and then calls the
-// original method.
+// method SQLite had installed.
 struct FileTicks {
     sqlite3 *handle = nullptr;
     sqlite3_file *file = nullptr;

@@ -489,9 +489,9 @@ bool Report::prepareTemplate(const Template &t, const DataSetList &ds, const QHa
     return b.run(out, error);
 }
 
-bool Report::PrepareReport(bool clearLastReport)
+bool Report::PrepareReport()
 {
-    Q_UNUSED(clearLastReport);   // every run starts from an empty set of pages
+    // Every run starts from an empty set of pages.
     m_prepared = PreparedReport();
     m_isPrepared = false;
     m_cancelled = false;
@@ -570,9 +570,9 @@ bool Report::Print()
     return true;
 }
 
-void Report::ShowReport(bool clearLastReport)
+void Report::ShowReport()
 {
-    if (!m_isPrepared && !PrepareReport(clearLastReport))
+    if (!m_isPrepared && !PrepareReport())
         return;
     endRun();
     PreviewWindow w(m_prepared, this, dialogParent());

@@ -51,13 +51,13 @@ public:
     // Builds the pages from the datasets. False (after a message) when the
     // template refers to a dataset or field that is not there; false without
     // one when the operator pressed 取消 (wasCancelled()).
-    bool PrepareReport(bool clearLastReport = true);
+    bool PrepareReport();
     bool wasCancelled() const { return m_cancelled; }
     // The prepared pages to the printer at once, no dialog. With no printer
     // the operator is told and nothing is printed.
     bool Print();
     // Modal preview of the prepared pages (prepares them first if needed).
-    void ShowReport(bool clearLastReport = true);
+    void ShowReport();
     // Modal designer on the loaded template.
     void DesignReport();
     // The prepared pages into a PDF file.
@@ -69,7 +69,6 @@ public:
     const PreparedReport &prepared() const { return m_prepared; }
     bool isPrepared() const { return m_isPrepared; }
     const QString &fileName() const { return m_fileName; }   // the path last given to LoadFromFile
-    bool isBroken() const { return m_broken; }
     const QString &lastError() const { return m_lastError; }
     const QHash<QString, QString> &memoOverrides() const { return m_overrides; }
 

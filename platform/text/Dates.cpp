@@ -1,7 +1,6 @@
 #include "platform/text/Dates.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
 namespace dates {
 
@@ -55,11 +54,6 @@ QString monthStartText(const QDate &d)
 QDate parseIsoDate(const QString &text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-}
-
-long long roundHalfEven(double v)
-{
-    return (long long)std::nearbyint(v);
 }
 
 } // namespace dates

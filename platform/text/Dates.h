@@ -21,7 +21,5 @@ QString toChineseDate(const QDate &d);
 // The month-start text "yyyy-mm-01" and its reading back as a date.
 QString monthStartText(const QDate &d);
 QDate parseIsoDate(const QString &text);   // "yyyy-MM-dd"; invalid QDate otherwise
-// Delphi's Round: half to even.
-long long roundHalfEven(double v);
 
 } // namespace dates

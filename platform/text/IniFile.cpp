@@ -148,18 +148,6 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
     writeString(section, key, QString::number(value));
 }
 
-void IniFile::eraseSection(const QString &section)
-{
-    int s = findSection(section);
-    if (s < 0)
-        return;
-    m_dirty = true;
-    size_t end = size_t(s) + 1;
-    while (end < m_lines.size() && m_lines[end].section.isEmpty())
-        ++end;
-    m_lines.erase(m_lines.begin() + s, m_lines.begin() + long(end));
-}
-
 bool IniFile::save()
 {
     if (!m_refused.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 // A small INI file in the GBK code page ("rarezi.ini", "dezu.ini"). Keeps the
 // order of sections, keys and comment lines; section and key names compare
-// without case, as the Windows profile functions did. Values are read with
-// surrounding blanks and any control character removed.
+// without case, so a file edited by hand as "[Login]" still reads. Values are
+// read with surrounding blanks and any control character removed.
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -27,7 +27,6 @@ public:
     // to write the file at all.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
-    void eraseSection(const QString &section);
 
     // The permissions the file is written with (default: those it has, 0644
     // for a new one). "rarezi.ini" holds the login's hash: 0600.

@@ -199,8 +199,6 @@ void Chart::setMarksVisible(int series, bool on)
     rebuild();
 }
 
-bool Chart::marksVisible(int series) const { return at(series).marks; }
-
 void Chart::setPointSymbols(int series, bool on)
 {
     at(series).pointSymbols = on;
@@ -231,17 +229,11 @@ void Chart::setBackground(const QColor &c)
     m_view->setBackgroundBrush(c);
 }
 
-void Chart::setValueDecimals(int d)
-{
-    m_decimals = std::clamp(d, 0, 4);
-    rebuild();
-}
-
 QString Chart::valueText(const QVariant &v) const
 {
     if (isCurrency(v))
-        return v.value<Currency>().toString(m_decimals);
-    return Currency::fromDouble(numberOf(v)).toString(m_decimals);
+        return v.value<Currency>().toString(ValueDecimals);
+    return Currency::fromDouble(numberOf(v)).toString(ValueDecimals);
 }
 
 std::vector<ChartPoint> Chart::pointsOf(const Series &s, int depth) const

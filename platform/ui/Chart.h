@@ -73,7 +73,6 @@ public:
     void setLegendText(int series, const QString &text);
     QString legendText(int series) const;
     void setMarksVisible(int series, bool on);
-    bool marksVisible(int series) const;
     void setPointSymbols(int series, bool on);   // line series: a dot on each point
 
     // One line of title; an empty text shows none.
@@ -83,14 +82,11 @@ public:
     // The bottom axis fixed from min to max in steps of step (bar and line
     // series are placed on it at their x position).
     void setBottomAxisFixed(double min, double max, double step);
-    bool bottomAxisFixed() const { return m_fixedBottom; }
     // Every how many steps the fixed axis is labelled now (1 where every
     // label fits beside the next one).
     int fixedAxisLabelStep() const { return m_labelStep; }
 
     void setBackground(const QColor &c);
-    // Decimals of the value marks (default 2).
-    void setValueDecimals(int d);
 
     // The points of a series as it would draw them (also while inactive).
     std::vector<ChartPoint> points(int series) const;
@@ -137,7 +133,7 @@ private:
     QString m_title;
     bool m_fixedBottom = false;
     double m_bottomMin = 0, m_bottomMax = 0, m_bottomStep = 1;
-    int m_decimals = 2;
+    static constexpr int ValueDecimals = 2;   // of the value marks
     std::vector<QValueAxis *> m_fixedAxes;     // the fixed axes drawn now
     int m_labelStep = 1;
 };

@@ -206,7 +206,7 @@ bool Dialog::eventFilter(QObject *obj, QEvent *ev)
                 if (handleEnter(target))
                     return true;
             }
-            if (ke->key() == Qt::Key_Escape && m_escCloses) {
+            if (ke->key() == Qt::Key_Escape) {
                 if (auto *cb = qobject_cast<QComboBox *>(w); cb && cb->view() && cb->view()->isVisible())
                     return false;
                 reject();
@@ -220,8 +220,7 @@ bool Dialog::eventFilter(QObject *obj, QEvent *ev)
 void Dialog::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        if (m_escCloses)
-            reject();
+        reject();
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -229,18 +228,6 @@ void Dialog::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-void LayoutButtonsFromRight(QWidget *container, const QList<QAbstractButton *> &buttons, int gap, int margin)
-{
-    int x = container->width() - margin;
-    for (QAbstractButton *b : buttons) {
-        if (!b->isVisibleTo(container))
-            continue;
-        x -= b->width();
-        b->move(x, b->y());
-        x -= gap;
-    }
 }
 
 void WidenColumnsToTitles(QTableView *view)

@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QAbstractButton;
 class QComboBox;
 class QPushButton;
 class QTableView;
@@ -38,7 +37,6 @@ public:
     void setEnterTarget(QWidget *from, QWidget *to);
     // Enter in `from` calls `handler` instead of moving on.
     void setEnterHandler(QWidget *from, std::function<void()> handler);
-    void setEscCloses(bool on) { m_escCloses = on; }
 
     // Colours a panel (any widget) with the colour text "rrggbb" or "#rrggbb".
     static void colourPanel(QWidget *panel, const QString &colour);
@@ -62,16 +60,11 @@ private:
     bool handleEnter(QWidget *w);
     QHash<QWidget *, QWidget *> m_enterTargets;
     QHash<QWidget *, std::function<void()>> m_enterHandlers;
-    bool m_escCloses = true;
     bool m_fitted = false;
 };
 
 // True for the two characters no text field accepts.
 bool IsRefusedChar(QChar c);
-
-// Lays out buttons in a row from the right edge of `container`, `gap` pixels
-// apart and `margin` from the edge, in the order given (the first rightmost).
-void LayoutButtonsFromRight(QWidget *container, const QList<QAbstractButton *> &buttons, int gap = 8, int margin = 8);
 
 // Widens every column of a table view whose header title would be cut
 // (drop-down lists such as "网点代码"); a column already wide enough stays.

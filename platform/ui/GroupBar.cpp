@@ -100,8 +100,6 @@ void GroupBar::setOpen(int group, bool open)
             h->style()->polish(h);
         }
     }
-    if (open)
-        emit groupOpened(group);
 }
 
 int GroupBar::openGroup() const

@@ -29,9 +29,6 @@ public:
     int openGroup() const;                 // -1 when all are closed
     QPushButton *header(int group) const;
 
-signals:
-    void groupOpened(int group);
-
 private:
     struct Group {
         QPushButton *header = nullptr;

@@ -13,7 +13,7 @@ namespace ui {
 
 enum class BoxKind { Plain, Error, Information, Warning, Question };
 
-// Button results as the original message-box function returned them.
+// The answers a box returns, as numbers: callers compare them (IdYes is 6).
 constexpr int IdOk = 1;
 constexpr int IdYes = 6;
 constexpr int IdNo = 7;

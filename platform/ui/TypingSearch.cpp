@@ -10,7 +10,6 @@ int g_pauseMs = 0;
 }
 
 void TypingSearch::setPauseMs(int ms) { g_pauseMs = ms < 0 ? 0 : ms; }
-int TypingSearch::pauseMs() { return g_pauseMs; }
 
 TypingSearch::TypingSearch(QObject *parent, std::function<void()> search) : QObject(parent), m_search(std::move(search))
 {

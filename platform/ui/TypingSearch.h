@@ -38,7 +38,6 @@ public:
     // The pause after the last keystroke, for every search box. The library
     // default is 0 (search at once); the programs set theirs at start.
     static void setPauseMs(int ms);
-    static int pauseMs();
 
 private:
     void run();

@@ -167,7 +167,7 @@ private slots:
         SetupDm dm;
         QVERIFY(!dm.Connect(dir.dir()));
         QVERIFY(!QFile::exists(dir.dbPath()));   // no empty database created
-        dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray("Standard Jet DB, not SQLite at all......."));
+        dir.writeFile(QStringLiteral("dhdb.dat"), QByteArray("A foreign database file, not SQLite at all..."));
         QVERIFY(!dm.Connect(dir.dir()));
         QVERIFY(!dm.ADOC.isOpen());
         // A zero-length file and another program's SQLite file lack the tables.

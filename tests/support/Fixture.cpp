@@ -4,7 +4,9 @@
 #include "freight/common/Globe.h"
 #include "freight/common/SettingsPacking.h"
 #include "freight/shell/Operview.h"
+#include "platform/text/Gbk.h"
 
+#include <QDate>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,6 +36,15 @@ void ProgramDir::writeRarezi(int databasetype, const QString &extra) const
     if (!extra.isEmpty())
         text += extra;
     writeFile(QStringLiteral("rarezi.ini"), text.toLocal8Bit());
+}
+
+QStringList errorLogLines()
+{
+    QFile f(AppDir + QStringLiteral("ERRORLOG/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+            + QStringLiteral(".txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return gbk::fromBytes(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 void execSql(const QString &dbPath, const QString &sql)

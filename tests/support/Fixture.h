@@ -2,6 +2,7 @@
 // Test fixtures: a temporary program directory with a fresh copy of the
 // delivered database, and helpers to fill it.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -27,6 +28,10 @@ private:
 
 // Runs SQL on a database file directly (outside the program's connection).
 void execSql(const QString &dbPath, const QString &sql);
+
+// Today's lines of the error log of the program directory AppDir, each
+// "hh:mm:ss<TAB>operator<TAB>text"; none when there is no file.
+QStringList errorLogLines();
 
 // A program directory with an open data module set as frm_dm, the local branch
 // "本地网点" (0001, "本"), remote branches "北京" (0002, "京") and "上海" (0003,

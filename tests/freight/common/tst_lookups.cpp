@@ -137,6 +137,8 @@ private slots:
                                                             << QStringList{"2024-05-15 23:59:59", "2024-05-16 00:00:00"} << "012";
         QTest::newRow("typed number without digit tail") << QStringList{"0001240510006", "临时A1"}
                                                           << QStringList{inMonth, inMonth} << "007";
+        QTest::newRow("digits then a letter are no serial") << QStringList{"0001240510006", "000124051012X"}
+                                                             << QStringList{inMonth, inMonth} << "007";
         QTest::newRow("short number") << QStringList{"7"} << QStringList{inMonth} << "008";
     }
     void loadingListSerial()

@@ -126,6 +126,7 @@ private slots:
     void pickHandsOverToLoading();
     void pickActsOnTheRowsShown();
     void pickLongListHoldsWhileAnotherCopyLoads();
+    void failedLoadingDialogIsLogged();
     void loadingShowsTheListedWaybills();
     void loadingPickers();
     void loadingFeeAndNumberFields();
@@ -279,6 +280,29 @@ void TestLoading::pickHandsOverToLoading()
     QCOMPARE(one(QStringLiteral("select group_concat(hwstatus) from (select hwstatus from t_tyd where tydh in "
                                 "('A1','A2') order by tydh)")),
              QStringLiteral("80,36"));
+}
+
+// A loading dialog that fails while it opens leaves the choice to start
+// again, as after a loading, and shows nothing; the reason goes to the error
+// log.
+void TestLoading::failedLoadingDialogIsLogged()
+{
+    stock();
+    ui::MessageRecorder rec;
+    TFrm_hwzc f;
+    activate(&f);
+    f.RzComboBox2->setCurrentIndex(f.RzComboBox2->findText(QStringLiteral("北京")));
+    f.RzBitBtn4Click();
+    QCOMPARE(f.ListBox1->count(), 2);
+    exec(QStringLiteral("drop table t_zcd"));   // what the dialog's boxes offer
+    rec.clear();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), QStringList());
+    QCOMPARE(f.ListBox1->count(), 0);
+    QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
+    const QStringList lines = fixture::errorLogLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().section(u'\t', 2).startsWith(QStringLiteral("窗口打开出错：")), qPrintable(lines.first()));
 }
 
 // "全选" and the list prints take the stock rows the list showed, not a

@@ -322,6 +322,23 @@ private slots:
         QTRY_COMPARE(focused(), f->RzEdit8);
     }
 
+    // A member list that fails while it opens leaves the panel as it was and
+    // shows nothing; the reason goes to the error log.
+    void failedMemberPickerIsLogged()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        db::Query(frm_dm->ADOC, QStringLiteral("drop table t_vip")).exec();
+        e.msgs.boxes.clear();
+        f->RzEdit5AltBtn->click();
+        QCOMPARE(e.msgs.boxes.size(), size_t(0));
+        QCOMPARE(f->RzEdit5->text(), QString());
+        QCOMPARE(f->RzEdit6->text(), QString());
+        const QStringList lines = fixture::errorLogLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().section(u'\t', 2).startsWith(QStringLiteral("窗口打开出错：")), qPrintable(lines.first()));
+    }
+
     void quickCodes()
     {
         Env e;

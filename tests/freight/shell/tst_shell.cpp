@@ -18,6 +18,8 @@
 #include "tests/support/Fixture.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,41 @@ private slots:
         QCOMPARE(OperatorNo, QStringLiteral("1001"));
         QCOMPARE(DefaultPage, QStringLiteral("基础数据"));
         QCOMPARE(StyleIndex, 1);
+    }
+    // A stored login hashed with too few rounds is cheap to guess: it opens
+    // nothing even with the right password, and the program asks for the
+    // setup, which writes a proper one.
+    void cheapLoginHashRefused_data()
+    {
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("1 round") << 1 << false;
+        QTest::newRow("99999 rounds") << 99999 << false;
+        QTest::newRow("100000 rounds") << 100000 << true;
+    }
+    void cheapLoginHashRefused()
+    {
+        QFETCH(int, rounds);
+        QFETCH(bool, accepted);
+        fixture::Database fx;
+        const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+        LoginSettings stored;
+        stored.operatorName = QStringLiteral("张经理");
+        stored.rounds = rounds;
+        stored.salt = QString::fromLatin1(salt.toHex());
+        stored.hash = QString::fromLatin1(
+            QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "pw", salt, rounds, 32).toHex());
+        QVERIFY(WriteLoginSettings(fx.dir.file(QStringLiteral("rarezi.ini")), stored));
+        QCOMPARE(CheckStartData() == StartCheck::Ready, accepted);
+        ui::MessageRecorder rec;
+        TFrm_login login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        login.passwordField()->setText(QStringLiteral("pw"));
+        login.findChild<QPushButton *>(QStringLiteral("RBB_ok"))->click();
+        QCOMPARE(OperatorId != 0, accepted);
+        QCOMPARE(login.result() == QDialog::Accepted, accepted);
+        QCOMPARE(rec.texts(), accepted ? QStringList() : QStringList{"输入用户名或密码错误，请重新输入！"});
     }
     void loginEscEnds()
     {
@@ -173,10 +210,7 @@ private slots:
             button->click();
         }
         QCOMPARE(rec.boxes.size(), size_t(0));
-        QFile log(AppDir + QStringLiteral("ERRORLOG/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
-                  + QStringLiteral(".txt"));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QStringList lines = gbk::fromBytes(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lines = fixture::errorLogLines();
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().section(u'\t', 1, 1), OperatorName);
         QVERIFY2(lines.first().section(u'\t', 2).startsWith(logged), qPrintable(lines.first()));

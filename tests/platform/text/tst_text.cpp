@@ -184,8 +184,6 @@ private slots:
         QCOMPARE(dates::monthStartText(QDate(2026, 12, 31)), QStringLiteral("2026-12-01"));
         QCOMPARE(dates::parseIsoDate(QStringLiteral("2026-12-01")), QDate(2026, 12, 1));
         QCOMPARE(dates::dayEnd(QDate(2026, 1, 2)), QStringLiteral("2026-01-02 23:59:59"));
-        QCOMPARE(dates::roundHalfEven(2.5), 2LL);
-        QCOMPARE(dates::roundHalfEven(3.5), 4LL);
     }
     void iniReadWriteGbk()
     {
