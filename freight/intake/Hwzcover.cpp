@@ -345,6 +345,7 @@ void TFrm_hwzcover::RzButtonEdit2Edited()
 
 void TFrm_hwzcover::LoadSelectedWaybills()
 {
+    m_shownFigures.clear();
     if (RE_list.isEmpty()) {
         DBGridEh1->close();
         m_listed.clear();
@@ -357,6 +358,10 @@ void TFrm_hwzcover::LoadSelectedWaybills()
     m_listed.clear();
     for (const QVariant &v : DBGridEh1->allValues(QStringLiteral("id")))
         m_listed << v.toLongLong();
+    DBGridEh1->forEachRow([this](int, const ui::GridRow &r) {
+        m_shownFigures.push_back(loading::ShownWaybill::fromRow(r));
+        return true;
+    });
 }
 
 void TFrm_hwzcover::ADOQuery4AfterScroll()
@@ -383,6 +388,7 @@ loading::LoadingEntry TFrm_hwzcover::entry() const
     e.onAccount = RzCheckBox1->isChecked();
     e.chosen = RE_list;
     e.ids = m_listed;
+    e.shown = m_shownFigures;
     return e;
 }
 
@@ -421,8 +427,9 @@ void TFrm_hwzcover::RzBitBtn2Click()
 
 loading::LoadingPrint TFrm_hwzcover::printFields() const
 {
+    // The waybills the dialog lists, so that the print agrees with its totals.
     loading::LoadingPrint p;
-    p.ids = RE_list;
+    p.ids = m_listed;
     p.destination = RzButtonEdit2->text();
     p.dhr = RzComboBox1->currentText();
     p.vin = RzComboBox2->currentText();
