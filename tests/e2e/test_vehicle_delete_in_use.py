@@ -5,33 +5,8 @@ vehicle. "是" is refused with the in-use message and the vehicle stays; the
 same for "全部删除"."""
 import subprocess
 
-from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, set_text, key,
-                     screenshot, all_texts, find_all, showing, popup_item)
-
-
-def login(prog, password):
-    app = prog.app()
-    set_text(by_id(app, "RE_userpass"), password)
-    key("Return", "Return")
-    by_id(app, "Frm_main")
-    return app
-
-
-def open_vehicles(app):
-    main = by_id(app, "Frm_main")
-    def entry():
-        return next(iter(find_all(main, lambda n: n.name == "车辆管理" and n.getRoleName() == "push button"
-                                  and showing(n))), None)
-    if not entry():
-        press(by_id(app, "RzGroup2"))
-    click(wait_for(entry, 10, "the entry 车辆管理"))
-    return by_id(app, "Frm_clmng")
-
-
-def cell(dlg, text):
-    grid = by_id(dlg, "DBGridEh1")
-    return wait_for(lambda: next(iter(find_all(grid, lambda n: n.name == text and n.getRoleName() == "table cell"
-                                                 and showing(n))), None), 10, "the cell %r" % text)
+from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, screenshot, all_texts,
+                     showing, popup_item, login, open_entry, grid_cell)
 
 
 def other_copy(pdir, sql):
@@ -60,11 +35,12 @@ def test_vehicle_delete_in_use():
              "('6001','京A12345','张师傅','13800000001',0),('6002','沪B77777','李师傅','13900000002',0)")
     prog = Program(pdir)
     app = login(prog, "123456")
-    lst = open_vehicles(app)
+    open_entry(app, "RzGroup2", "车辆管理")
+    lst = by_id(app, "Frm_clmng")
     wait_for(lambda: "京A12345" in all_texts(by_id(lst, "DBGridEh1")), 10, "the vehicles")
 
     # 删除: the fourth entry of the list's menu.
-    popup_item(cell(lst, "京A12345"), "Down", "Down", "Down", "Down", "Return")
+    popup_item(grid_cell(lst, "京A12345"), "Down", "Down", "Down", "Down", "Return")
     refused(app, pdir, "确认要删除车牌号为京A12345的车辆吗？", "本车辆已经使用过，不能删除！", "vehicle-delete-in-use")
     assert pdir.query("select carno from t_carinfo order by carno") == [("6001",), ("6002",)]
     assert "京A12345" in all_texts(by_id(lst, "DBGridEh1"))
@@ -72,7 +48,7 @@ def test_vehicle_delete_in_use():
     # 全部删除, the fifth entry: the loading list is taken away again first,
     # so the question is asked, and saved anew while it is open.
     other_copy(pdir, "delete from t_zcd")
-    popup_item(cell(lst, "沪B77777"), "Down", "Down", "Down", "Down", "Down", "Return")
+    popup_item(grid_cell(lst, "沪B77777"), "Down", "Down", "Down", "Down", "Down", "Return")
     refused(app, pdir, "确认要删除全部车辆信息吗？", "已有车辆被使用过，不能全部删除！", "vehicle-delete-all-in-use")
     assert pdir.query("select carno from t_carinfo order by carno") == [("6001",), ("6002",)]
     assert pdir.query("select count(*) from t_zcd") == [(1,)]
