@@ -209,6 +209,13 @@ SettlementSplit SenderSettlementSplit(const WaybillAmounts &w)
     return s;
 }
 
+bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b)
+{
+    return a.sendnet == b.sendnet && a.recnet == b.recnet && TrimBlank(a.fyffs) == TrimBlank(b.fyffs)
+           && a.ifjs == b.ifjs && a.hwclass == b.hwclass && a.sendyf == b.sendyf && a.recyf == b.recyf
+           && a.dshk == b.dshk && a.bzf == b.bzf && a.zzfy == b.zzfy && a.sendfy == b.sendfy && a.sxf == b.sxf;
+}
+
 Currency SenderSettlementAmount(const WaybillAmounts &w)
 {
     return SenderSettlementSplit(w).total();

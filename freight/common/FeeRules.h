@@ -52,6 +52,10 @@ struct WaybillAmounts {
     }
 };
 
+// The same branches, payment method, settled flag, flags and fees: what a
+// stale check compares between a shown waybill and the stored one.
+bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b);
+
 // The greatest amount a money box takes: 99,999,999.99 yuan (the number
 // boxes' own default ceiling). Up to it
 // every fee rule, product and sum of a waybill stays exact in 64 bits (the

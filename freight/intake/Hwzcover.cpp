@@ -346,6 +346,7 @@ void TFrm_hwzcover::RzButtonEdit2Edited()
 
 void TFrm_hwzcover::LoadSelectedWaybills()
 {
+    m_shownFigures.clear();
     if (RE_list.isEmpty()) {
         DBGridEh1->close();
         m_listed.clear();
@@ -356,6 +357,10 @@ void TFrm_hwzcover::LoadSelectedWaybills()
     RzBitBtn2->setEnabled(true);
     DBGridEh1->open(Conn(), loading::ListedWaybillsQuery(RE_list));
     m_listed = DBGridEh1->shownKeys();
+    DBGridEh1->forEachRow([this](int, const ui::GridRow &r) {
+        m_shownFigures.push_back(loading::ShownWaybill::fromRow(r));
+        return true;
+    });
 }
 
 void TFrm_hwzcover::ADOQuery4AfterScroll()
@@ -382,6 +387,7 @@ loading::LoadingEntry TFrm_hwzcover::entry() const
     e.onAccount = RzCheckBox1->isChecked();
     e.chosen = RE_list;
     e.ids = m_listed;
+    e.shown = m_shownFigures;
     return e;
 }
 
@@ -420,8 +426,9 @@ void TFrm_hwzcover::RzBitBtn2Click()
 
 loading::LoadingPrint TFrm_hwzcover::printFields() const
 {
+    // The waybills the dialog lists, so that the print agrees with its totals.
     loading::LoadingPrint p;
-    p.ids = RE_list;
+    p.ids = m_listed;
     p.destination = RzButtonEdit2->text();
     p.dhr = RzComboBox1->currentText();
     p.vin = RzComboBox2->currentText();

@@ -113,4 +113,6 @@ private:
     // The waybills the list showed at its last opening: the confirm loads
     // exactly these, never what the database holds at the moment of the confirm.
     QList<qint64> m_listed;
+    // Their pieces and amounts as the list showed them.
+    std::vector<loading::ShownWaybill> m_shownFigures;
 };

@@ -180,7 +180,16 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
         // The chosen waybills are read again inside the transaction, under
         // the conditions that made them stock for this list: what is loaded
         // is exactly what was chosen and shown, and nothing else.
-        struct Row { qint64 id; QString tydh; qint64 pieces; bool settled; bool stock; QString recnet; bool sameDest; };
+        struct Row {
+            qint64 id;
+            QString tydh;
+            qint64 pieces;
+            bool settled;
+            bool stock;
+            QString recnet;
+            bool sameDest;
+            WaybillAmounts amounts;
+        };
         std::vector<Row> rows;
         {
             const QSet<qint64> chosen(e.chosen.cbegin(), e.chosen.cend());
@@ -192,8 +201,7 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                 return res;
             }
             // The names compare as the columns do (without case).
-            db::Query q(c, QStringLiteral("select id,tydh,hwnum,ifjs,ifdel,hwstatus,recnet,sendnet=:localnet as here,"
-                                          "recnet=:dest as samedest from t_tyd where ")
+            db::Query q(c, QStringLiteral("select *,sendnet=:localnet as here,recnet=:dest as samedest from t_tyd where ")
                                + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
                                + QStringLiteral(" and recnet<>:localnet"));
             q.bind(QStringLiteral("ids"), db::IdArray(e.ids))
@@ -208,8 +216,15 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                                     !q.toBool(QStringLiteral("ifdel"))
                                         && q.toInt(QStringLiteral("hwstatus")) == int(GoodsStatus::AwaitingLoading)
                                         && q.toBool(QStringLiteral("here")),
-                                    q.str(QStringLiteral("recnet")), q.toBool(QStringLiteral("samedest"))});
+                                    q.str(QStringLiteral("recnet")), q.toBool(QStringLiteral("samedest")),
+                                    WaybillAmounts::fromRow(q)});
             }
+            QHash<qint64, ShownWaybill> shownFigures;
+            for (const ShownWaybill &s : e.shown)
+                shownFigures.insert(s.id, s);
+            auto changedText = [](const QString &tydh) {
+                return QStringLiteral("托运单号为") + tydh + QStringLiteral("的货物已经装车、删除或修改，不能装车！");
+            };
             QSet<qint64> seen;
             for (qint64 id : e.ids) {
                 if (seen.contains(id))
@@ -223,8 +238,7 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                 }
                 if (!it->stock) {
                     res.kind = ConfirmResult::Stale;
-                    res.message = QStringLiteral("托运单号为") + it->tydh
-                                + QStringLiteral("的货物已经装车、删除或修改，不能装车！");
+                    res.message = changedText(it->tydh);
                     return res;
                 }
                 if (!it->sameDest) {
@@ -232,6 +246,15 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                     res.message = QStringLiteral("托运单号为") + it->tydh + QStringLiteral("的货物到货网点是")
                                 + it->recnet + QStringLiteral("，不是") + res.destination
                                 + QStringLiteral("，不能装在这张装车单上！");
+                    return res;
+                }
+                // The pieces and amounts the operator saw are the ones stored
+                // now, so the list's totals are the ones confirmed.
+                const auto figures = shownFigures.constFind(id);
+                if (figures == shownFigures.constEnd() || figures->pieces != it->pieces
+                    || !SameAmounts(figures->amounts, it->amounts)) {
+                    res.kind = ConfirmResult::Stale;
+                    res.message = changedText(it->tydh);
                     return res;
                 }
                 rows.push_back(*it);

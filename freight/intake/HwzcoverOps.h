@@ -3,6 +3,7 @@
 // listed waybills, the drop-down candidates of the vehicle and destination
 // boxes, the checks, the one-transaction confirm and the print of the list
 // being loaded.
+#include "freight/common/FeeRules.h"
 #include "freight/common/Lookups.h"
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
@@ -61,6 +62,21 @@ QStringList LoadingListValues(db::Connection &c, const QString &column);
 
 // ---------------------------------------------------------------- confirming
 
+// A listed waybill's figures as the dialog showed them: its pieces (the
+// totals add them up) and its amounts.
+struct ShownWaybill {
+    qint64 id = 0;
+    qint64 pieces = 0;
+    WaybillAmounts amounts;
+    // From a stored row or a list row (db::Query, ui::GridRow).
+    template <class Row>
+    static ShownWaybill fromRow(const Row &row)
+    {
+        return {qint64(row.toInt(QStringLiteral("id"))), qint64(row.toInt(QStringLiteral("hwnum"))),
+                WaybillAmounts::fromRow(row)};
+    }
+};
+
 // The loading dialog's entries.
 struct LoadingEntry {
     QString destination;          // 到货网点 box, as typed
@@ -74,6 +90,7 @@ struct LoadingEntry {
     bool onAccount = false;       // 车辆费用暂时挂账
     QList<qint64> chosen;         // the waybills chosen in the picking dialog
     QList<qint64> ids;            // the waybills the list shows, in order
+    std::vector<ShownWaybill> shown;   // their figures as shown
 };
 
 // The checks before the confirm question; the empty text when they pass.
@@ -101,15 +118,16 @@ struct ConfirmResult {
 // history row "已装车", the cash-book expense of the vehicle freight paid now
 // and the log row "货物装车". The shown waybills must be exactly the chosen
 // ones, and each must still be an undeleted waybill with status 4 sent from
-// this branch to the picked branch; otherwise nothing is written. `now` is
-// the moment of confirmation.
+// this branch to the picked branch, with the pieces and amounts the dialog
+// showed (so the stored totals are the ones the operator confirmed);
+// otherwise nothing is written. `now` is the moment of confirmation.
 ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDateTime &now);
 
 // ---------------------------------------------------------------- printing
 
 // The list being loaded, from the dialog's fields (saved or not).
 struct LoadingPrint {
-    QList<qint64> ids;            // RE_list
+    QList<qint64> ids;            // the waybills the dialog lists
     QString destination, dhr, vin, siji, zcdh;
     qint64 pieces = 0, tickets = 0;
     Currency zcfff, recff;

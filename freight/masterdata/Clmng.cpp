@@ -102,11 +102,14 @@ void TFrm_clmng::editRecord()
     f.exec();
 }
 
+namespace {
+const QString VehicleInUse = QStringLiteral("本车辆已经使用过，不能删除！");
+const QString VehiclesInUse = QStringLiteral("已有车辆被使用过，不能全部删除！");
+} // namespace
+
 QString TFrm_clmng::deleteBlocked()
 {
-    return VehicleUsedByLoadingList(frm_dm->ADOC, int(DBGridEh1->currentId()))
-               ? QStringLiteral("本车辆已经使用过，不能删除！")
-               : QString();
+    return VehicleUsedByLoadingList(frm_dm->ADOC, int(DBGridEh1->currentId())) ? VehicleInUse : QString();
 }
 
 QString TFrm_clmng::deleteQuestion()
@@ -115,14 +118,14 @@ QString TFrm_clmng::deleteQuestion()
     return QStringLiteral("确认要删除车牌号为") + vin + QStringLiteral("的车辆吗？");
 }
 
-void TFrm_clmng::deleteCurrent()
+QString TFrm_clmng::deleteCurrent()
 {
-    DeleteVehicle(frm_dm->ADOC, int(DBGridEh1->currentId()));
+    return DeleteVehicle(frm_dm->ADOC, int(DBGridEh1->currentId())) ? QString() : VehicleInUse;
 }
 
 QString TFrm_clmng::deleteAllBlocked()
 {
-    return AnyLoadingList(frm_dm->ADOC) ? QStringLiteral("已有车辆被使用过，不能全部删除！") : QString();
+    return AnyLoadingList(frm_dm->ADOC) ? VehiclesInUse : QString();
 }
 
 QString TFrm_clmng::deleteAllQuestion()
@@ -130,9 +133,9 @@ QString TFrm_clmng::deleteAllQuestion()
     return QStringLiteral("确认要删除全部车辆信息吗？");
 }
 
-void TFrm_clmng::deleteListed()
+QString TFrm_clmng::deleteListed()
 {
-    DeleteListedVehicles(frm_dm->ADOC, RzEdit1->text(), m_listed);
+    return DeleteListedVehicles(frm_dm->ADOC, RzEdit1->text(), m_listed) ? QString() : VehiclesInUse;
 }
 
 std::optional<CarPick> PickVehicle(QWidget *parent)

@@ -40,10 +40,10 @@ protected:
     void editRecord() override;
     QString deleteBlocked() override;
     QString deleteQuestion() override;
-    void deleteCurrent() override;
+    QString deleteCurrent() override;
     QString deleteAllBlocked() override;
     QString deleteAllQuestion() override;
-    void deleteListed() override;
+    QString deleteListed() override;
 };
 
 // Runs the vehicle list as a picker (vehicles of every status); the picked

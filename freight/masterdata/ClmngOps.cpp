@@ -58,16 +58,23 @@ bool AnyLoadingList(db::Connection &c)
     return !q.isEmpty();
 }
 
-void DeleteVehicle(db::Connection &c, int id)
+bool DeleteVehicle(db::Connection &c, int id)
 {
+    db::Transaction t(c);
+    if (VehicleUsedByLoadingList(c, id))
+        return false;
     db::Query q(c, QStringLiteral("delete from t_carinfo where id=:id"));
     q.bind(QStringLiteral("id"), id);
     q.exec();
+    t.commit();
+    return true;
 }
 
-int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
+std::optional<int> DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     db::Transaction t(c);
+    if (AnyLoadingList(c))
+        return std::nullopt;
     db::Query q(c, QStringLiteral("delete from t_carinfo where ") + CarSearchCondition + QStringLiteral(" and ")
                        + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed")));
     q.bind(QStringLiteral("p"), CarSearchPattern(searchText)).bind(QStringLiteral("listed"), db::IdArray(listed));

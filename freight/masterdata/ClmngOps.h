@@ -5,6 +5,7 @@
 #include "platform/ui/ListGrid.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace masterdata {
@@ -35,10 +36,15 @@ bool VehicleUsedByLoadingList(db::Connection &c, int carId);
 // Any loading list at all.
 bool AnyLoadingList(db::Connection &c);
 
-void DeleteVehicle(db::Connection &c, int id);
+// Deletes the vehicle unless a loading list names it. The check and the
+// delete run in one write transaction, so a loading list another copy saves
+// while the operator answers the question keeps its vehicle. False, with
+// nothing deleted, when the vehicle is in use.
+bool DeleteVehicle(db::Connection &c, int id);
 // Deletes the vehicles the list showed (`listed`, read when it opened) that
 // still match this search text, in one transaction; a vehicle added since
-// the list opened is never among them. Returns the number deleted.
-int DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed);
+// the list opened is never among them. Returns the number deleted; nothing,
+// with nothing deleted, when any loading list exists by then.
+std::optional<int> DeleteListedVehicles(db::Connection &c, const QString &searchText, const QList<qint64> &listed);
 
 } // namespace masterdata

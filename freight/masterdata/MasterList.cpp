@@ -202,7 +202,11 @@ void MasterList::deleteClick()
     }
     if (ConfirmBox(deleteQuestion()) != 6)
         return;
-    deleteCurrent();
+    // The check runs again with the delete: the row may have come into use
+    // while the question was open.
+    const QString refused = deleteCurrent();
+    if (!refused.isEmpty())
+        ErrorBox(refused);
     refresh();
 }
 
@@ -217,7 +221,9 @@ void MasterList::deleteAllClick()
     }
     if (ConfirmBox(deleteAllQuestion()) != 6)
         return;
-    deleteListed();
+    const QString refused = deleteListed();
+    if (!refused.isEmpty())
+        ErrorBox(refused);
     refresh();
 }
 

@@ -89,11 +89,15 @@ protected:
     // An error text when the current row may not be deleted; empty when it may.
     virtual QString deleteBlocked() { return {}; }
     virtual QString deleteQuestion() = 0;
-    virtual void deleteCurrent() = 0;
+    // Deletes the current row after the question; an error text when the
+    // row came into use meanwhile and nothing was deleted, empty otherwise.
+    virtual QString deleteCurrent() = 0;
     // An error text when the listed rows may not be deleted; empty when they may.
     virtual QString deleteAllBlocked() { return {}; }
     virtual QString deleteAllQuestion() = 0;
-    virtual void deleteListed() = 0;
+    // Deletes the listed rows after the question; an error text when a row
+    // came into use meanwhile and nothing was deleted, empty otherwise.
+    virtual QString deleteListed() = 0;
 
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;

@@ -117,9 +117,10 @@ QString TFrm_vipmng::deleteQuestion()
     return QStringLiteral("确认要删除会员名称为") + name + QStringLiteral("的会员信息吗？");
 }
 
-void TFrm_vipmng::deleteCurrent()
+QString TFrm_vipmng::deleteCurrent()
 {
     DeleteMember(frm_dm->ADOC, int(DBGridEh1->currentId()));
+    return {};
 }
 
 QString TFrm_vipmng::deleteAllQuestion()
@@ -127,9 +128,10 @@ QString TFrm_vipmng::deleteAllQuestion()
     return QStringLiteral("确认要删除全部会员信息吗？");
 }
 
-void TFrm_vipmng::deleteListed()
+QString TFrm_vipmng::deleteListed()
 {
     DeleteListedMembers(frm_dm->ADOC, RzEdit1->text(), m_listed);
+    return {};
 }
 
 std::optional<VipPick> PickMember(QWidget *parent)

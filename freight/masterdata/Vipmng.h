@@ -40,9 +40,9 @@ protected:
     void addRecord() override;
     void editRecord() override;
     QString deleteQuestion() override;
-    void deleteCurrent() override;
+    QString deleteCurrent() override;
     QString deleteAllQuestion() override;
-    void deleteListed() override;
+    QString deleteListed() override;
 };
 
 // Runs the member list as a picker; the picked member, or nothing when the

@@ -114,10 +114,15 @@ void TFrm_wdmng::editRecord()
     f.exec();
 }
 
+namespace {
+const QString BranchInUse = QStringLiteral("本网点已经使用，不能删除！");
+const QString BranchesInUse = QStringLiteral("已有网点被使用，不能全部删除！");
+} // namespace
+
 QString TFrm_wdmng::deleteBlocked()
 {
     const QString name = DBGridEh1->currentValue(QStringLiteral("netname")).toString();
-    return BranchUsedByWaybill(frm_dm->ADOC, name) ? QStringLiteral("本网点已经使用，不能删除！") : QString();
+    return BranchUsedByWaybill(frm_dm->ADOC, name) ? BranchInUse : QString();
 }
 
 QString TFrm_wdmng::deleteQuestion()
@@ -126,14 +131,14 @@ QString TFrm_wdmng::deleteQuestion()
     return QStringLiteral("确认要删除网点") + name + QStringLiteral("吗？");
 }
 
-void TFrm_wdmng::deleteCurrent()
+QString TFrm_wdmng::deleteCurrent()
 {
-    DeleteBranch(frm_dm->ADOC, int(DBGridEh1->currentId()));
+    return DeleteBranch(frm_dm->ADOC, int(DBGridEh1->currentId())) ? QString() : BranchInUse;
 }
 
 QString TFrm_wdmng::deleteAllBlocked()
 {
-    return AnyWaybill(frm_dm->ADOC) ? QStringLiteral("已有网点被使用，不能全部删除！") : QString();
+    return AnyWaybill(frm_dm->ADOC) ? BranchesInUse : QString();
 }
 
 QString TFrm_wdmng::deleteAllQuestion()
@@ -141,9 +146,9 @@ QString TFrm_wdmng::deleteAllQuestion()
     return QStringLiteral("确认要删除全部网点吗？");
 }
 
-void TFrm_wdmng::deleteListed()
+QString TFrm_wdmng::deleteListed()
 {
-    DeleteListedBranches(frm_dm->ADOC, RzEdit1->text(), m_listed);
+    return DeleteListedBranches(frm_dm->ADOC, RzEdit1->text(), m_listed) ? QString() : BranchesInUse;
 }
 
 std::optional<NetPick> PickBranch(QWidget *parent)

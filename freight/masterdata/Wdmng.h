@@ -43,10 +43,10 @@ protected:
     void editRecord() override;
     QString deleteBlocked() override;
     QString deleteQuestion() override;
-    void deleteCurrent() override;
+    QString deleteCurrent() override;
     QString deleteAllBlocked() override;
     QString deleteAllQuestion() override;
-    void deleteListed() override;
+    QString deleteListed() override;
 };
 
 // Runs the branch list as a picker; the picked branch, or nothing when the

@@ -57,17 +57,29 @@ bool AnyWaybill(db::Connection &c)
     return !q.isEmpty();
 }
 
-void DeleteBranch(db::Connection &c, int id)
+bool DeleteBranch(db::Connection &c, int id)
 {
+    db::Transaction t(c);
+    {
+        db::Query n(c, QStringLiteral("select netname from t_netinfo where id=:id"));
+        n.bind(QStringLiteral("id"), id);
+        n.open();
+        if (!n.isEmpty() && BranchUsedByWaybill(c, n.str(QStringLiteral("netname"))))
+            return false;
+    }
     db::Query q(c, QStringLiteral("delete from t_netinfo where id=:id and ifnull(localnet,0)<>1"));
     q.bind(QStringLiteral("id"), id);
     q.exec();
+    t.commit();
+    return true;
 }
 
-int DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
+std::optional<int> DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed)
 {
     const QString p = masterdata::LikePattern(searchText);
     db::Transaction t(c);
+    if (AnyWaybill(c))
+        return std::nullopt;
     db::Query q(c, QStringLiteral("delete from t_netinfo where ") + NetListCondition(!p.isEmpty()) + QStringLiteral(" and ")
                        + db::IdInCondition(QStringLiteral("id"), QStringLiteral("listed")));
     q.bind(QStringLiteral("listed"), db::IdArray(listed));

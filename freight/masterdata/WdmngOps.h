@@ -33,12 +33,17 @@ bool BranchUsedByWaybill(db::Connection &c, const QString &netname);
 // Any waybill at all.
 bool AnyWaybill(db::Connection &c);
 
-// Deletes one non-local branch by id.
-void DeleteBranch(db::Connection &c, int id);
+// Deletes one non-local branch by id unless a waybill names it (by the name
+// the branch has now) as sending or destination branch. The check and the
+// delete run in one write transaction, so a waybill another copy books to
+// the branch while the operator answers the question keeps its branch.
+// False, with nothing deleted, when the branch is in use.
+bool DeleteBranch(db::Connection &c, int id);
 // Deletes the branches the list showed (`listed`, read when it opened) that
 // still match this search text, in one transaction; the local branch and a
 // branch added since the list opened are never among them. Returns the
-// number deleted.
-int DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed);
+// number deleted; nothing, with nothing deleted, when any waybill exists by
+// then.
+std::optional<int> DeleteListedBranches(db::Connection &c, const QString &searchText, const QList<qint64> &listed);
 
 } // namespace masterdata

@@ -189,15 +189,20 @@ void TFrm_carjsover::RzBitBtn2Click()
 
 bool TFrm_carjsover::PrintVehicleSettlementSlip(int action)
 {
-    // The slip needs at least one list.
-    if (RE_list.isEmpty())
+    // The lists the dialog shows, whose count and amount the slip carries
+    // (a chosen list settled elsewhere before the dialog opened is not among
+    // them); the slip needs at least one.
+    QList<qint64> ids;
+    for (const VehicleSettlementLine &l : m_lines)
+        ids << l.id;
+    if (ids.isEmpty())
         return false;
     TFrm_print &host = PrintHost();
     if (!host.BeginRun(QStringLiteral("车辆结算单.fr3"), host.frx_zcd))
         return false;
     // The lists of the settlement whether settled yet or not, with the
     // amounts they are settled for (the slip prints after the posting).
-    printing::OpenReportQuery(host.AQ_zcd, VehicleSlipQuery(RE_list));
+    printing::OpenReportQuery(host.AQ_zcd, VehicleSlipQuery(ids));
     host.SetReportMemoTexts(
         VehicleSlipMemos(RzEdit1->text(), RzNumericEdit1->intValue(), RzNumericEdit2->value(), QDate::currentDate()));
     return host.FinishRun(action);

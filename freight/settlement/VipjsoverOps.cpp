@@ -14,13 +14,6 @@ namespace settlement {
 
 namespace {
 
-bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b)
-{
-    return a.sendnet == b.sendnet && a.recnet == b.recnet && TrimBlank(a.fyffs) == TrimBlank(b.fyffs)
-           && a.ifjs == b.ifjs && a.hwclass == b.hwclass && a.sendyf == b.sendyf && a.recyf == b.recyf
-           && a.dshk == b.dshk && a.bzf == b.bzf && a.zzfy == b.zzfy && a.sendfy == b.sendfy && a.sxf == b.sxf;
-}
-
 QString RefusalText(const QString &tydh)
 {
     return QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单已经结算、删除或修改，不能结算，请重新选择！");

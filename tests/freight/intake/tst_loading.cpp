@@ -90,6 +90,18 @@ const char *const NewStock =
     "getdatetime,optime,overtime) values('A3','京05-4-003','本地网点','北京','别处','某人',4,0,1,7,'现付',10,0,0,"
     "'2024-01-05 12:00:00','2024-01-05 12:00:00','')";
 
+// The figures of the waybills as the loading dialog shows them: what is stored now.
+std::vector<loading::ShownWaybill> shownFigures(const QList<qint64> &ids)
+{
+    db::Query q(conn(), QStringLiteral("select * from t_tyd where ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
+    q.bind(QStringLiteral("ids"), db::IdArray(ids));
+    q.open();
+    std::vector<loading::ShownWaybill> out;
+    for (q.first(); !q.eof(); q.next())
+        out.push_back(loading::ShownWaybill::fromRow(q));
+    return out;
+}
+
 void activate(QWidget *w)
 {
     w->show();
@@ -140,6 +152,9 @@ private slots:
     void loadingStoresThePickedBranch();
     void loadingPrintsTheSavedList();
     void loadingPrintFailsAfterTheSave();
+    void loadingRefusesChangedFigures_data();
+    void loadingRefusesChangedFigures();
+    void loadingPrintShowsTheListedWaybills();
     void viewShowsList();
     void menusOfferRelatedDocuments();
     void viewWithoutList_data();
@@ -808,6 +823,71 @@ void TestLoading::loadingPrintFailsAfterTheSave()
 
 // ---------------------------------------------------------------- the view
 
+// The dialog shows A1 and A2 (总件数 5); another copy changes a figure the
+// grid shows of A2: "确认装车" refuses and writes nothing.
+void TestLoading::loadingRefusesChangedFigures_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("pieces") << "hwnum=9";
+    QTest::newRow("cash on delivery") << "dshk=55";
+    QTest::newRow("freight paid at pickup") << "recyf=21";
+}
+
+void TestLoading::loadingRefusesChangedFigures()
+{
+    QFETCH(QString, change);
+    stock();
+    vehicles();
+    ui::MessageRecorder rec;
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1"), idOf("A2")};
+    activate(&f);
+    QCOMPARE(f.RzNumericEdit4->intValue(), qint64(5));
+    pickVehicle(f);
+    other.exec(QStringLiteral("update t_tyd set ") + change + QStringLiteral(" where tydh='A2'"));
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "托运单号为A2的货物已经装车、删除或修改，不能装车！"}));
+    QVERIFY(f.isVisible());
+    for (const char *t : {"t_zcd", "t_zcdmx", "t_hwstatus", "t_paymentdetail", "t_log"})
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0);
+    QCOMPARE(one(QStringLiteral("select group_concat(hwstatus) from t_tyd where tydh in ('A1','A2')")),
+             QStringLiteral("4,4"));
+    QVERIFY(!conn().inTransaction());
+}
+
+// H1 is chosen but arrives here, so the dialog does not list it: "打印"
+// prints the two waybills the dialog lists under its own totals.
+void TestLoading::loadingPrintShowsTheListedWaybills()
+{
+    stock();
+    ui::MessageRecorder rec;
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1"), idOf("A2"), idOf("H1")};
+    activate(&f);
+    QCOMPARE(texts(f.DBGridEh1), (QStringList{"A1", "A2"}));
+    QCOMPARE(f.RzNumericEdit3->intValue(), qint64(2));
+    const QString out = m_out.filePath(QStringLiteral("preview.pdf"));
+    QStringList printed;
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *p) {
+        const report::CalcQuery &q = PrintHost().AQ_tyd;
+        for (int i = 0; i < q.recordCount(); ++i)
+            printed << q.value(i, QStringLiteral("tydh")).toString();
+        QVERIFY(p->exportPdfTo(out));
+    });
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
+    QVERIFY(w->ran);
+    printed.sort();
+    QCOMPARE(printed, (QStringList{"A1", "A2"}));
+    const QString text = printfixture::pdfText(out);
+    QVERIFY2(text.contains(QStringLiteral("A1")) && text.contains(QStringLiteral("A2")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("H1")), qPrintable(text));
+    printfixture::keep(out, QStringLiteral("loading-preview-listed.pdf"));
+    QVERIFY(rec.boxes.empty());
+}
+
 void TestLoading::viewShowsList()
 {
     stock();
@@ -828,6 +908,7 @@ void TestLoading::viewShowsList()
     exec(QStringLiteral("update t_tyd set recnet='北京' where tydh='C1'"));
     e.ids = {idOf("A1"), idOf("A2"), idOf("C1")};
     e.chosen = e.ids;
+    e.shown = shownFigures(e.ids);
     const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
     QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
     exec(QStringLiteral("update t_tyd set ifdel=1 where tydh='C1'"));
@@ -916,6 +997,7 @@ void TestLoading::menusOfferRelatedDocuments()
     e.loadingDate = QDateTime::currentDateTime();
     e.ids = {idOf("A1")};
     e.chosen = e.ids;
+    e.shown = shownFigures(e.ids);
     const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
     QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
     TFrm_zcdinfo v;

@@ -130,6 +130,12 @@ LoadingEntry entryFor(const QList<qint64> &ids, qint64 vehicle)
     e.loadingDate = at("2024-03-10 08:30:00");
     e.chosen = ids;
     e.ids = ids;
+    // The figures as the dialog shows them: what is stored now.
+    db::Query q(conn(), QStringLiteral("select * from t_tyd where ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
+    q.bind(QStringLiteral("ids"), db::IdArray(ids));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        e.shown.push_back(ShownWaybill::fromRow(q));
     return e;
 }
 

@@ -41,6 +41,8 @@ private slots:
     void editKeepsLongerStoredTexts();
     void deleteChecksLoadingLists();
     void deleteAllListedOnly();
+    void deleteRefusedWhenUsedMeanwhile_data();
+    void deleteRefusedWhenUsedMeanwhile();
     void pickProtocol_data();
     void pickProtocol();
 
@@ -219,6 +221,49 @@ void TestClmng::deleteAllListedOnly()
     f.N8Click();
     QCOMPARE(rec.texts(), (QStringList{"确认要删除全部车辆信息吗？", "确认要删除全部车辆信息吗？"}));
     QCOMPARE(one(QStringLiteral("select group_concat(carno) from t_carinfo")), QStringLiteral("6001"));
+}
+
+// While the delete question is open another copy saves a loading list with
+// the vehicle: "是" refuses with the in-use message and the vehicle stays.
+void TestClmng::deleteRefusedWhenUsedMeanwhile_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("删除") << false << "确认要删除车牌号为京A12345的车辆吗？" << "本车辆已经使用过，不能删除！";
+    QTest::newRow("全部删除") << true << "确认要删除全部车辆信息吗？" << "已有车辆被使用过，不能全部删除！";
+}
+
+void TestClmng::deleteRefusedWhenUsedMeanwhile()
+{
+    QFETCH(bool, all);
+    QFETCH(QString, question);
+    QFETCH(QString, refusal);
+    ui::MessageRecorder rec;
+    twoVehicles();
+    const QString id1 = one(QStringLiteral("select id from t_carinfo where carno='6001'"));
+    db::Connection other(QStringLiteral("other_copy"));
+    other.open(m_db->dir.dbPath());
+    rec.onShow = [&](const ui::MessageRecorder::Box &b) {
+        if (b.text == question) {
+            db::Query q(other, QStringLiteral("insert into t_zcd(zcdh,clid,ifjs) values('Z1',:clid,0)"));
+            q.bind(QStringLiteral("clid"), id1.toLongLong());
+            q.exec();
+        }
+    };
+    TFrm_clmng f;
+    f.show();
+    f.DBGridEh1->setCurrentRow(0);
+    QCOMPARE(f.DBGridEh1->currentValue(QStringLiteral("carno")).toString(), QStringLiteral("6001"));
+    if (all)
+        f.N8Click();
+    else
+        f.N7Click();
+    QCOMPARE(rec.texts(), (QStringList{question, refusal}));
+    QCOMPARE(one(QStringLiteral("select group_concat(carno) from (select carno from t_carinfo order by carno)")),
+             QStringLiteral("6001,6002"));
+    QCOMPARE(f.DBGridEh1->rowCount(), 2);
+    QVERIFY(!conn().inTransaction());
 }
 
 void TestClmng::pickProtocol_data()

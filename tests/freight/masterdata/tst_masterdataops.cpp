@@ -282,7 +282,7 @@ void TestMasterdataOps::branchListNeverLocal()
     QCOMPARE(namesOf(QStringLiteral("物流")), QStringList());
 
     // Deleting all never touches the local branch.
-    QCOMPARE(DeleteListedBranches(conn(), QStringLiteral("0"), allIds(QStringLiteral("t_netinfo"))), 2);
+    QCOMPARE(DeleteListedBranches(conn(), QStringLiteral("0"), allIds(QStringLiteral("t_netinfo"))).value_or(-1), 2);
     QCOMPARE(count(QStringLiteral("t_netinfo")), 1);
     QCOMPARE(one(QStringLiteral("select netname from t_netinfo")), QStringLiteral("本地网点"));
 }
@@ -408,7 +408,7 @@ void TestMasterdataOps::vehicleSearch()
     QCOMPARE(CarStatusText(3), QString());
     const QList<qint64> listed = allIds(QStringLiteral("t_carinfo"));
     exec(QStringLiteral("insert into t_carinfo(carno,vin,carhoner) values('6003','粤C1','王师傅')"));
-    QCOMPARE(DeleteListedVehicles(conn(), QStringLiteral("师傅"), listed), 2);
+    QCOMPARE(DeleteListedVehicles(conn(), QStringLiteral("师傅"), listed).value_or(-1), 2);
     QCOMPARE(vins(QString()), QStringList{"粤C1"});
 }
 

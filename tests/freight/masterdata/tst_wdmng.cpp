@@ -49,6 +49,8 @@ private slots:
     void editDuplicateNumber();
     void deleteChecksWaybills();
     void deleteLastBranchWarnsOnClose();
+    void deleteRefusedWhenUsedMeanwhile_data();
+    void deleteRefusedWhenUsedMeanwhile();
     void pickProtocol_data();
     void pickProtocol();
 
@@ -285,6 +287,46 @@ void TestWdmng::deleteLastBranchWarnsOnClose()
     QVERIFY(!f.isVisible());
     QCOMPARE(rec.lastText(), QStringLiteral("系统至少有一个网点，请设置！"));
     QVERIFY(RemoteBranches.empty());
+}
+
+// While the delete question is open another copy books a waybill to the
+// branch: "是" refuses with the in-use message and the branch stays.
+void TestWdmng::deleteRefusedWhenUsedMeanwhile_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("删除") << false << "确认要删除网点北京吗？" << "本网点已经使用，不能删除！";
+    QTest::newRow("全部删除") << true << "确认要删除全部网点吗？" << "已有网点被使用，不能全部删除！";
+}
+
+void TestWdmng::deleteRefusedWhenUsedMeanwhile()
+{
+    QFETCH(bool, all);
+    QFETCH(QString, question);
+    QFETCH(QString, refusal);
+    ui::MessageRecorder rec;
+    db::Connection other(QStringLiteral("other_copy"));
+    other.open(m_db->dir.dbPath());
+    rec.onShow = [&](const ui::MessageRecorder::Box &b) {
+        if (b.text == question) {
+            db::Query q(other, QStringLiteral("insert into t_tyd(tydh,sendnet,recnet,hwstatus,ifdel) "
+                                              "values('T1','本地网点','北京',4,0)"));
+            q.exec();
+        }
+    };
+    TFrm_wdmng f;
+    f.show();
+    f.DBGridEh1->setCurrentRow(0);
+    QCOMPARE(f.DBGridEh1->currentValue(QStringLiteral("netname")).toString(), QStringLiteral("北京"));
+    if (all)
+        f.N7Click();
+    else
+        f.N6Click();
+    QCOMPARE(rec.texts(), (QStringList{question, refusal}));
+    QCOMPARE(one(QStringLiteral("select count(*) from t_netinfo")), QStringLiteral("3"));
+    QCOMPARE(f.DBGridEh1->rowCount(), 2);
+    QVERIFY(!conn().inTransaction());
 }
 
 void TestWdmng::pickProtocol_data()

@@ -6,6 +6,7 @@
 #include "freight/settlement/Carjsover.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Print.h"
+#include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/MessageSink.h"
@@ -94,6 +95,7 @@ private slots:
     void postingRefusedOrFailed();
     void autoPrintOnlyAfterCommit();
     void slipShowsTheListsAfterSettling();
+    void slipShowsTheListedLists();
 
 private:
     std::unique_ptr<fixture::Database> m_db;
@@ -625,6 +627,47 @@ void TestCarjs::slipShowsTheListsAfterSettling()
     QCOMPARE(lists.value(0, QStringLiteral("结算运费")).toLongLong(), 300);
     QCOMPARE(lists.value(1, QStringLiteral("结算运费")).toLongLong(), 0);
     QCOMPARE(lists.value(0, QStringLiteral("结算状态")).toString(), QStringLiteral("已结算"));
+    QVERIFY(rec.boxes.empty());
+}
+
+// Z1 is settled by another copy before the dialog opens, so the dialog lists
+// Z2 alone: the slip's preview shows Z2 under the dialog's 150.50.
+void TestCarjs::slipShowsTheListedLists()
+{
+    const Seed s = seed();
+    ui::MessageRecorder rec;
+    printfixture::installTemplates();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("slip.pdf"));
+    db::Connection other(QStringLiteral("other_copy"));
+    other.open(m_db->dir.dbPath());
+    {
+        db::Query q(other, QStringLiteral("update t_zcd set ifjs=1 where id=:id"));
+        q.bind(QStringLiteral("id"), s.z1);
+        q.exec();
+    }
+    TFrm_carjsover d;
+    d.RzNumericEdit4->setIntValue(1);
+    d.RzNumericEdit3->setIntValue(2);
+    d.RzEdit1->setText(QStringLiteral("京A11111"));
+    d.RE_list = {s.z1, s.z2};
+    d.show();
+    QCOMPARE(numbers(d.DBGridEh1), QStringList{"Z2"});
+    QCOMPARE(d.RzNumericEdit2->value().toString(2), QStringLiteral("150.50"));
+    QStringList printed;
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *p) {
+        const report::CalcQuery &lists = PrintHost().AQ_zcd;
+        for (int i = 0; i < lists.recordCount(); ++i)
+            printed << lists.value(i, QStringLiteral("zcdh")).toString();
+        QVERIFY(p->exportPdfTo(pdf));
+    });
+    QTest::mouseClick(d.RzBitBtn3, Qt::LeftButton);
+    QVERIFY(w->ran);
+    QCOMPARE(printed, QStringList{"Z2"});
+    const QString text = printfixture::pdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Z2")) && text.contains(QStringLiteral("150.50")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Z1")) && !text.contains(QStringLiteral("450.50")), qPrintable(text));
+    printfixture::keep(pdf, QStringLiteral("vehicle-slip-listed.pdf"));
     QVERIFY(rec.boxes.empty());
 }
 
