@@ -201,7 +201,7 @@ void MasterList::deleteClick()
         ErrorBox(blocked);
         return;
     }
-    if (ConfirmBox(deleteQuestion()) != 6)
+    if (ConfirmBox(deleteQuestion()) != ui::IdYes)
         return;
     deleteCurrent();
     refresh();
@@ -216,7 +216,7 @@ void MasterList::deleteAllClick()
         ErrorBox(blocked);
         return;
     }
-    if (ConfirmBox(deleteAllQuestion()) != 6)
+    if (ConfirmBox(deleteAllQuestion()) != ui::IdYes)
         return;
     deleteListed();
     refresh();
