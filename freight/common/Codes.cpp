@@ -1,6 +1,7 @@
 #include "freight/common/Codes.h"
 
 #include "platform/db/Db.h"
+#include "platform/text/Gbk.h"
 
 QString GoodsStatusName(int value)
 {
@@ -27,10 +28,37 @@ QString GoodsSourceName(int value)
     }
 }
 
+const QStringList &PaymentMethod::SettledOnSaveMethods()
+{
+    static const QStringList methods = {PayNow, PayOnPickup, SplitPay, DeductFromCod};
+    return methods;
+}
+
+const QStringList &PaymentMethod::FreightDeferredMethods()
+{
+    static const QStringList methods = {PayOnReturn, DeductFromCod, OnAccount};
+    return methods;
+}
+
+const QStringList &PaymentMethod::SettlementMethods()
+{
+    static const QStringList methods = {PayOnReturn, OnAccount};
+    return methods;
+}
+
 bool PaymentMethod::SettledOnSave(const QString &method)
 {
-    const QString m = method.trimmed();
-    return m == PayNow || m == PayOnPickup || m == SplitPay || m == DeductFromCod;
+    return SettledOnSaveMethods().contains(TrimBlank(method));
+}
+
+bool PaymentMethod::DefersFreight(const QString &method)
+{
+    return FreightDeferredMethods().contains(TrimBlank(method));
+}
+
+bool PaymentMethod::CollectedBySettlement(const QString &method)
+{
+    return SettlementMethods().contains(TrimBlank(method));
 }
 
 QStringList DeferredFeeRules::Captions()

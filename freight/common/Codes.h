@@ -29,6 +29,9 @@ constexpr int MustPayOnPickup = 0x400;
 constexpr int ReceiptReturned = 0x1000;
 constexpr int ReceiptRequired = 0x2000;
 constexpr int ForceClosed = 0x8000;
+// Bits 0x2 and 0x8, which no part of the system sets: with both set the
+// goods-status form shows nothing owed on the receiving side.
+constexpr int ReceiverSideCleared = 0x2 | 0x8;
 } // namespace WaybillFlags
 
 enum class GoodsSource : int { Collected = 0, TransferredIn = 1, CustomerOrder = 2 };
@@ -41,8 +44,20 @@ inline const QString SplitPay = QStringLiteral("双方付");
 inline const QString DeductFromCod = QStringLiteral("扣付");
 inline const QString PayOnReturn = QStringLiteral("回付");
 inline const QString OnAccount = QStringLiteral("挂账");
-// Settled at once when saved: 现付, 提付, 双方付, 扣付.
+// The sets of methods the rules go by. Every test of a stored or typed
+// method compares it after trimming blanks (TrimBlank).
+// - Settled at once when saved: 现付, 提付, 双方付, 扣付.
+// - Freight deferred, not taken when the goods are received: 回付, 扣付, 挂账
+//   (the deferred-fee rules, the goods-status receivable, the loading-list
+//   summary's later-paid waybills).
+// - Collected by the freight settlement: 回付, 挂账 (what the sender still
+//   owes, the settlement's cash-book income).
+const QStringList &SettledOnSaveMethods();
+const QStringList &FreightDeferredMethods();
+const QStringList &SettlementMethods();
 bool SettledOnSave(const QString &method);
+bool DefersFreight(const QString &method);
+bool CollectedBySettlement(const QString &method);
 } // namespace PaymentMethod
 
 namespace AllowedPaymentMethods {

@@ -137,36 +137,37 @@ namespace {
 // The rule of what the sender still owes, as data: the SQL expression and the
 // C++ function are both rendered from it.
 // Owed only for a waybill sent from this branch, not settled, paid by one of
-// these methods (compared after trimming blanks).
-const QString *const kLaterPaidMethods[] = {&PaymentMethod::PayOnReturn, &PaymentMethod::OnAccount};
+// PaymentMethod::SettlementMethods() (compared after trimming blanks).
 // Each fee column counts always (flag 0) or when its on-account flag is set,
 // under the part of the split it is printed in.
-struct SettlementTerm {
+struct SettlementColumn {
     const char *column;
     Currency WaybillAmounts::*field;
     int flag;
-    Currency SettlementSplit::*part;
+    FeePart part;
 };
-const SettlementTerm kSettlementTerms[] = {
-    {"sendyf", &WaybillAmounts::sendyf, 0, &SettlementSplit::freight},
-    {"recyf", &WaybillAmounts::recyf, 0, &SettlementSplit::freight},
-    {"bzf", &WaybillAmounts::bzf, WaybillFlags::ValuationFeeOnAccount, &SettlementSplit::valuation},
-    {"zzfy", &WaybillAmounts::zzfy, WaybillFlags::TransferFeeOnAccount, &SettlementSplit::transfer},
-    {"sendfy", &WaybillAmounts::sendfy, WaybillFlags::DeliveryFeeOnAccount, &SettlementSplit::delivery},
+const SettlementColumn kSettlementColumns[] = {
+    {"sendyf", &WaybillAmounts::sendyf, 0, FeePart::Freight},
+    {"recyf", &WaybillAmounts::recyf, 0, FeePart::Freight},
+    {"bzf", &WaybillAmounts::bzf, WaybillFlags::ValuationFeeOnAccount, FeePart::Valuation},
+    {"zzfy", &WaybillAmounts::zzfy, WaybillFlags::TransferFeeOnAccount, FeePart::Transfer},
+    {"sendfy", &WaybillAmounts::sendfy, WaybillFlags::DeliveryFeeOnAccount, FeePart::Delivery},
 };
+
+Currency &PartOf(SettlementSplit &s, FeePart part)
+{
+    switch (part) {
+    case FeePart::Valuation: return s.valuation;
+    case FeePart::Transfer: return s.transfer;
+    case FeePart::Delivery: return s.delivery;
+    case FeePart::Freight: break;
+    }
+    return s.freight;
+}
 
 bool SentHereAndOpen(const WaybillAmounts &w)
 {
     return w.sendnet == LocalNetName && !w.ifjs;
-}
-
-bool PaidLater(const QString &fyffs)
-{
-    const QString method = TrimBlank(fyffs);
-    for (const QString *m : kLaterPaidMethods)
-        if (method == *m)
-            return true;
-    return false;
 }
 
 QString SqlText(const QString &text)
@@ -198,14 +199,24 @@ QString SqlFlagSet(const QString &prefix, int flag)
 
 } // namespace
 
+QList<SettlementTerm> SettlementTerms(const WaybillAmounts &w)
+{
+    QList<SettlementTerm> terms;
+    if (!PaymentMethod::CollectedBySettlement(w.fyffs))
+        return terms;
+    for (const SettlementColumn &t : kSettlementColumns)
+        if (t.flag == 0 || (w.hwclass & t.flag))
+            terms.push_back({t.part, t.flag, w.*(t.field)});
+    return terms;
+}
+
 SettlementSplit SenderSettlementSplit(const WaybillAmounts &w)
 {
     SettlementSplit s;
-    if (!SentHereAndOpen(w) || !PaidLater(w.fyffs))
+    if (!SentHereAndOpen(w))
         return s;
-    for (const SettlementTerm &t : kSettlementTerms)
-        if (t.flag == 0 || (w.hwclass & t.flag))
-            s.*(t.part) += w.*(t.field);
+    for (const SettlementTerm &t : SettlementTerms(w))
+        PartOf(s, t.part) += t.amount;
     return s;
 }
 
@@ -229,11 +240,8 @@ Currency SenderSettlementAmount(const db::Query &row)
 QString SenderSettlementAmountSql(const QString &alias, SettledFlag flag)
 {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
-    QStringList methods;
-    for (const QString *m : kLaterPaidMethods)
-        methods << SqlText(*m);
     QStringList terms;
-    for (const SettlementTerm &t : kSettlementTerms) {
+    for (const SettlementColumn &t : kSettlementColumns) {
         const QString money = SqlMoney(p + QString::fromLatin1(t.column));
         terms << (t.flag == 0 ? money
                               : QStringLiteral("case when ") + SqlFlagSet(p, t.flag) + QStringLiteral(" then ") + money
@@ -242,8 +250,7 @@ QString SenderSettlementAmountSql(const QString &alias, SettledFlag flag)
     QString condition = p + QStringLiteral("sendnet = :localnet collate binary");
     if (flag == SettledFlag::AsStored)
         condition += QStringLiteral(" and coalesce(") + p + QStringLiteral("ifjs, 0) = 0");
-    condition += QStringLiteral(" and ") + SqlTrimBlank(p + QStringLiteral("fyffs")) + QStringLiteral(" collate binary in (")
-                 + methods.join(u',') + u')';
+    condition += QStringLiteral(" and ") + PaymentMethodInSql(p + QStringLiteral("fyffs"), PaymentMethod::SettlementMethods());
     return QStringLiteral("(case when ") + condition + QStringLiteral(" then (") + terms.join(QStringLiteral(" + "))
            + QStringLiteral(") / 10000.0 else 0 end)");
 }
@@ -267,7 +274,7 @@ SettlementSplit ReturnTripSettlementSplit(const WaybillAmounts &w)
         s.transfer = w.zzfy;
         if (w.sendfy > zero)
             s.delivery = -w.sendfy;
-    } else if (m == PaymentMethod::DeductFromCod || m == PaymentMethod::OnAccount || m == PaymentMethod::PayOnReturn) {
+    } else if (PaymentMethod::DefersFreight(m)) {
         s.freight = w.sendyf * 2 + w.recyf * 2;
         s.valuation = (w.hwclass & WaybillFlags::ValuationFeeOnAccount) ? w.bzf * 2 : w.bzf;
         s.transfer = (w.hwclass & WaybillFlags::TransferFeeOnAccount) ? w.zzfy * 2 : w.zzfy;
@@ -292,8 +299,7 @@ ReceivableAmount GoodsStatusSenderReceivable(const WaybillAmounts &w, const QStr
     const bool transferOnAccount = w.hwclass & WaybillFlags::TransferFeeOnAccount;
     const bool deliveryOnAccount = w.hwclass & WaybillFlags::DeliveryFeeOnAccount;
     const QString method = TrimBlank(w.fyffs);
-    const bool onAccountMethod = method == PaymentMethod::PayOnReturn || method == PaymentMethod::DeductFromCod
-                                 || method == PaymentMethod::OnAccount;
+    const bool onAccountMethod = PaymentMethod::DefersFreight(method);
     const Currency zero;
     auto item = [&r](const QString &text, FeePart part) {
         r.items += text;
@@ -434,6 +440,14 @@ QString LoadingListPayableSql(const QString &alias)
     return QStringLiteral("(case when ") + p + QStringLiteral("zcwd = :localnet collate binary then ") + SqlMoney(p + QStringLiteral("zcfff"))
            + QStringLiteral(" when ") + p + QStringLiteral("dhwd = :localnet collate binary then ") + SqlMoney(p + QStringLiteral("recff"))
            + QStringLiteral(" else 0 end) / 10000.0");
+}
+
+QString PaymentMethodInSql(const QString &column, const QStringList &methods)
+{
+    QStringList texts;
+    for (const QString &m : methods)
+        texts << SqlText(m);
+    return SqlTrimBlank(column) + QStringLiteral(" collate binary in (") + texts.join(u',') + u')';
 }
 
 bool BranchRefundItem(const QString &netname, bool outgoing, int item)

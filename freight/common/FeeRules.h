@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QStringList>
 
 namespace db { class Query; }
 
@@ -91,12 +92,27 @@ Currency ValuationFee(Currency declaredValue, qint64 rate);
 //   goods sendyf without recyf, plus the fees on account, and "扣付" counts as
 //   paid later.
 
+// The fees of a waybill as the rules name them.
+enum class FeePart { Freight, Valuation, Transfer, Delivery };
+
 // What the sender owes split by fee, as the slips print it.
 struct SettlementSplit {
     Currency freight, valuation, transfer, delivery;
     Currency total() const { return freight + valuation + transfer + delivery; }
 };
-// The split of SenderSettlementAmount (every part 0 when nothing is owed).
+// The terms the freight settlement collects from a waybill paid by one of
+// PaymentMethod::SettlementMethods(), one per fee column in the order of the
+// rule's table: sendyf and recyf always (onAccountFlag 0), bzf, zzfy and
+// sendfy when their on-account flag is set in hwclass. Empty for any other
+// method; the branch and the settled flag are not looked at.
+struct SettlementTerm {
+    FeePart part;
+    int onAccountFlag;   // the WaybillFlags bit it needs; 0 = always counted
+    Currency amount;
+};
+QList<SettlementTerm> SettlementTerms(const WaybillAmounts &w);
+// The split of SenderSettlementAmount (every part 0 when nothing is owed):
+// the terms above of a waybill sent from this branch and not settled.
 SettlementSplit SenderSettlementSplit(const WaybillAmounts &w);
 // What the sender still owes this branch for a later-paid waybill.
 Currency SenderSettlementAmount(const WaybillAmounts &w);
@@ -121,7 +137,6 @@ SettlementSplit ReturnTripSettlementSplit(const WaybillAmounts &w);
 SettlementSplit PrintedSettlementSplit(const WaybillAmounts &w);
 
 // The fees a goods-status receivable is made of (the form colours their boxes).
-enum class FeePart { Freight, Valuation, Transfer, Delivery };
 struct ReceivableAmount {
     Currency amount;
     QString items;                  // "返程托运费;" ...
@@ -157,6 +172,11 @@ Currency CodRefundAmount(const db::Query &row);
 // holds them equal.
 Currency LoadingListPayable(const QString &zcwd, const QString &dhwd, Currency zcfff, Currency recff);
 QString LoadingListPayableSql(const QString &alias = {});
+
+// A SQL condition that holds when the payment-method column, trimmed of
+// blanks as TrimBlank trims, is one of `methods` (one of the PaymentMethod
+// sets, whose fixed texts become the SQL's literals).
+QString PaymentMethodInSql(const QString &column, const QStringList &methods);
 
 // Whether the named remote branch has a RefundItems bit.
 bool BranchRefundItem(const QString &netname, bool outgoing, int item);

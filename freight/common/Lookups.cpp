@@ -78,7 +78,7 @@ QString NextLoadingListSerial(int width, const QDateTime &now)
     const std::optional<qint64> max = MaxNumericSerial(
         QStringLiteral("t_zcd"), QStringLiteral("zcdh"), width, QStringLiteral("optime >= :from and optime <= :to"),
         [&](db::Query &q) {
-            q.bind(QStringLiteral("from"), dates::dayStart(QDate(today.year(), today.month(), 1)));
+            q.bind(QStringLiteral("from"), dates::dayStart(dates::monthStart(today)));
             q.bind(QStringLiteral("to"), dates::dayEnd(today));
         });
     const qint64 next = max ? *max + 1 : 1;
@@ -185,7 +185,7 @@ void ExportGrid(ui::ListGrid *grid, const QString &defaultName)
     const exporter::FileTypeInfo &type = exporter::fileTypeInfo(choice->type);
     const QString fileName = exporter::withExtension(choice->fileName, type.extension);
     if (QFileInfo::exists(fileName)
-        && ConfirmBox(QStringLiteral("下列文件已经存在,是否覆盖?\n") + fileName) != 6)
+        && ConfirmBox(QStringLiteral("下列文件已经存在,是否覆盖?\n") + fileName) != ui::IdYes)
         return;
     // A long list shows how far the export has got after a second, with
     // 取消; a cancelled export leaves nothing behind and an existing file as

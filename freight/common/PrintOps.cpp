@@ -32,17 +32,6 @@ QList<qint64> ParseIdList(const QString &list)
     return ids;
 }
 
-QString IdListCondition(const QString &list, const QString &column)
-{
-    const QList<qint64> ids = ParseIdList(list);
-    if (ids.isEmpty())
-        return QStringLiteral("0=1");
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return column + QStringLiteral(" in (") + parts.join(u',') + u')';
-}
-
 QString WaybillColumnsReadOpen(const QString &alias)
 {
     static const char *const columns[] = {

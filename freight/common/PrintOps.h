@@ -17,9 +17,6 @@
 // Ids of an id list ("7,9," — every id followed by a comma; a last piece
 // without one counts too). Pieces that are not whole numbers are left out.
 QList<qint64> ParseIdList(const QString &list);
-// "id in (7,9)" over the parsed ids ("0=1" when there are none); the ids
-// are integers, so no text of the list reaches the SQL.
-QString IdListCondition(const QString &list, const QString &column = QStringLiteral("id"));
 // Every t_tyd column for a waybill dataset, each prefixed by the table
 // alias (when given), with ifjs read as 0. A settlement slip lists the
 // waybills its settlement has closed, and the report works the settlement

@@ -34,3 +34,6 @@ DecodedSettings DecodeSettingsRow(const SettingsRow &row);
 // rate × 1024 + threshold, and mode × 1024 + minimum.
 constexpr int PackRateThreshold(int rate, int threshold) { return rate * 1024 + threshold; }
 constexpr int PackModeMinimum(int mode, int minimum) { return mode * 1024 + minimum; }
+
+// bitpra1 with the layout in bits 13 to 15 replaced.
+constexpr int WithLayout(int bitpra1, int layout) { return (bitpra1 & ~(7 << 13)) | ((layout & 7) << 13); }

@@ -69,7 +69,7 @@ QStringList SenderChoices(db::Connection &c)
 
 void PrintPickList(const QList<qint64> &ids, int action)
 {
-    PrintWaybillList(FormatIdList(ids), action, QStringLiteral("order by optime"));
+    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
 }
 
 std::vector<ui::GridColumn> PickColumns()

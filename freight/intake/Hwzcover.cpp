@@ -399,7 +399,7 @@ void TFrm_hwzcover::RzBitBtn2Click()
         ErrorBox(problem);
         return;
     }
-    if (ConfirmBox(QStringLiteral("确认要装车吗？")) != 6)
+    if (ConfirmBox(QStringLiteral("确认要装车吗？")) != ui::IdYes)
         return;
     const loading::ConfirmResult r = loading::ConfirmLoading(Conn(), e, QDateTime::currentDateTime());
     if (r.kind != loading::ConfirmResult::Saved) {
@@ -456,7 +456,7 @@ void TFrm_hwzcover::N3Click()
         return;
     const qint64 id = DBGridEh1->currentId();
     const QString tydh = DBGridEh1->currentValue(QStringLiteral("tydh")).toString();
-    if (ConfirmBox(QStringLiteral("托运单号为") + tydh + QStringLiteral("的货物确认不装车吗？")) != 6)
+    if (ConfirmBox(QStringLiteral("托运单号为") + tydh + QStringLiteral("的货物确认不装车吗？")) != ui::IdYes)
         return;
     RE_list.removeOne(id);
     LoadSelectedWaybills();

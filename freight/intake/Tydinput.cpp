@@ -1258,7 +1258,7 @@ void TFrm_tydinput::RzBitBtn4Click()
         errorBox(QStringLiteral("单据已经交款，不能删除！"));
         return;
     }
-    if (confirmBox(QStringLiteral("确认要删除托运单号为") + tydh + QStringLiteral("的托运单吗？")) != 6)
+    if (confirmBox(QStringLiteral("确认要删除托运单号为") + tydh + QStringLiteral("的托运单吗？")) != ui::IdYes)
         return;
     switch (intake::DeleteWaybill(Conn(), id)) {
     case intake::DeleteResult::Deleted:

@@ -51,7 +51,7 @@ QString MakeWaybillNumber(db::Connection &c, const QDateTime &entry)
         "where sendnet=:net and getdatetime>=:since "
         "and substr(tydh,-4)<>'' and substr(tydh,-4) not glob '*[^0-9]*'"));
     q.bind(QStringLiteral("net"), LocalNetName)
-        .bind(QStringLiteral("since"), entry.date().toString(QStringLiteral("yyyy-MM-01")) + QStringLiteral(" 00:00:00"));
+        .bind(QStringLiteral("since"), dates::dayStart(dates::monthStart(entry.date())));
     q.open();
     qint64 serial = q.toInt64(QStringLiteral("a")) + 1;
     auto number = [&](qint64 n) {
@@ -138,20 +138,6 @@ QStringList PaymentMethodList(Currency cod)
     if (AllowOnAccount)
         list << OnAccount;
     return list;
-}
-
-bool SettledOnSave(const QString &method)
-{
-    using namespace PaymentMethod;
-    const QString m = TrimBlank(method);
-    return m == PayNow || m == PayOnPickup || m == DeductFromCod || m == SplitPay;
-}
-
-bool DefersFreight(const QString &method)
-{
-    using namespace PaymentMethod;
-    const QString m = TrimBlank(method);
-    return m == PayOnReturn || m == DeductFromCod || m == OnAccount;
 }
 
 DeferredRules DeferredRulesFor(const QString &method)
@@ -387,7 +373,7 @@ int WaybillClass(const WaybillEntry &w)
     const Currency zero;
     int c = 0;
     const DeferredRules r = DeferredRulesFor(w.fyffs);
-    if (DefersFreight(w.fyffs) && r.any()) {
+    if (PaymentMethod::DefersFreight(w.fyffs) && r.any()) {
         if (r.valuation && w.bzf > zero)
             c |= WaybillFlags::ValuationFeeOnAccount;
         if (r.delivery && w.sendfy > zero)
@@ -461,7 +447,7 @@ PaymentDetail SenderPaymentDetail(const WaybillEntry &w, PreviousFees p, bool ha
     const QString &method = w.fyffs;
     const bool allNow = method == PayNow || method == PayOnPickup || method == SplitPay;
     const DeferredRules r = DeferredRulesFor(method);
-    const bool defers = DefersFreight(method);
+    const bool defers = PaymentMethod::DefersFreight(method);
     auto paidNow = [&](bool rule) { return allNow || (defers && !rule); };
     const Currency zero;
 
@@ -545,7 +531,7 @@ void BindRecord(db::Query &q, const WaybillEntry &w, const QString &tydh)
         .bind(QStringLiteral("hwnum"), w.hwnum)
         .bind(QStringLiteral("getdatetime"), w.getdatetime)
         .bind(QStringLiteral("opername"), OperatorName)
-        .bind(QStringLiteral("ifjs"), SettledOnSave(w.fyffs))
+        .bind(QStringLiteral("ifjs"), PaymentMethod::SettledOnSave(w.fyffs))
         .bind(QStringLiteral("sendfytotel"), w.sendfytotel)
         .bind(QStringLiteral("getclass"), w.transferredIn ? int(GoodsSource::TransferredIn) : int(GoodsSource::Collected))
         .bind(QStringLiteral("hwclass"), WaybillClass(w))
@@ -747,7 +733,7 @@ LoadedWaybill LoadWaybill(const db::Query &row)
     l.previous.zzfy = row.money(QStringLiteral("zzfy"));
     l.previous.bzf = row.money(QStringLiteral("bzf"));
     l.previous.sendfy = row.money(QStringLiteral("sendfy"));
-    l.previous.sendyf = DefersFreight(e.fyffs) ? Currency() : row.money(QStringLiteral("sendyf"));
+    l.previous.sendyf = PaymentMethod::DefersFreight(e.fyffs) ? Currency() : row.money(QStringLiteral("sendyf"));
     return l;
 }
 

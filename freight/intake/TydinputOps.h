@@ -42,10 +42,8 @@ bool PaymentMethodAllowed(const QString &method);
 // The drop-down list by the allowed methods and the collect-on-delivery
 // amount: "回付" only while it is 0, "扣付" only while it is above 0.
 QStringList PaymentMethodList(Currency cod);
-// 现付, 提付, 扣付 and 双方付 are settled when saved.
-bool SettledOnSave(const QString &method);
-// Whether the method defers the freight (回付, 扣付, 挂账).
-bool DefersFreight(const QString &method);
+// Whether a method is settled when saved, or defers the freight, is
+// PaymentMethod::SettledOnSave and PaymentMethod::DefersFreight (Codes).
 
 // The three deferred-fee switches of one method (all off for a method that
 // does not defer).

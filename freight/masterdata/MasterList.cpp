@@ -200,7 +200,7 @@ void MasterList::deleteClick()
         ErrorBox(blocked);
         return;
     }
-    if (ConfirmBox(deleteQuestion()) != 6)
+    if (ConfirmBox(deleteQuestion()) != ui::IdYes)
         return;
     // The check runs again with the delete: the row may have come into use
     // while the question was open.
@@ -219,7 +219,7 @@ void MasterList::deleteAllClick()
         ErrorBox(blocked);
         return;
     }
-    if (ConfirmBox(deleteAllQuestion()) != 6)
+    if (ConfirmBox(deleteAllQuestion()) != ui::IdYes)
         return;
     const QString refused = deleteListed();
     if (!refused.isEmpty())

@@ -8,6 +8,7 @@
 #include "freight/common/Messages.h"
 #include "freight/common/RelatedDocuments.h"
 #include "freight/common/Print.h"
+#include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
@@ -414,7 +415,7 @@ void TFrm_findtyd::resetFilters()
     RzLabel17->clear();
 
     const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
+    const QDate first = dates::monthStart(today);
     for (QDateEdit *d : {DateTimePicker1, DateTimePicker3, DateTimePicker5, DateTimePicker7})
         d->setDate(first);
     for (QDateEdit *d : {DateTimePicker2, DateTimePicker4, DateTimePicker6, DateTimePicker8})

@@ -28,29 +28,39 @@ QString money(Currency c)
     return c.toString(2);
 }
 
-bool onAccountMethod(const QString &fyffs)
-{
-    const QString m = TrimBlank(fyffs);
-    return m == PaymentMethod::PayOnReturn || m == PaymentMethod::DeductFromCod || m == PaymentMethod::OnAccount;
-}
-
-} // namespace
-
-StatusWaybill StatusWaybillFrom(const std::function<QVariant(const QString &)> &value)
-{
-    auto str = [&](const char *f) {
-        const QVariant v = value(QString::fromLatin1(f));
+// Raw column values by name read as a row: text, whole numbers, flags and
+// exact money (Currency::fromVariant, rounded to four decimals).
+class ValueRow {
+public:
+    explicit ValueRow(const std::function<QVariant(const QString &)> &value) : m_value(value) {}
+    QString str(const QString &f) const
+    {
+        const QVariant v = m_value(f);
         return v.isNull() ? QString() : v.toString();
-    };
-    auto num = [&](const char *f) { return value(QString::fromLatin1(f)).toLongLong(); };
-    auto cur = [&](const char *f) { return Currency::fromVariant(value(QString::fromLatin1(f))); };
+    }
+    qint64 toInt(const QString &f) const { return m_value(f).toLongLong(); }
+    qint64 toInt64(const QString &f) const { return toInt(f); }
+    bool toBool(const QString &f) const { return toInt(f) != 0; }
+    Currency money(const QString &f) const { return Currency::fromVariant(m_value(f)); }
+private:
+    const std::function<QVariant(const QString &)> &m_value;
+};
+
+// The amounts and flags through the fee rules' one reader of a waybill row,
+// the other columns beside it.
+template <class Row>
+StatusWaybill ReadStatusWaybill(const Row &row)
+{
+    auto str = [&](const char *f) { return row.str(QString::fromLatin1(f)); };
+    auto num = [&](const char *f) { return int(row.toInt64(QString::fromLatin1(f))); };
+    const WaybillAmounts a = WaybillAmounts::fromRow(row);
     StatusWaybill w;
-    w.id = num("id");
+    w.id = row.toInt64(QStringLiteral("id"));
     w.tydh = str("tydh");
     w.huono = str("huono");
     w.optime = str("optime");
-    w.sendnet = str("sendnet");
-    w.recnet = str("recnet");
+    w.sendnet = a.sendnet;
+    w.recnet = a.recnet;
     w.vipno = str("vipno");
     w.vipname = str("vipname");
     w.vipmobile = str("vipmobile");
@@ -59,45 +69,38 @@ StatusWaybill StatusWaybillFrom(const std::function<QVariant(const QString &)> &
     w.hwname = str("hwname");
     w.hwbz = str("hwbz");
     w.hwcontent = str("hwcontent");
-    w.fyffs = str("fyffs");
+    w.fyffs = a.fyffs;
     w.zzwd = str("zzwd");
-    w.hwnum = int(num("hwnum"));
-    w.hwstatus = int(num("hwstatus"));
-    w.hwclass = int(num("hwclass"));
-    w.getclass = int(num("getclass"));
-    w.bzfl = int(num("bzfl"));
-    w.ifdel = num("ifdel") != 0;
-    w.ifjs = num("ifjs") != 0;
-    w.ifsend = num("ifsend") != 0;
-    w.sendyf = cur("sendyf");
-    w.recyf = cur("recyf");
-    w.dshk = cur("dshk");
-    w.smbz = cur("smbz");
-    w.bzf = cur("bzf");
-    w.sendfy = cur("sendfy");
-    w.send2 = cur("send2");
-    w.zzfy = cur("zzfy");
-    w.sxf = cur("sxf");
+    w.hwnum = num("hwnum");
+    w.hwstatus = a.hwstatus;
+    w.hwclass = a.hwclass;
+    w.getclass = num("getclass");
+    w.bzfl = num("bzfl");
+    w.ifdel = row.toBool(QStringLiteral("ifdel"));
+    w.ifjs = a.ifjs;
+    w.ifsend = a.ifsend;
+    w.sendyf = a.sendyf;
+    w.recyf = a.recyf;
+    w.dshk = a.dshk;
+    w.smbz = row.money(QStringLiteral("smbz"));
+    w.bzf = a.bzf;
+    w.sendfy = a.sendfy;
+    w.send2 = row.money(QStringLiteral("send2"));
+    w.zzfy = a.zzfy;
+    w.sxf = a.sxf;
     return w;
+}
+
+} // namespace
+
+StatusWaybill StatusWaybillFrom(const std::function<QVariant(const QString &)> &value)
+{
+    return ReadStatusWaybill(ValueRow(value));
 }
 
 StatusWaybill StatusWaybillFrom(const db::Query &row)
 {
-    return StatusWaybillFrom([&row](const QString &f) -> QVariant {
-        static const QStringList money{QStringLiteral("sendyf"), QStringLiteral("recyf"), QStringLiteral("dshk"),
-                                       QStringLiteral("smbz"),   QStringLiteral("bzf"),   QStringLiteral("sendfy"),
-                                       QStringLiteral("send2"),  QStringLiteral("zzfy"),  QStringLiteral("sxf")};
-        if (money.contains(f))
-            return QVariant::fromValue(row.money(f).toDouble());
-        if (f == QLatin1String("id"))
-            return row.toInt64(f);
-        static const QStringList ints{QStringLiteral("hwnum"),  QStringLiteral("hwstatus"), QStringLiteral("hwclass"),
-                                      QStringLiteral("getclass"), QStringLiteral("bzfl"),   QStringLiteral("ifdel"),
-                                      QStringLiteral("ifjs"),   QStringLiteral("ifsend")};
-        if (ints.contains(f))
-            return row.toInt64(f);
-        return row.str(f);
-    });
+    return ReadStatusWaybill(row);
 }
 
 WaybillAmounts AmountsOf(const StatusWaybill &w)
@@ -140,8 +143,8 @@ Receivable SenderReceivable(const StatusWaybill &w, const QString &localNet)
 Receivable ReceiverReceivable(const StatusWaybill &w)
 {
     Receivable r;
-    const bool both2and8 = (w.hwclass & 0x2) && (w.hwclass & 0x8);
-    if ((w.hwclass & WaybillFlags::ReturnToOrigin) || both2and8)
+    const bool receiverCleared = (w.hwclass & WaybillFlags::ReceiverSideCleared) == WaybillFlags::ReceiverSideCleared;
+    if ((w.hwclass & WaybillFlags::ReturnToOrigin) || receiverCleared)
         return r;
     r.amount = w.dshk + w.recyf + w.send2;
     if (w.dshk > Currency()) {
@@ -157,7 +160,7 @@ Receivable ReceiverReceivable(const StatusWaybill &w)
 
 QString OnAccountItems(const StatusWaybill &w)
 {
-    if (!onAccountMethod(w.fyffs))
+    if (!PaymentMethod::DefersFreight(w.fyffs))
         return {};
     QString s = QStringLiteral("运费挂账;");
     s += (w.hwclass & WaybillFlags::ValuationFeeOnAccount) ? QStringLiteral("保值费挂账;") : QStringLiteral("保值费不挂账;");

@@ -1,15 +1,12 @@
 #include "freight/queries/HzcctjOps.h"
 
+#include "platform/text/Dates.h"
+
 #include <QDate>
 
 namespace queries {
 
 namespace {
-
-QString Stamp(int year, int month, int day, const char *time)
-{
-    return QDate(year, month, day).toString(QStringLiteral("yyyy-MM-dd ")) + QString::fromLatin1(time);
-}
 
 template <class P>
 QString Condition(const TripFilter &f, P &p)
@@ -43,10 +40,10 @@ std::vector<TripPeriod> TripPeriods(int year)
     std::vector<TripPeriod> out;
     out.reserve(13);
     for (int m = 1; m <= 11; ++m)
-        out.push_back({QString::number(m) + QStringLiteral("月"), Stamp(year, m, 1, "00:00:00"),
-                       Stamp(year, m + 1, 1, "00:00:00"), false});
-    out.push_back({QStringLiteral("12月"), Stamp(year, 12, 1, "00:00:00"), Stamp(year, 12, 31, "23:59:59"), true});
-    out.push_back({TripYearText, Stamp(year, 1, 1, "00:00:00"), Stamp(year, 12, 31, "23:59:59"), true});
+        out.push_back({QString::number(m) + QStringLiteral("月"), dates::dayStart(QDate(year, m, 1)),
+                       dates::dayStart(QDate(year, m + 1, 1)), false});
+    out.push_back({QStringLiteral("12月"), dates::dayStart(QDate(year, 12, 1)), dates::dayEnd(QDate(year, 12, 31)), true});
+    out.push_back({TripYearText, dates::dayStart(QDate(year, 1, 1)), dates::dayEnd(QDate(year, 12, 31)), true});
     return out;
 }
 

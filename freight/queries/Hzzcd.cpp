@@ -6,6 +6,7 @@
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
 #include "freight/common/RelatedDocuments.h"
+#include "platform/text/Dates.h"
 #include "platform/ui/ListFrame.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/TypingSearch.h"
@@ -141,7 +142,7 @@ void TFrm_hzzcd::FormShow()
     RzComboBox1->setCurrentIndex(0);
     RzComboBox2->setCurrentIndex(0);
     const QDate today = QDate::currentDate();
-    DateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
+    DateTimePicker1->setDate(dates::monthStart(today));
     DateTimePicker2->setDate(today);
     RzEdit1->clear();
     m_showing = false;

@@ -17,11 +17,12 @@ QString BranchChoice(const QString &text)
 }
 
 // The select list. Counts are sums of 1/0 per waybill, amounts sums of the
-// column or 0 per waybill; :l is the local branch, :m1..:m3 the later-paid
-// methods.
+// column or 0 per waybill; :l is the local branch. Later-paid are the
+// methods that defer the freight, compared after trimming blanks.
 QString SelectList()
 {
-    const QString own = QStringLiteral("a.sendnet=:l and a.ifjs=0 and a.fyffs in (:m1,:m2,:m3)");
+    const QString own = QStringLiteral("a.sendnet=:l and a.ifjs=0 and ")
+                        + PaymentMethodInSql(QStringLiteral("a.fyffs"), PaymentMethod::FreightDeferredMethods());
     auto count = [](const QString &cond, const QString &name) {
         return QStringLiteral("sum(case when %1 then 1 else 0 end) as \"%2\"").arg(cond, name);
     };
@@ -79,9 +80,6 @@ template <class P>
 QString Condition(const LoadingSummaryFilter &f, P &p)
 {
     p.bind(QStringLiteral("l"), LocalNetName);
-    p.bind(QStringLiteral("m1"), PaymentMethod::PayOnReturn);
-    p.bind(QStringLiteral("m2"), PaymentMethod::DeductFromCod);
-    p.bind(QStringLiteral("m3"), PaymentMethod::OnAccount);
     QStringList terms = {QStringLiteral("a.ifdel=0")};
     const QString zcwd = BranchChoice(f.loadingBranch);
     if (!zcwd.isEmpty()) {

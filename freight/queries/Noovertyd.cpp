@@ -5,6 +5,7 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
+#include "freight/common/PrintOps.h"
 #include "freight/common/RelatedDocuments.h"
 #include "platform/text/Dates.h"
 #include "platform/ui/ListFrame.h"
@@ -144,7 +145,7 @@ void TFrm_noovertyd::FormShow()
     RzComboBox2->setCurrentIndex(-1);
     RzButtonEdit1->clear();
     const QDate today = QDate::currentDate();
-    DateTimePicker1->setDate(dates::parseIsoDate(dates::monthStartText(today)));
+    DateTimePicker1->setDate(dates::monthStart(today));
     DateTimePicker2->setDate(today);
     m_showing = false;
     RzButtonEdit1Change();
@@ -203,7 +204,7 @@ void TFrm_noovertyd::N4Click()
 
 void TFrm_noovertyd::PrintList(int action)
 {
-    PrintListedWaybills(DBGridEh1, action, QStringLiteral("order by optime"));
+    PrintListedWaybills(DBGridEh1, action, printing::OrderByEntryTime);
 }
 
 void OpenUnfinishedWaybills(QWidget *parent)

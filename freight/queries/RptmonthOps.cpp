@@ -82,18 +82,15 @@ std::optional<int> ParseMonth(const QString &text)
 
 Window MonthWindow(int year, int month)
 {
-    // The month start as its text "yyyy-MM-01", read back as a date; the
-    // last day is the day before the next month's first.
-    const QString start = QStringLiteral("%1-%2-01").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
-    const QDate first = dates::parseIsoDate(start);
+    // From the month's first day to the day before the next month's first.
+    const QDate first(year, month, 1);
     const QDate last = first.addMonths(1).addDays(-1);
     return {dates::dayStart(first), dates::dayEnd(last)};
 }
 
 Window YearWindow(int year)
 {
-    const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-    return {y + QStringLiteral("-01-01 00:00:00"), y + QStringLiteral("-12-31 23:59:59")};
+    return {dates::dayStart(QDate(year, 1, 1)), dates::dayEnd(QDate(year, 12, 31))};
 }
 
 namespace {

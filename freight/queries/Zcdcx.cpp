@@ -140,7 +140,7 @@ void TFrm_zcdcx::FormShow()
     RzButtonEdit1->clear();
     RzButtonEdit1Tag = 0;
     const QDate today = QDate::currentDate();
-    RzDateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
+    RzDateTimePicker1->setDate(dates::monthStart(today));
     RzDateTimePicker2->setDate(today);
     m_showing = false;
     RzEdit1Change();

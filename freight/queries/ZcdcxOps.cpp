@@ -36,7 +36,7 @@ QString Condition(const LoadingQueryFilter &f, P &p)
     terms << QStringLiteral("optime>=:from and optime<=:to");
     p.bind(QStringLiteral("from"), dates::dayStart(f.from));
     // Up to and including midnight at the end of the second day.
-    p.bind(QStringLiteral("to"), dates::dayStart(f.to.addDays(1)));
+    p.bind(QStringLiteral("to"), dates::nextDayStart(f.to));
     return terms.join(QStringLiteral(" and "));
 }
 

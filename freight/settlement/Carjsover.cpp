@@ -213,7 +213,7 @@ void TFrm_carjsover::RemoveCurrent()
     if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0)
         return;
     const QString zcdh = DBGridEh1->currentValue(QStringLiteral("zcdh")).toString();
-    if (ConfirmBox(QStringLiteral("装车单号为") + zcdh + QStringLiteral("的装车单暂不结算吗？")) != 6)
+    if (ConfirmBox(QStringLiteral("装车单号为") + zcdh + QStringLiteral("的装车单暂不结算吗？")) != ui::IdYes)
         return;
     RE_list.removeOne(DBGridEh1->currentId());
     LoadSettlementList();

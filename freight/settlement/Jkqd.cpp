@@ -203,7 +203,7 @@ void TFrm_jkqd::RzBitBtn2Click()
         ErrorBox(QStringLiteral("您没有操作权限！"));
         return;
     }
-    if (ConfirmBox(QStringLiteral("确认要交款吗？")) != 6)
+    if (ConfirmBox(QStringLiteral("确认要交款吗？")) != ui::IdYes)
         return;
     try {
         if (HandInOpenRows(frm_dm->ADOC, m_listed).kind == HandInResult::Stale) {

@@ -111,7 +111,7 @@ void SlipFilterPanel::resetFilter()
     const QSignalBlocker b1(RzEdit1), b2(RzDateTimePicker1), b3(RzDateTimePicker2);
     RzEdit1->clear();
     const QDate today = QDate::currentDate();
-    RzDateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
+    RzDateTimePicker1->setDate(dates::monthStart(today));
     RzDateTimePicker2->setDate(today);
 }
 
@@ -385,7 +385,7 @@ void TFrm_jkqr::RzBitBtn2Click()
         ErrorBox(QStringLiteral("先选择要确认的清单后方可进行确认！"));
         return;
     }
-    if (ConfirmBox(QStringLiteral("确认要对交款单进行确认吗？")) != 6) {
+    if (ConfirmBox(QStringLiteral("确认要对交款单进行确认吗？")) != ui::IdYes) {
         lift();
         return;
     }

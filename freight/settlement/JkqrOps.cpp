@@ -34,7 +34,7 @@ void bindFilter(P &p, const SlipFilter &f)
     for (int i = 0; i < st.size(); ++i)
         p.bind(QStringLiteral("st%1").arg(i), st[i]);
     p.bind(QStringLiteral("from"), dates::dayStart(f.from));
-    p.bind(QStringLiteral("to"), dates::dayStart(f.to.addDays(1)));
+    p.bind(QStringLiteral("to"), dates::nextDayStart(f.to));
     for (int i = 0; i < f.operators.size(); ++i)
         p.bind(QStringLiteral("op%1").arg(i), f.operators[i]);
 }

@@ -103,7 +103,7 @@ void RunSettlementPosting(QDialog *form, QPushButton *postButton, const ui::List
     }
     if (!grid->isOpen() || grid->isEmpty())
         return;
-    if (ConfirmBox(QStringLiteral("确认要结算吗？")) != 6)
+    if (ConfirmBox(QStringLiteral("确认要结算吗？")) != ui::IdYes)
         return;
     postButton->setEnabled(false);
     bool posted = false;

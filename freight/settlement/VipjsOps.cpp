@@ -9,18 +9,10 @@ namespace settlement {
 
 namespace {
 
-// The text parameters the settlement queries may use.
+// The parameters the settlement queries may use, all texts (the chosen ids
+// as one JSON array, db::IdArray).
 const QStringList kTextParams = {QStringLiteral("localnet"), QStringLiteral("vipno"), QStringLiteral("recnet"),
-                                 QStringLiteral("p")};
-
-QString IdsText(const QList<qint64> &ids)
-{
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return parts.join(u',');
-}
+                                 QStringLiteral("p"), QStringLiteral("chosen")};
 
 // Runs a grid query on a dataset and returns the key of every row in order.
 QList<qint64> ReadIds(db::Connection &c, const ui::GridQuery &q)
@@ -71,12 +63,16 @@ QString DeliveryFeeOfBranchSql(const QString &alias)
            + QStringLiteral("send2, 0) else 0 end)");
 }
 
+QString FreightCandidateCondition()
+{
+    return QStringLiteral("ifdel=0 and ifjs=0 and sendnet=:localnet and hwstatus>=%1").arg(int(GoodsStatus::Loaded));
+}
+
 ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f)
 {
     ui::GridQuery q;
     q.select = FreightWaybillSelect();
-    QStringList terms = {QStringLiteral("ifdel=0"), QStringLiteral("ifjs=0"), QStringLiteral("sendnet=:localnet"),
-                         QStringLiteral("hwstatus>=%1").arg(int(GoodsStatus::Loaded))};
+    QStringList terms = {FreightCandidateCondition()};
     q.params.bind(QStringLiteral("localnet"), LocalNetName);
     if (f.customerId > 0) {
         terms << QStringLiteral("vipno=:vipno");
@@ -92,8 +88,10 @@ ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f)
         terms << QStringLiteral("(tydh like :p or huono like :p or recname like :p or recmobile like :p)");
         q.params.bind(QStringLiteral("p"), QStringLiteral("%") + search + QStringLiteral("%"));
     }
-    if (!f.chosen.isEmpty())
-        terms << QStringLiteral("id not in (") + IdsText(f.chosen) + QStringLiteral(")");
+    if (!f.chosen.isEmpty()) {
+        terms << QStringLiteral("not ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("chosen"));
+        q.params.bind(QStringLiteral("chosen"), db::IdArray(f.chosen));
+    }
     q.where = terms.join(QStringLiteral(" and "));
     q.orderBy = QStringLiteral("optime");
     return q;
@@ -106,8 +104,12 @@ ui::GridQuery FreightChosenQuery(const QList<qint64> &chosen)
     q.params.bind(QStringLiteral("localnet"), LocalNetName);
     if (chosen.isEmpty())
         q.where = QStringLiteral("1=2");
-    else
-        q.where = QStringLiteral("sendnet=:localnet and id in (") + IdsText(chosen) + QStringLiteral(")");
+    else {
+        // "+sendnet" keeps the planner on the chosen ids: through the
+        // branch's index it would walk every waybill of the branch.
+        q.where = db::IdInCondition(QStringLiteral("id"), QStringLiteral("chosen")) + QStringLiteral(" and +sendnet=:localnet");
+        q.params.bind(QStringLiteral("chosen"), db::IdArray(chosen));
+    }
     q.orderBy = QStringLiteral("optime");
     return q;
 }

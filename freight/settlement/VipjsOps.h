@@ -26,9 +26,13 @@ struct FreightCandidateFilter {
     bool operator==(const FreightCandidateFilter &) const = default;
 };
 
-// The candidate waybills: not deleted, not settled, sent by LocalNetName,
-// status at least "已装车" (6), then the filters; ordered by optime. Every
-// value is a parameter, the chosen ids are integers.
+// Which waybills the freight settlement may settle: not deleted, not
+// settled, sent by the branch bound as :localnet, status at least "已装车"
+// (GoodsStatus::Loaded). The list offers them and the posting reads the
+// chosen ones again under it.
+QString FreightCandidateCondition();
+// The candidate waybills: that condition, then the filters; ordered by
+// optime. Every value is a parameter, the chosen ids one bound JSON array.
 ui::GridQuery FreightCandidateQuery(const FreightCandidateFilter &f);
 // The chosen waybills of this branch; no rows when none is chosen.
 // Both lists' rows carry ysje (SenderSettlementAmountSql) and shfy

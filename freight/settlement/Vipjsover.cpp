@@ -193,7 +193,7 @@ void TFrm_vipjsover::RemoveCurrent()
     if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0)
         return;
     const QString tydh = DBGridEh1->currentValue(QStringLiteral("tydh")).toString();
-    if (ConfirmBox(QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单确认暂不结算吗？")) != 6)
+    if (ConfirmBox(QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单确认暂不结算吗？")) != ui::IdYes)
         return;
     RE_list.removeOne(DBGridEh1->currentId());
     LoadSettlementList();

@@ -1,5 +1,7 @@
 #include "freight/settlement/VipjsoverOps.h"
 
+#include "freight/settlement/VipjsOps.h"
+
 #include "freight/common/Codes.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Writers.h"
@@ -17,6 +19,18 @@ namespace {
 QString RefusalText(const QString &tydh)
 {
     return QStringLiteral("托运单号为") + tydh + QStringLiteral("的托运单已经结算、删除或修改，不能结算，请重新选择！");
+}
+
+// The name of a fee in the cash-book text.
+QString FeeText(FeePart part)
+{
+    switch (part) {
+    case FeePart::Valuation: return QStringLiteral("保值费");
+    case FeePart::Transfer: return QStringLiteral("中转费");
+    case FeePart::Delivery: return QStringLiteral("送货费");
+    case FeePart::Freight: break;
+    }
+    return QStringLiteral("托运费");
 }
 
 QString CountText(qsizetype chosen, size_t listed)
@@ -103,21 +117,20 @@ FreightTotals TotalsOf(const std::vector<FreightLine> &lines)
 
 std::optional<FreightCashEntry> FreightCashBookEntry(const WaybillAmounts &w)
 {
-    const QString method = TrimBlank(w.fyffs);
-    if (method != PaymentMethod::PayOnReturn && method != PaymentMethod::OnAccount)
+    if (!PaymentMethod::CollectedBySettlement(w.fyffs))
         return std::nullopt;
+    // The terms the settlement collects: the freight always, then each fee
+    // on account; the text names the fees that are above 0.
+    const QList<SettlementTerm> terms = SettlementTerms(w);
     FreightCashEntry e;
-    e.amount = w.sendyf + w.recyf;
-    e.text = QStringLiteral("托运费") + e.amount.toString(2);
-    const struct { int flag; Currency fee; const char16_t *name; } fees[] = {
-        {WaybillFlags::ValuationFeeOnAccount, w.bzf, u"+保值费"},
-        {WaybillFlags::TransferFeeOnAccount, w.zzfy, u"+中转费"},
-        {WaybillFlags::DeliveryFeeOnAccount, w.sendfy, u"+送货费"},
-    };
-    for (const auto &f : fees) {
-        if ((w.hwclass & f.flag) && f.fee > Currency()) {
-            e.text += QString::fromUtf16(f.name) + f.fee.toString(2);
-            e.amount += f.fee;
+    for (const SettlementTerm &t : terms)
+        if (t.onAccountFlag == 0)
+            e.amount += t.amount;
+    e.text = FeeText(FeePart::Freight) + e.amount.toString(2);
+    for (const SettlementTerm &t : terms) {
+        if (t.onAccountFlag != 0 && t.amount > Currency()) {
+            e.text += u'+' + FeeText(t.part) + t.amount.toString(2);
+            e.amount += t.amount;
         }
     }
     return e;
@@ -141,8 +154,8 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
     QHash<qint64, WaybillAmounts> current;
     {
         db::Query q(c, QStringLiteral("select * from t_tyd where ")
-                           + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids"))
-                           + QStringLiteral(" and ifdel=0 and ifjs=0 and sendnet=:localnet and hwstatus>=6"));
+                           + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and ")
+                           + FreightCandidateCondition());
         q.bind(QStringLiteral("ids"), db::IdArray(in.chosen)).bind(QStringLiteral("localnet"), LocalNetName);
         q.open();
         for (q.first(); !q.eof(); q.next())

@@ -49,11 +49,11 @@ struct FreightTotals {
 };
 FreightTotals TotalsOf(const std::vector<FreightLine> &lines);
 
-// The cash-book income of a waybill paid "回付" or "挂账": freight sendyf +
-// recyf, then each fee on account (valuation 0x10, transfer 0x20, delivery
-// 0x40) that is above 0, with its text ("托运费100.00+保值费5.00"). Nothing
-// for any other payment method. An amount of 0 is returned as it is (the
-// cash-book writer skips it).
+// The cash-book income of a waybill the settlement collects from ("回付" or
+// "挂账"), from the settlement's terms (SettlementTerms): freight sendyf +
+// recyf, then each fee on account that is above 0, with its text
+// ("托运费100.00+保值费5.00"). Nothing for any other payment method. An
+// amount of 0 is returned as it is (the cash-book writer skips it).
 struct FreightCashEntry {
     Currency amount;
     QString text;

@@ -5,6 +5,7 @@
 #include "freight/common/Globe.h"
 #include "freight/shell/LogOps.h"
 #include "freight/common/RelatedDocuments.h"
+#include "platform/text/Dates.h"
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/TypingSearch.h"
 
@@ -113,7 +114,7 @@ void TFrm_log::showEvent(QShowEvent *e)
     const QSignalBlocker b1(RzEdit1), b2(DateTimePicker1), b3(DateTimePicker2), b4(RzComboBox1);
     RzEdit1->clear();
     const QDate today = QDate::currentDate();
-    DateTimePicker1->setDate(QDate(today.year(), today.month(), 1));
+    DateTimePicker1->setDate(dates::monthStart(today));
     DateTimePicker2->setDate(today);
     RzComboBox1->setCurrentIndex(0);
     RzEdit1Change();

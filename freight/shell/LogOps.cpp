@@ -18,7 +18,7 @@ ui::GridQuery LogListQuery(const QString &operatorText, const QDate &from, const
     }
     where += QStringLiteral(" and optime>=:t1 and optime<=:t2");
     q.params.bind(QStringLiteral("t1"), dates::dayStart(from));
-    q.params.bind(QStringLiteral("t2"), dates::dayStart(to.addDays(1)));
+    q.params.bind(QStringLiteral("t2"), dates::nextDayStart(to));
     if (typeIndex > 0) {
         where += QStringLiteral(" and ifnull(xgtype,'')=:type");
         q.params.bind(QStringLiteral("type"), TrimBlank(typeText));

@@ -449,7 +449,7 @@ void TFrm_main::closeEvent(QCloseEvent *e)
     m_askingClose = true;
     // A short pause before the question, without blocking the event loop.
     QTimer::singleShot(200, this, [this] {
-        const bool yes = ConfirmBox(QStringLiteral("确认要退出程序吗？")) == 6;
+        const bool yes = ConfirmBox(QStringLiteral("确认要退出程序吗？")) == ui::IdYes;
         m_askingClose = false;
         if (yes) {
             m_closeConfirmed = true;

@@ -1,6 +1,7 @@
 #include "freight/shell/Operview.h"
 
 #include "freight/common/RelatedDocuments.h"
+#include "freight/common/Codes.h"
 
 #include "freight/intake/Zcdinfo.h"
 #include "freight/queries/Hwstatus.h"
@@ -120,11 +121,15 @@ void BuildWaybillOperationsMenu(QMenu *submenu, qint64 tydid)
     if (status < int(GoodsStatus::Closed)) {
         if (printed)
             submenu->addSeparator();
-        if ((flags & 0x100) && UserHasRight(QStringLiteral("取货通知")) && !(flags & 0x200) && local && status >= 6)
+        const int loaded = int(GoodsStatus::Loaded);
+        if ((flags & WaybillFlags::WaitForNotice) && UserHasRight(QStringLiteral("取货通知"))
+            && !(flags & WaybillFlags::NoticeReceived) && local && status >= loaded)
             addItem(submenu, QStringLiteral("取货通知"), tydid, {});
-        if ((flags & 0x2000) && UserHasRight(QStringLiteral("回单签收")) && !(flags & 0x1000) && local && status > 6)
+        if ((flags & WaybillFlags::ReceiptRequired) && UserHasRight(QStringLiteral("回单签收"))
+            && !(flags & WaybillFlags::ReceiptReturned) && local && status > loaded)
             addItem(submenu, QStringLiteral("回单签收"), tydid, {});
-        if ((flags & 0x4) && !(flags & 0x8000) && UserHasRight(QStringLiteral("强制结束")) && local)
+        if ((flags & WaybillFlags::ReturnToOrigin) && !(flags & WaybillFlags::ForceClosed)
+            && UserHasRight(QStringLiteral("强制结束")) && local)
             addItem(submenu, QStringLiteral("强制结束"), tydid, {});
     }
 }

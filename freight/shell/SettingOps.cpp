@@ -1,14 +1,21 @@
 #include "freight/shell/SettingOps.h"
 
+#include "freight/common/Codes.h"
 #include "freight/common/Globe.h"
+#include "freight/common/SettingsPacking.h"
 #include "platform/db/Db.h"
 
 namespace {
 
 // The DeferredFeeRules bits in the order of SettingBoxes::deferred, and the
 // AutoPrintOptions bits in the order of the print boxes.
-const int kDeferredBits[9] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100};
-const int kAutoPrintBits[5] = {0x001, 0x002, 0x080, 0x100, 0x400};
+const int kDeferredBits[9] = {
+    DeferredFeeRules::ValuationOnReturn,  DeferredFeeRules::TransferOnReturn,  DeferredFeeRules::DeliveryOnReturn,
+    DeferredFeeRules::ValuationOnDeduct,  DeferredFeeRules::TransferOnDeduct,  DeferredFeeRules::DeliveryOnDeduct,
+    DeferredFeeRules::ValuationOnAccount, DeferredFeeRules::TransferOnAccount, DeferredFeeRules::DeliveryOnAccount};
+const int kAutoPrintBits[5] = {AutoPrintOptions::WaybillOnSave, AutoPrintOptions::LoadingListOnLoad,
+                               AutoPrintOptions::WithdrawalSlip, AutoPrintOptions::WaybillSettlement,
+                               AutoPrintOptions::LoadingListSettlement};
 
 } // namespace
 
@@ -22,7 +29,7 @@ SettingBits ComputeSettingBits(const SettingBoxes &b)
         if (b.deferred[i])
             r.bitpra1 |= kDeferredBits[i];
     r.layout = b.layoutIndex & 7;
-    r.bitpra1 += r.layout * 0x2000;
+    r.bitpra1 = WithLayout(r.bitpra1, r.layout);
     for (int i = 0; i < 5; ++i)
         if (b.autoPrint[i])
             r.bitpra2 |= kAutoPrintBits[i];

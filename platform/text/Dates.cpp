@@ -46,6 +46,16 @@ QString toChineseDate(const QDate &d)
     return d.toString(QStringLiteral("yyyy年MM月dd日"));
 }
 
+QString nextDayStart(const QDate &d)
+{
+    return dayStart(d.addDays(1));
+}
+
+QDate monthStart(const QDate &d)
+{
+    return d.isValid() ? QDate(d.year(), d.month(), 1) : QDate();
+}
+
 QString monthStartText(const QDate &d)
 {
     return d.toString(QStringLiteral("yyyy-MM")) + QStringLiteral("-01");

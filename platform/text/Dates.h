@@ -13,6 +13,11 @@ QDateTime fromDb(const QString &text);     // invalid QDateTime when not in that
 // Day bounds of a date-only filter: "yyyy-MM-dd 00:00:00" and "... 23:59:59".
 QString dayStart(const QDate &d);
 QString dayEnd(const QDate &d);
+// The start of the day after d: the exclusive upper bound of a window whose
+// last day is d.
+QString nextDayStart(const QDate &d);
+// The first day of d's month (invalid for an invalid date).
+QDate monthStart(const QDate &d);
 // "yyyy年mm月dd日hh时nn分ss秒", the text form of overtime, jsdate and the slip times.
 QString toChinese(const QDateTime &dt);
 QDateTime fromChinese(const QString &text);

@@ -47,6 +47,33 @@ private slots:
         QVERIFY(PaymentMethod::SettledOnSave(QStringLiteral(" 扣付 ")));
         QVERIFY(!PaymentMethod::SettledOnSave(QStringLiteral("挂账")));
     }
+    void paymentMethodSets_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("settledOnSave");
+        QTest::addColumn<bool>("defersFreight");
+        QTest::addColumn<bool>("collectedBySettlement");
+        QTest::newRow("现付") << "现付" << true << false << false;
+        QTest::newRow("提付") << "提付" << true << false << false;
+        QTest::newRow("双方付") << "双方付" << true << false << false;
+        QTest::newRow("扣付 is settled and defers") << "扣付" << true << true << false;
+        QTest::newRow("回付") << "回付" << false << true << true;
+        QTest::newRow("挂账") << "挂账" << false << true << true;
+        QTest::newRow("blanks trimmed") << " \t挂账\r\n" << false << true << true;
+        QTest::newRow("full-width space kept") << QStringLiteral("\u3000回付") << false << false << false;
+        QTest::newRow("empty") << "" << false << false << false;
+        QTest::newRow("unknown") << "月结" << false << false << false;
+    }
+    void paymentMethodSets()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, settledOnSave);
+        QFETCH(bool, defersFreight);
+        QFETCH(bool, collectedBySettlement);
+        QCOMPARE(PaymentMethod::SettledOnSave(method), settledOnSave);
+        QCOMPARE(PaymentMethod::DefersFreight(method), defersFreight);
+        QCOMPARE(PaymentMethod::CollectedBySettlement(method), collectedBySettlement);
+    }
     void rowForms()
     {
         fixture::ProgramDir dir;

@@ -323,18 +323,24 @@ private slots:
     void idLists_data()
     {
         QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("condition");
-        QTest::newRow("逗号结尾") << "7,9," << "id in (7,9)";
-        QTest::newRow("最后一段无逗号") << "7,9" << "id in (7,9)";
-        QTest::newRow("非数字被丢弃") << "7,abc,9,1 or 1=1,0);drop table t_tyd;--," << "id in (7,9)";
-        QTest::newRow("空") << "" << "0=1";
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("逗号结尾") << "7,9," << "[7,9]";
+        QTest::newRow("最后一段无逗号") << "7,9" << "[7,9]";
+        QTest::newRow("非数字被丢弃") << "7,abc,9,1 or 1=1,0);drop table t_tyd;--," << "[7,9]";
+        QTest::newRow("空") << "" << "[]";
     }
 
+    // An id list reaches the print's SQL only as integers in one bound
+    // value: the SQL text is the same whatever the list holds.
     void idLists()
     {
         QFETCH(QString, list);
-        QFETCH(QString, condition);
-        QCOMPARE(IdListCondition(list), condition);
+        QFETCH(QString, bound);
+        const printing::ReportQuery q = printing::WaybillListQuery(list, QString());
+        QCOMPARE(q.sql, printing::WaybillListQuery(QString(), QString()).sql);
+        QCOMPARE(q.params.size(), size_t(1));
+        QCOMPARE(q.params.at(0).second.toString(), bound);
+        QCOMPARE(db::IdArray(ParseIdList(list)), bound);
     }
 
     void waybillListSelectsTheListedRows()

@@ -5,6 +5,7 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Print.h"
+#include "freight/settlement/CarjsoverOps.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
@@ -145,8 +146,7 @@ private slots:
             // The vehicle settlement slip as its posting prints it.
             {QStringLiteral("车辆结算单"), [&h, money] {
                  QVERIFY(h.BeginRun(QStringLiteral("车辆结算单.fr3"), h.frx_zcd));
-                 h.AQ_zcd.setSql(QStringLiteral("select * from t_zcd where ") + IdListCondition(QStringLiteral("1,")));
-                 h.AQ_zcd.open();
+                 printing::OpenReportQuery(h.AQ_zcd, settlement::VehicleSlipQuery({1}));
                  h.SetReportMemoText(QStringLiteral("memo_vin"), QStringLiteral("京A") + digits(18, u'1'));
                  h.SetReportMemoText(QStringLiteral("memo_totlenum"), QStringLiteral("2147483647"));
                  h.SetReportMemoText(QStringLiteral("memo_ysje"), money);

@@ -4,6 +4,7 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Print.h"
+#include "freight/settlement/CarjsoverOps.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/freight/common/tst_print_fixture.h"
@@ -41,8 +42,7 @@ class TestPrintTemplates : public QObject {
     {
         if (!h.BeginRun(QStringLiteral("车辆结算单.fr3"), h.frx_zcd))
             return;
-        h.AQ_zcd.setSql(QStringLiteral("select * from t_zcd where ") + IdListCondition(QStringLiteral("1,")));
-        h.AQ_zcd.open();
+        printing::OpenReportQuery(h.AQ_zcd, settlement::VehicleSlipQuery({1}));
         h.SetReportMemoText(QStringLiteral("memo_vin"), QStringLiteral("京A12345"));
         h.SetReportMemoText(QStringLiteral("memo_totlenum"), QStringLiteral("1"));
         h.SetReportMemoText(QStringLiteral("memo_ysje"), QStringLiteral("300.00"));

@@ -65,6 +65,7 @@ private slots:
     void reset();
     void searchText();
     void historyAndCashBookRows();
+    void bothReadersAgree();
 };
 
 void TestHwstatusOps::senderReceivable_data()
@@ -388,6 +389,50 @@ void TestHwstatusOps::historyAndCashBookRows()
     QCOMPARE(c.footerCellText(signedCol), QStringLiteral("20.05"));
     QCOMPARE(c.footerCellText(c.columnOf(QStringLiteral("xgtype"))), QStringLiteral("2"));
     QCOMPARE(c.footerCellText(c.columnOf(QStringLiteral("fyname"))), QStringLiteral("合计"));
+}
+
+// The form reads the waybill from its list's current row, the plain logic
+// from a dataset: both go through the one reader of a waybill row and give
+// the same exact amounts.
+void TestHwstatusOps::bothReadersAgree()
+{
+    fixture::Database db;
+    fixture::Database::login();
+    db::Query ins(qfx::conn(), QStringLiteral(
+        "insert into t_tyd(tydh,huono,sendnet,recnet,vipno,vipname,fyffs,sendyf,recyf,dshk,smbz,bzf,sendfy,send2,zzfy,"
+        "sxf,hwnum,hwstatus,hwclass,getclass,bzfl,ifdel,ifjs,ifsend,optime,zzwd,hwname) values("
+        "'0001012403050009','京-9','本地网点','北京','101','张三',' 回付 ',12345678.9999,0.1,0.0001,7.5,null,3.3333,"
+        "0.3,99999999.99,1.05,3,36,80,1,2,0,0,1,'2024-03-05 10:00:00',null,'五金')"));
+    const qint64 id = ins.insert();
+
+    db::Query q(qfx::conn(), QStringLiteral("select * from t_tyd where id=:id"));
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    const StatusWaybill a = queries::StatusWaybillFrom(q);
+    ui::ListGrid g;
+    g.setColumns(queries::StatusWaybillColumns());
+    g.open(qfx::conn(), queries::WaybillByIdQuery(id));
+    const StatusWaybill b = queries::StatusWaybillFrom([&g](const QString &f) { return g.currentValue(f); });
+
+    for (const StatusWaybill &w : {a, b}) {
+        QCOMPARE(w.id, id);
+        QCOMPARE(w.fyffs, QStringLiteral(" 回付 "));
+        QCOMPARE(w.sendyf, Currency::fromString(QStringLiteral("12345678.9999")));
+        QCOMPARE(w.recyf, Currency::fromString(QStringLiteral("0.1")));
+        QCOMPARE(w.dshk, Currency::fromRaw(1));
+        QCOMPARE(w.smbz, Currency::fromString(QStringLiteral("7.5")));
+        QCOMPARE(w.bzf, Currency());
+        QCOMPARE(w.sendfy, Currency::fromString(QStringLiteral("3.3333")));
+        QCOMPARE(w.send2, Currency::fromString(QStringLiteral("0.3")));
+        QCOMPARE(w.zzfy, MoneyCeiling);
+        QCOMPARE(w.sxf, Currency::fromString(QStringLiteral("1.05")));
+        QCOMPARE(w.hwclass, 80);
+        QCOMPARE(w.hwstatus, 36);
+        QVERIFY(w.ifsend && !w.ifjs && !w.ifdel);
+        QCOMPARE(w.zzwd, QString());
+    }
+    QCOMPARE(queries::AmountsOf(a).sendyf, queries::AmountsOf(b).sendyf);
+    QCOMPARE(queries::OnAccountItems(a), queries::OnAccountItems(b));
 }
 
 QTEST_MAIN(TestHwstatusOps)

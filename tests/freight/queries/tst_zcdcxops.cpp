@@ -72,6 +72,8 @@ private slots:
     void summaryRows();
     void summaryFilters_data();
     void summaryFilters();
+    void summaryLaterPaid_data();
+    void summaryLaterPaid();
 
 private:
     std::unique_ptr<fixture::Database> m_db;
@@ -226,6 +228,37 @@ void TestZcdcxOps::summaryFilters()
     for (const LoadingSummaryRow &r : ReadLoadingSummary(cjs::conn(), f))
         listed << r.zcdh;
     QCOMPARE(listed, expected);
+}
+
+void TestZcdcxOps::summaryLaterPaid_data()
+{
+    QTest::addColumn<QString>("fyffs");
+    QTest::addColumn<bool>("laterPaid");
+    QTest::newRow("回付") << "回付" << true;
+    QTest::newRow("扣付") << "扣付" << true;
+    QTest::newRow("挂账") << "挂账" << true;
+    QTest::newRow("blanks around") << " 回付 " << true;
+    QTest::newRow("tab after") << "扣付\t" << true;
+    QTest::newRow("blank before") << " 挂账" << true;
+    QTest::newRow("full-width space is no blank") << QStringLiteral("挂账\u3000") << false;
+    QTest::newRow("现付") << "现付" << false;
+    QTest::newRow("提付") << "提付" << false;
+    QTest::newRow("双方付") << " 双方付 " << false;
+}
+
+// 我方托运费 and the deferred fees count the later-paid waybills by the
+// payment method compared after trimming blanks, as every other rule does.
+void TestZcdcxOps::summaryLaterPaid()
+{
+    QFETCH(QString, fyffs);
+    QFETCH(bool, laterPaid);
+    const qint64 list = cjs::add(List().no(QStringLiteral("ZC0310-1")).at(QStringLiteral("2024-03-10 08:00:00")).counts(1, 1));
+    zcx::waybillOn(list, zcx::Waybill().no(QStringLiteral("M")).paid(fyffs).freight(QStringLiteral("100"))
+                             .fees(QStringLiteral("5"), QStringLiteral("3"), QStringLiteral("8")).flags(0x10 | 0x20 | 0x40));
+    const std::vector<LoadingSummaryRow> rows = ReadLoadingSummary(cjs::conn(), march());
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(summaryLine(rows.at(0)), QStringLiteral("ZC0310-1|本地网点|北京|1|1|1|0.00|%1|0|1|0.00|0.00|0.00|0.00|0.00|0")
+                                          .arg(laterPaid ? QStringLiteral("100.00|5.00|3.00|8.00") : QStringLiteral("0.00|0.00|0.00|0.00")));
 }
 
 QTEST_MAIN(TestZcdcxOps)

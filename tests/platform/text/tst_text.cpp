@@ -184,6 +184,12 @@ private slots:
         QCOMPARE(dates::monthStartText(QDate(2026, 12, 31)), QStringLiteral("2026-12-01"));
         QCOMPARE(dates::parseIsoDate(QStringLiteral("2026-12-01")), QDate(2026, 12, 1));
         QCOMPARE(dates::dayEnd(QDate(2026, 1, 2)), QStringLiteral("2026-01-02 23:59:59"));
+        // The exclusive end of a window crosses month, year and leap day.
+        QCOMPARE(dates::nextDayStart(QDate(2026, 12, 31)), QStringLiteral("2027-01-01 00:00:00"));
+        QCOMPARE(dates::nextDayStart(QDate(2024, 2, 28)), QStringLiteral("2024-02-29 00:00:00"));
+        QCOMPARE(dates::monthStart(QDate(2024, 2, 29)), QDate(2024, 2, 1));
+        QCOMPARE(dates::monthStart(QDate(2026, 1, 1)), QDate(2026, 1, 1));
+        QVERIFY(!dates::monthStart(QDate()).isValid());
     }
     void iniReadWriteGbk()
     {
