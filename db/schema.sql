@@ -605,6 +605,7 @@ SELECT day, yr, fy, handed, count(*), sum(pos), sum(amount) FROM (
            coalesce(payje > 0, 0) AS pos,
            CASE WHEN payje > 0 THEN coalesce(cast(round(payje * 10000) AS INTEGER) * outgoings, 0) ELSE 0 END AS amount
     FROM t_paymentdetail)
+WHERE NOT EXISTS (SELECT 1 FROM t_paymentsum)
 GROUP BY day, yr, fy COLLATE NOCASE, handed;
 
 COMMIT;

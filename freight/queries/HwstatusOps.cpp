@@ -38,6 +38,7 @@ public:
         const QVariant v = m_value(f);
         return v.isNull() ? QString() : v.toString();
     }
+    QVariant value(const QString &f) const { return m_value(f); }
     qint64 toInt(const QString &f) const { return m_value(f).toLongLong(); }
     qint64 toInt64(const QString &f) const { return toInt(f); }
     bool toBool(const QString &f) const { return toInt(f) != 0; }

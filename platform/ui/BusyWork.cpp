@@ -134,6 +134,13 @@ void BusyWork::setTitle(const QString &title)
         m_window->setWindowTitle(title);
 }
 
+void BusyWork::setLabel(const QString &label)
+{
+    m_label = label;
+    if (m_window && !m_cancelled)
+        m_window->label->setText(label);
+}
+
 void BusyWork::setObjectName(const QString &name)
 {
     m_objectName = name;

@@ -41,6 +41,8 @@ public:
     BusyWork &operator=(const BusyWork &) = delete;
 
     void setTitle(const QString &title);
+    // The text over the bar; it may change while the work runs.
+    void setLabel(const QString &label);
     // The window's objectName (tests find it by it); "BusyProgress" unless set.
     void setObjectName(const QString &name);
     // Work that can stop: the window has a "取消" button (Esc and closing the
