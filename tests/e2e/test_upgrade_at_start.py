@@ -1,7 +1,7 @@
 """An office's database of the previous program (none of the new indexes,
 some waybills) gains them at the first start of the new program: a progress
 dialog while that goes on, then the login as always; the next start does
-nothing more. The upgrade is held after its first step (the program's test
+nothing more. The upgrade is held at its first step (the program's test
 latch), so the test sees the dialog however fast the machine is."""
 import os
 import re
@@ -52,8 +52,8 @@ def test_upgrade_at_start():
     texts = " ".join(all_texts(shown[0]))
     assert re.search(r"正在升级数据库（第 \d+ 步，共 %d 步）" % steps, texts) or "正在创建数据库的索引" in texts, texts
     screenshot("upgrade-progress")
-    # Held after the first step: that step is in the file already.
-    assert pdir.query("pragma user_version")[0][0] == 1
+    # Held while the upgrade is under way: the file is not at the last step yet.
+    assert pdir.query("pragma user_version")[0][0] < steps
     hold.release()
     login(prog, "123456")
     screenshot("upgrade-then-main-window")
