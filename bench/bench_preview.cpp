@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace common;
+
 namespace {
 
 double timeMs(const std::function<void()> &f)
@@ -113,7 +115,7 @@ int main(int argc, char **argv)
     Tfrm_dm dm;
     frm_dm = &dm;
     dm.ADOC.open(path);
-    schema::RunUpgrade(dm.ADOC, schema::UpgradeSteps());
+    common::RunUpgrade(dm.ADOC, common::UpgradeSteps());
     {
         db::Query q(dm.ADOC, QStringLiteral("select * from t_netinfo where localnet=1"));
         q.open();

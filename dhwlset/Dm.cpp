@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+using namespace common;
+
 namespace dhwlset {
 
 Tfrm_dm *frm_dm = nullptr;

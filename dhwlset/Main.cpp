@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace common;
+
 namespace dhwlset {
 
 TFrm_main *Frm_main = nullptr;
@@ -223,20 +225,20 @@ void TFrm_main::buildCompanyPage()
 
     // The limits and characters of the branch dialog for the same columns;
     // the company short name is bounded as the company name.
-    ui::setTextLimit(RE_companyname, branchfields::CompanyNameBytes);
-    ui::setTextLimit(RE_netname, branchfields::NetNameBytes);
-    ui::setTextLimit(RE_netcode, branchfields::NetCodeLength, ui::TextLimitUnit::Characters);
+    ui::setTextLimit(RE_companyname, common::CompanyNameBytes);
+    ui::setTextLimit(RE_netname, common::NetNameBytes);
+    ui::setTextLimit(RE_netcode, common::NetCodeLength, ui::TextLimitUnit::Characters);
     ui::setHalfWidthEntry(RE_netcode);
-    ui::setAllowedCharacters(RE_netcode, branchfields::IsNetCodeChar, branchfields::NetCodeCharsText());
-    ui::setTextLimit(RE_Mnemoniccode, branchfields::MnemonicBytes);
-    ui::setTextLimit(RE_gsshortname, branchfields::CompanyNameBytes);
+    ui::setAllowedCharacters(RE_netcode, common::IsNetCodeChar, common::NetCodeCharsText());
+    ui::setTextLimit(RE_Mnemoniccode, common::MnemonicBytes);
+    ui::setTextLimit(RE_gsshortname, common::CompanyNameBytes);
 
     // The mnemonic code follows the net name, replacing what was typed there.
     connect(RE_netname, &QLineEdit::textChanged, this,
             [this](const QString &t) { RE_Mnemoniccode->setText(PinyinInitials(TrimEntry(t))); });
     RE_shortname->onExit = [this] { RE_shortname->setText(PadShortName(RE_shortname->text(), ShortNameLength)); };
     // Padded with "0" to the code's width, as in the branch dialog.
-    RE_netcode->onExit = [this] { RE_netcode->setText(branchfields::PadNetCode(RE_netcode->text())); };
+    RE_netcode->onExit = [this] { RE_netcode->setText(common::PadNetCode(RE_netcode->text())); };
 }
 
 QGroupBox *TFrm_main::buildFeeGroup(const QString &title, FeeBox &box, const QString &modeName, const QString &rateName,
@@ -544,7 +546,7 @@ bool TFrm_main::InitSetupPages()
     if (!frm_dm || !frm_dm->ADOC.isOpen())
         return false;
 
-    ShortNameLength = branchfields::ShortNameLength;
+    ShortNameLength = common::ShortNameChars;
     const CompanyInfo c;
     RE_netcode->setText(c.netCode);
     for (QLineEdit *e : {static_cast<QLineEdit *>(RE_netname), static_cast<QLineEdit *>(RE_shortname),

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace common;
+
 namespace dhwlset {
 
 PackedFees PackFees(const FeeParams &f)
@@ -87,12 +89,12 @@ CompanyField CompanyFieldRefused(const CompanyInfo &c, QString *message)
         ui::TextLimitUnit unit;
     };
     const Field fields[] = {
-        {CompanyField::CompanyName, QStringLiteral("公司名称"), c.companyName, branchfields::CompanyNameBytes, ui::TextLimitUnit::GbkBytes},
-        {CompanyField::NetName, QStringLiteral("网点名称"), c.netName, branchfields::NetNameBytes, ui::TextLimitUnit::GbkBytes},
-        {CompanyField::ShortName, QStringLiteral("网点简称"), c.shortName, branchfields::ShortNameLength, ui::TextLimitUnit::Characters},
-        {CompanyField::NetCode, QStringLiteral("网点代码"), c.netCode, branchfields::NetCodeLength, ui::TextLimitUnit::Characters},
-        {CompanyField::Mnemonic, QStringLiteral("助记码"), c.mnemonicCode, branchfields::MnemonicBytes, ui::TextLimitUnit::GbkBytes},
-        {CompanyField::GsShortName, QStringLiteral("公司简称"), c.gsShortName, branchfields::CompanyNameBytes, ui::TextLimitUnit::GbkBytes},
+        {CompanyField::CompanyName, QStringLiteral("公司名称"), c.companyName, common::CompanyNameBytes, ui::TextLimitUnit::GbkBytes},
+        {CompanyField::NetName, QStringLiteral("网点名称"), c.netName, common::NetNameBytes, ui::TextLimitUnit::GbkBytes},
+        {CompanyField::ShortName, QStringLiteral("网点简称"), c.shortName, common::ShortNameChars, ui::TextLimitUnit::Characters},
+        {CompanyField::NetCode, QStringLiteral("网点代码"), c.netCode, common::NetCodeLength, ui::TextLimitUnit::Characters},
+        {CompanyField::Mnemonic, QStringLiteral("助记码"), c.mnemonicCode, common::MnemonicBytes, ui::TextLimitUnit::GbkBytes},
+        {CompanyField::GsShortName, QStringLiteral("公司简称"), c.gsShortName, common::CompanyNameBytes, ui::TextLimitUnit::GbkBytes},
     };
     for (const Field &f : fields) {
         const QString t = TrimEntry(f.text);
@@ -101,8 +103,8 @@ CompanyField CompanyFieldRefused(const CompanyInfo &c, QString *message)
         const QList<uint> chars = t.toUcs4();
         if (HasControlChar(t))
             why = ui::ControlCharMessage(f.caption);
-        else if (f.field == CompanyField::NetCode && !std::all_of(chars.begin(), chars.end(), [](uint ch) { return branchfields::IsNetCodeChar(ch); }))
-            why = f.caption + QStringLiteral("只能输入") + branchfields::NetCodeCharsText() + QStringLiteral("！");
+        else if (f.field == CompanyField::NetCode && !std::all_of(chars.begin(), chars.end(), [](uint ch) { return common::IsNetCodeChar(ch); }))
+            why = f.caption + QStringLiteral("只能输入") + common::NetCodeCharsText() + QStringLiteral("！");
         else if (!gbk::canEncode(t))
             why = gbk::unencodableMessage(f.caption, t);
         else if ((f.unit == ui::TextLimitUnit::GbkBytes ? gbk::length(t) : CharCount(t)) > f.limit)

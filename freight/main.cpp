@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <exception>
 
+using namespace common;
+
 // Exit status of a start that failed (no database, a failed upgrade, an
 // exception that ended the program); 0 after a normal end and after handing
 // over to the setup program.
@@ -37,7 +39,7 @@ int main(int argc, char **argv)
             return StartFailed;   // the message was shown (if any); the start ends here
         // An existing office's database gains what this program's schema
         // adds (indexes and the like) before anything reads it.
-        if (!schema::UpgradeAtStart(dm.ADOC))
+        if (!common::UpgradeAtStart(dm.ADOC))
             return StartFailed;
 
         TFrm_main mainWindow;

@@ -5,6 +5,8 @@
 #include "freight/intake/TydinputOps.h"
 #include "freight/common/Globe.h"
 
+using namespace common;
+
 namespace {
 using P = std::vector<std::pair<QString, QVariant>>;
 
@@ -33,10 +35,10 @@ BENCH_ACTIONS(intakeActions)
     // footer, the empty chosen list.
     bench::add({QStringLiteral("装车 pick list opens"), bench::Bound::Fast, {},
                 [](bench::Context &c) {
-                    loading::DestinationChoices(c.conn);
-                    loading::SenderChoices(c.conn);
-                    bench::openGrid(c.conn, loading::PickColumns(), loading::StockQuery({}, {}));
-                    bench::openGrid(c.conn, loading::PickColumns(), loading::ChosenQuery({}));
+                    intake::DestinationChoices(c.conn);
+                    intake::SenderChoices(c.conn);
+                    bench::openGrid(c.conn, intake::PickColumns(), intake::StockQuery({}, {}));
+                    bench::openGrid(c.conn, intake::PickColumns(), intake::ChosenQuery({}));
                 },
                 [](bench::Context &c) {
                     bench::rawRows(c.conn, QStringLiteral("select netname from t_netinfo where netname<>:l"),

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+using namespace common;
+
 using namespace settlement;
 
 using namespace queries;

@@ -14,6 +14,8 @@
 #include <QDate>
 #include <cstdio>
 
+using namespace common;
+
 using namespace queries;
 
 namespace {
@@ -232,7 +234,7 @@ BENCH_ACTIONS(queryActions)
                 },
                 [](bench::Context &c) { summaryBest(c.conn, QStringLiteral("00")); }});
     bench::add({QStringLiteral("营业日报 opens (today)"), bench::Bound::Fast, {},
-                [](bench::Context &c) { reports::DailyTotals(c.conn, sample(c.conn).today, {}); },
+                [](bench::Context &c) { queries::DailyTotals(c.conn, sample(c.conn).today, {}); },
                 [](bench::Context &c) {
                     const QDate today = sample(c.conn).today;
                     bench::rawRows(c.conn, QStringLiteral("select fyname, sum(payje*outgoings) from t_paymentdetail where payje>0 and "
@@ -243,8 +245,8 @@ BENCH_ACTIONS(queryActions)
     bench::add({QStringLiteral("营业月报 opens (this month)"), bench::Bound::Fast, {},
                 [](bench::Context &c) {
                     const QDate today = sample(c.conn).today;
-                    reports::ReportYears(c.conn);
-                    reports::MonthlyRows(c.conn, today.year(), today.month(), {});
+                    queries::ReportYears(c.conn);
+                    queries::MonthlyRows(c.conn, today.year(), today.month(), {});
                 },
                 [](bench::Context &c) {
                     bench::rawRows(c.conn, QStringLiteral("select substr(optime,9,2)") + itemSums()
@@ -254,8 +256,8 @@ BENCH_ACTIONS(queryActions)
     bench::add({QStringLiteral("营业年报 opens (this year)"), bench::Bound::Fast, {},
                 [](bench::Context &c) {
                     const QDate today = sample(c.conn).today;
-                    reports::ReportYears(c.conn);
-                    reports::YearlyRows(c.conn, today.year(), {});
+                    queries::ReportYears(c.conn);
+                    queries::YearlyRows(c.conn, today.year(), {});
                 },
                 [](bench::Context &c) {
                     const int y = sample(c.conn).today.year();

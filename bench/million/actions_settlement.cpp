@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <memory>
 
+using namespace common;
+
 using namespace settlement;
 
 namespace {

@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+using namespace common;
+
 using namespace settlement;
 
 namespace {
@@ -72,7 +74,7 @@ BENCH_ACTIONS(writeActions)
                                     P{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), QStringLiteral("北京")}});
                 },
                 [](bench::Context &c) {
-                    loading::LoadingEntry e;
+                    intake::LoadingEntry e;
                     e.destination = QStringLiteral("北京");
                     e.destinationId = bench::rawValue(c.conn, QStringLiteral("select id from t_netinfo where netname='北京'"))
                                           .toLongLong();
@@ -82,8 +84,8 @@ BENCH_ACTIONS(writeActions)
                     e.zcfff = 800;
                     e.loadingDate = QDateTime::currentDateTime();
                     e.ids = e.chosen = nextStock;
-                    const loading::ConfirmResult r = loading::ConfirmLoading(c.conn, e, QDateTime::currentDateTime());
-                    if (r.kind != loading::ConfirmResult::Saved || r.tickets != 100)
+                    const intake::ConfirmResult r = intake::ConfirmLoading(c.conn, e, QDateTime::currentDateTime());
+                    if (r.kind != intake::ConfirmResult::Saved || r.tickets != 100)
                         throw db::DbError(QStringLiteral("loading list not saved: ") + r.message);
                 },
                 {},
@@ -123,7 +125,7 @@ BENCH_ACTIONS(writeActions)
                         shownCashRows << q.toInt64(QStringLiteral("id"));
                 },
                 [](bench::Context &c) {
-                    const payment::HandInResult r = payment::HandInOpenRows(c.conn, shownCashRows);
+                    const settlement::HandInResult r = settlement::HandInOpenRows(c.conn, shownCashRows);
                     if (r.rows < 1000)
                         throw db::DbError(QStringLiteral("hand-in of %1 rows").arg(r.rows));
                     lastSlip = r.slipId;

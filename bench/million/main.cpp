@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+using namespace common;
+
 namespace bench {
 
 std::vector<Action> &registry()
@@ -178,7 +180,7 @@ int main(int argc, char **argv)
         // (untimed: they run once per office).
         QElapsedTimer t;
         t.start();
-        const int ran = schema::RunUpgrade(dm.ADOC, schema::UpgradeSteps());
+        const int ran = common::RunUpgrade(dm.ADOC, common::UpgradeSteps());
         if (ran > 0)
             std::printf("upgraded the copy by %d step(s): %.1f s\n", ran, double(t.elapsed()) / 1000);
     }

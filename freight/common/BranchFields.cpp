@@ -2,7 +2,7 @@
 
 #include "platform/text/Gbk.h"
 
-namespace branchfields {
+namespace common {
 
 bool IsNetCodeChar(char32_t c)
 {
@@ -22,4 +22,4 @@ QString PadNetCode(const QString &text, int width)
     return s;
 }
 
-} // namespace branchfields
+} // namespace common

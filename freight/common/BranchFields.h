@@ -5,13 +5,13 @@
 // every text limit of the system, and the same characters for the code.
 #include <QString>
 
-namespace branchfields {
+namespace common {
 
 inline constexpr int NetNameBytes = 20;          // 网点名称 (netname)
 inline constexpr int MnemonicBytes = 20;         // 助记码 (Mnemoniccode)
 inline constexpr int CompanyNameBytes = 50;      // 公司名称 (netcompanyname)
 inline constexpr int NetCodeLength = 4;          // 网点代码 (netno), characters
-inline constexpr int ShortNameLength = 1;        // 网点简称 (netshotname), characters
+inline constexpr int ShortNameChars = 1;         // 网点简称 (netshotname), characters
 // (The main program keeps the last two in its globals NetNoLength and
 // ShortNameLength, the setup program the short name's in ShortNameLength.)
 
@@ -24,4 +24,4 @@ QString NetCodeCharsText();
 // (7 becomes 0007); a longer code stays as it is.
 QString PadNetCode(const QString &text, int width = NetCodeLength);
 
-} // namespace branchfields
+} // namespace common

@@ -3,6 +3,8 @@
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 
+namespace common {
+
 QString GoodsStatusName(int value)
 {
     switch (value) {
@@ -212,3 +214,5 @@ QString ReceiptText(const db::Query &row)
 {
     return ReceiptText(row.toInt(QStringLiteral("hwclass")));
 }
+
+} // namespace common

@@ -6,6 +6,8 @@
 
 namespace db { class Query; }
 
+namespace common {
+
 enum class GoodsStatus : int {
     Received = 2,
     AwaitingLoading = 4,
@@ -207,3 +209,5 @@ QString GoodsSourceText(int getclass);
 QString GoodsSourceText(const db::Query &row);
 QString ReceiptText(int hwclass);
 QString ReceiptText(const db::Query &row);
+
+} // namespace common

@@ -7,6 +7,8 @@
 #include "platform/text/SafeFile.h"
 #include "platform/ui/MessageSink.h"
 
+using namespace common;
+
 Tfrm_dm *frm_dm = nullptr;
 
 QString Tfrm_dm::DatabasePath(const QString &appDir)
@@ -42,6 +44,8 @@ Tfrm_dm::Outcome Tfrm_dm::DataModuleCreate(const QString &appDir)
     return outcome;
 }
 
+namespace common {
+
 QStringList ReadTransitBranches(const QString &iniPath)
 {
     IniFile ini(iniPath);
@@ -67,3 +71,5 @@ bool WriteTransitBranches(const QString &iniPath, const QStringList &list, QStri
         *error = ini.errorText();
     return false;
 }
+
+} // namespace common

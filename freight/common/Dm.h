@@ -28,6 +28,8 @@ public:
 // The one data module of the process (created by main, or by a test).
 extern Tfrm_dm *frm_dm;
 
+namespace common {
+
 // Reads up to 29 transit destinations from [zzwd] of an INI file: keys "wd1",
 // "wd2", ..., trimmed; reading stops at the first empty value.
 QStringList ReadTransitBranches(const QString &iniPath);
@@ -36,3 +38,5 @@ bool WriteTransitBranches(const QString &iniPath, const QStringList &list, QStri
 
 // The text of the plain start-up failure message.
 inline const QString DbFailText = QStringLiteral("数据库连接失败，程序不能运行！");
+
+} // namespace common

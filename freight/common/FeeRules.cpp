@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace common {
+
 namespace {
 
 // The common steps of both fees once the zero cases are out: whole yuan m
@@ -547,3 +549,5 @@ QString HalfCondition(const QString &expression, int mask, bool bitSet)
 {
     return QStringLiteral("((%1 & %2)%3)").arg(expression).arg(mask).arg(bitSet ? QStringLiteral("<>0") : QStringLiteral("=0"));
 }
+
+} // namespace common

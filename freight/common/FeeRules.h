@@ -10,6 +10,8 @@
 
 namespace db { class Query; }
 
+namespace common {
+
 // A stored flag as SQLite's `coalesce(flag, 0) = 0` reads it, the test the
 // SQL forms of the rules make: clear for NULL and for a number equal to 0,
 // set for any other number and for any text or blob, which never equal a
@@ -185,3 +187,5 @@ QString AmountToChineseCapital(Currency amount);
 // A SQL condition that holds when bit mask of the integer expression is set
 // (respectively clear), for SQLite.
 QString HalfCondition(const QString &expression, int mask, bool bitSet);
+
+} // namespace common

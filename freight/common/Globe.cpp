@@ -5,6 +5,8 @@
 #include "freight/common/Messages.h"
 #include "platform/db/Db.h"
 
+namespace common {
+
 QString AppDir;
 
 QString LocalNetNo;
@@ -27,9 +29,9 @@ bool AutoPrintWaybillOnSave = false, AutoPrintLoadingListOnLoad = false, AutoPri
 bool AutoPrintWaybillSettlement = false, AutoPrintLoadingListSettlement = false;
 
 bool AutoWaybillNumber = true;
-int NetNoLength = branchfields::NetCodeLength;
+int NetNoLength = common::NetCodeLength;
 int CarNoLength = 4;
-int ShortNameLength = branchfields::ShortNameLength;
+int ShortNameLength = common::ShortNameChars;
 
 int OperatorId = 0;
 QString OperatorName;
@@ -105,15 +107,15 @@ void ApplySettings(const DecodedSettings &d)
     CompanyShortName = d.CompanyShortName;
 
     using namespace DeferredFeeRules;
-    ::ValuationOnReturn = d.deferred & DeferredFeeRules::ValuationOnReturn;
-    ::TransferOnReturn = d.deferred & DeferredFeeRules::TransferOnReturn;
-    ::DeliveryOnReturn = d.deferred & DeferredFeeRules::DeliveryOnReturn;
-    ::ValuationOnDeduct = d.deferred & DeferredFeeRules::ValuationOnDeduct;
-    ::TransferOnDeduct = d.deferred & DeferredFeeRules::TransferOnDeduct;
-    ::DeliveryOnDeduct = d.deferred & DeferredFeeRules::DeliveryOnDeduct;
-    ::ValuationOnAccount = d.deferred & DeferredFeeRules::ValuationOnAccount;
-    ::TransferOnAccount = d.deferred & DeferredFeeRules::TransferOnAccount;
-    ::DeliveryOnAccount = d.deferred & DeferredFeeRules::DeliveryOnAccount;
+    common::ValuationOnReturn = d.deferred & DeferredFeeRules::ValuationOnReturn;
+    common::TransferOnReturn = d.deferred & DeferredFeeRules::TransferOnReturn;
+    common::DeliveryOnReturn = d.deferred & DeferredFeeRules::DeliveryOnReturn;
+    common::ValuationOnDeduct = d.deferred & DeferredFeeRules::ValuationOnDeduct;
+    common::TransferOnDeduct = d.deferred & DeferredFeeRules::TransferOnDeduct;
+    common::DeliveryOnDeduct = d.deferred & DeferredFeeRules::DeliveryOnDeduct;
+    common::ValuationOnAccount = d.deferred & DeferredFeeRules::ValuationOnAccount;
+    common::TransferOnAccount = d.deferred & DeferredFeeRules::TransferOnAccount;
+    common::DeliveryOnAccount = d.deferred & DeferredFeeRules::DeliveryOnAccount;
 
     WaybillPrintStyle = d.layout;
 
@@ -150,9 +152,9 @@ void DecodeSettings(const db::Query &q)
 
 int CurrentDeferredBits()
 {
-    return (::ValuationOnReturn ? 0x1 : 0) | (::TransferOnReturn ? 0x2 : 0) | (::DeliveryOnReturn ? 0x4 : 0)
-         | (::ValuationOnDeduct ? 0x8 : 0) | (::TransferOnDeduct ? 0x10 : 0) | (::DeliveryOnDeduct ? 0x20 : 0)
-         | (::ValuationOnAccount ? 0x40 : 0) | (::TransferOnAccount ? 0x80 : 0) | (::DeliveryOnAccount ? 0x100 : 0);
+    return (common::ValuationOnReturn ? 0x1 : 0) | (common::TransferOnReturn ? 0x2 : 0) | (common::DeliveryOnReturn ? 0x4 : 0)
+         | (common::ValuationOnDeduct ? 0x8 : 0) | (common::TransferOnDeduct ? 0x10 : 0) | (common::DeliveryOnDeduct ? 0x20 : 0)
+         | (common::ValuationOnAccount ? 0x40 : 0) | (common::TransferOnAccount ? 0x80 : 0) | (common::DeliveryOnAccount ? 0x100 : 0);
 }
 
 int CurrentAutoPrintBits()
@@ -162,3 +164,5 @@ int CurrentAutoPrintBits()
          | (AutoPrintWithdrawalSlip ? WithdrawalSlip : 0) | (AutoPrintWaybillSettlement ? WaybillSettlement : 0)
          | (AutoPrintLoadingListSettlement ? LoadingListSettlement : 0);
 }
+
+} // namespace common

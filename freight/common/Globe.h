@@ -10,6 +10,8 @@
 
 namespace db { class Query; }
 
+namespace common {
+
 // One branch other than the local one.
 struct Tnetfk {
     QString netname;
@@ -88,3 +90,5 @@ void ApplySettings(const DecodedSettings &d);
 // The globals' current settings, packed into the bits they came from.
 int CurrentDeferredBits();
 int CurrentAutoPrintBits();
+
+} // namespace common

@@ -7,6 +7,8 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+namespace common {
+
 namespace {
 
 QByteArray derive(const QString &password, const QByteArray &salt, int rounds)
@@ -75,3 +77,5 @@ bool WriteLoginSettings(const QString &iniPath, const LoginSettings &s)
     ini.writeInteger(QStringLiteral("login"), QStringLiteral("rounds"), s.rounds);
     return ini.save();
 }
+
+} // namespace common

@@ -5,6 +5,8 @@
 // never stored.
 #include <QString>
 
+namespace common {
+
 struct LoginSettings {
     QString operatorName;
     QString salt;        // hexadecimal
@@ -23,3 +25,5 @@ LoginSettings ReadLoginSettings(const QString &iniPath);
 // A new random salt and the hash of password.
 LoginSettings MakeLoginSettings(const QString &operatorName, const QString &password);
 bool WriteLoginSettings(const QString &iniPath, const LoginSettings &s);
+
+} // namespace common

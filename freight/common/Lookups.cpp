@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+namespace common {
+
 std::optional<qint64> MaxNumericSerial(const QString &table, const QString &column, int width,
                                        const QString &where, const std::function<void(db::Query &)> &bind,
                                        const QString &prefix)
@@ -211,3 +213,5 @@ void ExportGrid(ui::ListGrid *grid, const QString &defaultName)
         return;
     }
 }
+
+} // namespace common

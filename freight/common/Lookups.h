@@ -13,6 +13,8 @@
 namespace db { class Connection; class Query; }
 namespace ui { class ListGrid; }
 
+namespace common {
+
 // The greatest serial stored in a text column: the whole number formed by the
 // last `width` characters of `column` over the rows of `table` that match
 // `where` (an SQL condition with :name parameters that `bind` sets; empty =
@@ -76,3 +78,5 @@ std::vector<BranchChoice> RemoteBranchChoices(db::Connection &c, const QString &
 // Exports every row of the grid to a file the user chooses (.xls, .htm, .txt,
 // .csv or .rtf), the name preset to defaultName.
 void ExportGrid(ui::ListGrid *grid, const QString &defaultName);
+
+} // namespace common

@@ -2,6 +2,8 @@
 
 #include "platform/ui/MessageSink.h"
 
+namespace common {
+
 void ErrorBox(const QString &text)
 {
     ui::showMessage(ui::BoxKind::Error, text);
@@ -16,3 +18,5 @@ int ConfirmBox(const QString &text)
 {
     return ui::showMessage(ui::BoxKind::Question, text);
 }
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace common {
+
 // The level-1 Hanzi of GB 2312 (0xB0A1 to 0xD7F9) are ordered by pinyin, so
 // both codes follow from a character's position: its initial from a table of
 // letter ranges, its syllable from the code of the first character read with
@@ -158,3 +160,5 @@ QString PinyinFull(const QString &text)
 {
     return overPairs(text, PinyinOfChar);
 }
+
+} // namespace common

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+namespace common {
+
 QString PinyinInitialOfChar(const QByteArray &twoBytes);   // one upper-case letter, or empty
 QString PinyinOfChar(const QByteArray &twoBytes);          // one lower-case syllable, or " "
 QString PinyinInitials(const QString &text);
 QString PinyinFull(const QString &text);
+
+} // namespace common

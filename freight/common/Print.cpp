@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <memory>
 
+using namespace common;
+
 TFrm_print *Frm_print = nullptr;
 
 using report::FieldType;
@@ -111,7 +113,7 @@ TFrm_print::TFrm_print(QWidget *parent)
         {QStringLiteral("是否中转"), FieldType::Text, 2}, {QStringLiteral("hxtotel"), FieldType::Money, 0}};
     for (const auto &[name, type, size] : tydCalc)
         AQ_tyd.addCalcField(name, type, size);
-    AQ_tyd.setHandler(&printing::WaybillCalcFields);
+    AQ_tyd.setHandler(&common::WaybillCalcFields);
 
     const QList<std::pair<const char *, FieldType>> zcd = {
         {"id", FieldType::Integer}, {"zcdh", FieldType::Text}, {"zcwd", FieldType::Text},
@@ -125,7 +127,7 @@ TFrm_print::TFrm_print(QWidget *parent)
         AQ_zcd.addField(QString::fromLatin1(name), type);
     AQ_zcd.addCalcField(QStringLiteral("结算运费"), FieldType::Integer);
     AQ_zcd.addCalcField(QStringLiteral("结算状态"), FieldType::Text, 20);
-    AQ_zcd.setHandler(&printing::LoadingListCalcFields);
+    AQ_zcd.setHandler(&common::LoadingListCalcFields);
 
     const QList<std::pair<const char *, FieldType>> jkd = {
         {"id", FieldType::Integer}, {"paymentid", FieldType::Integer}, {"xgid", FieldType::Integer},
@@ -136,7 +138,7 @@ TFrm_print::TFrm_print(QWidget *parent)
         AQ_jkd.addField(QString::fromLatin1(name), type);
     AQ_jkd.addCalcField(QStringLiteral("收支类型"), FieldType::Text, 20);
     AQ_jkd.addCalcField(QStringLiteral("收支金额"), FieldType::Money);
-    AQ_jkd.setHandler(&printing::CashBookCalcFields);
+    AQ_jkd.setHandler(&common::CashBookCalcFields);
 }
 
 void TFrm_print::connectQueries()
@@ -152,7 +154,7 @@ void TFrm_print::SetReportMemoText(const QString &name, const QString &text)
     frxReport1.SetMemoText(name, text);
 }
 
-void TFrm_print::SetReportMemoTexts(const printing::MemoTexts &memos)
+void TFrm_print::SetReportMemoTexts(const common::MemoTexts &memos)
 {
     for (const auto &[name, text] : memos)
         SetReportMemoText(name, text);
@@ -199,6 +201,8 @@ bool TFrm_print::FinishRun(int action)
     }
 }
 
+namespace common {
+
 namespace {
 TFrm_print *g_ownHost = nullptr;
 
@@ -237,7 +241,7 @@ QString WaybillTemplateName(int layout)
 namespace {
 
 // The waybill run of both PrintWaybill forms; the row is chosen by the query.
-int RunWaybill(int layout, int action, const printing::ReportQuery &query)
+int RunWaybill(int layout, int action, const common::ReportQuery &query)
 {
     const QString name = WaybillTemplateName(layout);
     if (name.isEmpty()) {
@@ -250,7 +254,7 @@ int RunWaybill(int layout, int action, const printing::ReportQuery &query)
     }
     TFrm_print &h = PrintHost();
     h.BeginRun(name, h.frx_tyd);
-    printing::OpenReportQuery(h.AQ_tyd, query);
+    common::OpenReportQuery(h.AQ_tyd, query);
     if (h.AQ_tyd.recordCount() != 1) {
         ErrorBox(QStringLiteral("托运单不止一个或者不存在！"));
         return 3;
@@ -263,15 +267,15 @@ int RunWaybill(int layout, int action, const printing::ReportQuery &query)
 
 int PrintWaybill(const QString &tydh, int layout, int action)
 {
-    return RunWaybill(layout, action, printing::WaybillByNumberQuery(tydh));
+    return RunWaybill(layout, action, common::WaybillByNumberQuery(tydh));
 }
 
 int PrintWaybillById(qint64 id, int layout, int action)
 {
     PrintHost();
-    if (!printing::WaybillIdExists(frm_dm->ADOC, id))
+    if (!common::WaybillIdExists(frm_dm->ADOC, id))
         return 4;
-    return RunWaybill(layout, action, printing::WaybillByIdQuery(id));
+    return RunWaybill(layout, action, common::WaybillByIdQuery(id));
 }
 
 int PrintLoadingList(qint64 zcdId, int action)
@@ -279,8 +283,8 @@ int PrintLoadingList(qint64 zcdId, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("装车单.fr3"), h.frx_tyd))
         return 2;
-    printing::OpenReportQuery(h.AQ_tyd, printing::LoadingListWaybillsQuery(zcdId));
-    const std::optional<printing::MemoTexts> memos = printing::LoadingListMemos(frm_dm->ADOC, zcdId, QDate::currentDate());
+    common::OpenReportQuery(h.AQ_tyd, common::LoadingListWaybillsQuery(zcdId));
+    const std::optional<common::MemoTexts> memos = common::LoadingListMemos(frm_dm->ADOC, zcdId, QDate::currentDate());
     if (!memos)
         return 4;
     h.SetReportMemoTexts(*memos);
@@ -292,7 +296,7 @@ int PrintWaybillList(const QString &idList, int action, const QString &orderTail
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("托运单列表.fr3"), h.frx_tyd))
         return 2;
-    printing::OpenReportQuery(h.AQ_tyd, printing::WaybillListQuery(idList, orderTail));
+    common::OpenReportQuery(h.AQ_tyd, common::WaybillListQuery(idList, orderTail));
     h.FinishRun(action);
     return 0;
 }
@@ -302,7 +306,7 @@ int PrintPaymentList(const QString &idList, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("交款清单.fr3"), h.frx_jkd))
         return 2;
-    printing::OpenReportQuery(h.AQ_jkd, printing::PaymentListQuery(idList));
+    common::OpenReportQuery(h.AQ_jkd, common::PaymentListQuery(idList));
     h.FinishRun(action);
     return 0;
 }
@@ -312,12 +316,14 @@ int PrintCustomerSettlement(qint64 calculateId, int action)
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("客户结算单.fr3"), h.frx_tyd))
         return 2;
-    printing::OpenReportQuery(h.AQ_tyd, printing::CustomerSettlementQuery(calculateId));
-    const std::optional<printing::MemoTexts> memos =
-        printing::CustomerSettlementMemos(frm_dm->ADOC, calculateId, QDate::currentDate());
+    common::OpenReportQuery(h.AQ_tyd, common::CustomerSettlementQuery(calculateId));
+    const std::optional<common::MemoTexts> memos =
+        common::CustomerSettlementMemos(frm_dm->ADOC, calculateId, QDate::currentDate());
     if (!memos)
         return 4;
     h.SetReportMemoTexts(*memos);
     h.FinishRun(action);
     return 0;
 }
+
+} // namespace common

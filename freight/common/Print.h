@@ -6,7 +6,7 @@
 // A screen that drives the host itself (the loading list, the settlement
 // slips) runs the same sequence as the print functions:
 //   if (!Frm_print->BeginRun(QStringLiteral("装车单.fr3"), Frm_print->frx_tyd)) return;
-//   printing::OpenReportQuery(Frm_print->AQ_tyd, <its query from PrintOps>);
+//   common::OpenReportQuery(Frm_print->AQ_tyd, <its query from PrintOps>);
 //   Frm_print->SetReportMemoText(QStringLiteral("Memo_zcwd"), ...);
 //   Frm_print->FinishRun(action);
 #include "freight/common/PrintOps.h"
@@ -17,12 +17,16 @@
 #include <QWidget>
 
 
+namespace common {
+
 // What a print call does with the prepared report.
 namespace ReportAction {
 constexpr int Print = 1;     // to the printer at once, no dialog
 constexpr int Preview = 2;
 constexpr int Design = 3;
 } // namespace ReportAction
+
+} // namespace common
 
 class TFrm_print : public QWidget {
     Q_OBJECT
@@ -38,7 +42,7 @@ public:
     // Replaces the text of the memo called name; a name the template lacks is skipped.
     void SetReportMemoText(const QString &name, const QString &text);
     // Sets every memo of a print header, in order.
-    void SetReportMemoTexts(const printing::MemoTexts &memos);
+    void SetReportMemoTexts(const common::MemoTexts &memos);
 
     // The path of a template in the program's report folder.
     static QString TemplatePath(const QString &templateName);
@@ -56,6 +60,8 @@ private:
 };
 
 extern TFrm_print *Frm_print;
+namespace common {
+
 // The host, created on first use when start-up has not made one.
 TFrm_print &PrintHost();
 
@@ -79,3 +85,5 @@ int PrintPaymentList(const QString &idList, int action);
 // The customer settlement slip of a t_calculate row. 0 done, 2 template
 // missing, 4 no settlement of that id (no message).
 int PrintCustomerSettlement(qint64 calculateId, int action);
+
+} // namespace common

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+namespace common {
+
 namespace {
 
 QString ChineseDate(const QDate &d)
@@ -48,7 +50,6 @@ QString WaybillColumnsReadOpen(const QString &alias)
     return out.join(u',');
 }
 
-namespace printing {
 
 void OpenReportQuery(report::CalcQuery &dataset, const ReportQuery &q)
 {
@@ -236,4 +237,4 @@ void CashBookCalcFields(const db::Query &row, report::CalcRow &calc)
     calc.set(QStringLiteral("收支金额"), QVariant::fromValue(row.money(QStringLiteral("payje")) * outgoings));
 }
 
-} // namespace printing
+} // namespace common

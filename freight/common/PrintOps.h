@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace common {
+
 // Ids of an id list ("7,9," — every id followed by a comma; a last piece
 // without one counts too). Pieces that are not whole numbers are left out.
 QList<qint64> ParseIdList(const QString &list);
@@ -24,7 +26,6 @@ QList<qint64> ParseIdList(const QString &list);
 // amounts each waybill was settled for, at posting and on every reprint.
 QString WaybillColumnsReadOpen(const QString &alias = {});
 
-namespace printing {
 
 // The query of a report dataset: its SQL and the values bound to it.
 struct ReportQuery {
@@ -71,4 +72,4 @@ void WaybillCalcFields(const db::Query &row, report::CalcRow &calc);
 void LoadingListCalcFields(const db::Query &row, report::CalcRow &calc);
 void CashBookCalcFields(const db::Query &row, report::CalcRow &calc);
 
-} // namespace printing
+} // namespace common

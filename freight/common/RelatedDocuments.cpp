@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace common {
+
 namespace {
 
 RelatedDocumentOpeners &openers()
@@ -32,3 +34,5 @@ void ShowLogView(int kind, qint64 rowId) { pass(openers().showLogView, kind, row
 void OpenDocument(const QString &documentType, qint64 id) { pass(openers().openDocument, documentType, id); }
 void BuildWaybillOperationsMenu(QMenu *submenu, qint64 tydid) { pass(openers().buildWaybillOperationsMenu, submenu, tydid); }
 void BuildWaybillQueriesMenu(QMenu *submenu, qint64 tydid) { pass(openers().buildWaybillQueriesMenu, submenu, tydid); }
+
+} // namespace common

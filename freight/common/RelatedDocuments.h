@@ -12,6 +12,8 @@
 
 class QMenu;
 
+namespace common {
+
 struct RelatedDocumentOpeners {
     std::function<void(qint64)> showGoodsStatus;
     std::function<void(qint64)> showLoadingList;
@@ -39,3 +41,5 @@ void OpenDocument(const QString &documentType, qint64 id);
 
 void BuildWaybillOperationsMenu(QMenu *submenu, qint64 tydid);
 void BuildWaybillQueriesMenu(QMenu *submenu, qint64 tydid);
+
+} // namespace common

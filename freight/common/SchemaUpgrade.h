@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-namespace schema {
+namespace common {
 
 struct UpgradeStep {
     QString title;   // the text after "-- step:"
@@ -81,4 +81,4 @@ QString DiskFullText(const QString &databasePath);
 // "无法写入数据库文件“<path>”：该文件正被另一个程序使用，请关闭它后再试。"
 QString LockedText(const QString &databasePath);
 
-} // namespace schema
+} // namespace common

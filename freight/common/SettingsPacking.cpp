@@ -1,5 +1,7 @@
 #include "freight/common/SettingsPacking.h"
 
+namespace common {
+
 DecodedSettings DecodeSettingsRow(const SettingsRow &row)
 {
     DecodedSettings d;
@@ -20,3 +22,5 @@ DecodedSettings DecodeSettingsRow(const SettingsRow &row)
     d.autoPrint = row.bitpra2 & (0x1 | 0x2 | 0x80 | 0x100 | 0x400);
     return d;
 }
+
+} // namespace common

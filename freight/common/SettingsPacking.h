@@ -3,6 +3,8 @@
 // (which writes it) and the main program (which decodes it at start).
 #include <QString>
 
+namespace common {
+
 // The stored columns of the one t_setting row (NULL read as 0 / empty).
 struct SettingsRow {
     QString gsshortname;
@@ -37,3 +39,5 @@ constexpr int PackModeMinimum(int mode, int minimum) { return mode * 1024 + mini
 
 // bitpra1 with the layout in bits 13 to 15 replaced.
 constexpr int WithLayout(int bitpra1, int layout) { return (bitpra1 & ~(7 << 13)) | ((layout & 7) << 13); }
+
+} // namespace common

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+namespace common {
+
 const QStringList &SystemTableNames()
 {
     static const QStringList names = {
@@ -36,3 +38,5 @@ bool HasSystemTables(db::Connection &c)
         return false;
     }
 }
+
+} // namespace common

@@ -6,8 +6,12 @@
 
 namespace db { class Connection; }
 
+namespace common {
+
 // The tables every database of the system has, from its first delivery.
 const QStringList &SystemTableNames();
 // True when every one of them is in the open database. A read error counts
 // as false.
 bool HasSystemTables(db::Connection &c);
+
+} // namespace common

@@ -3,6 +3,8 @@
 #include "freight/common/Codes.h"
 #include "freight/common/Lookups.h"
 
+namespace common {
+
 QStringList LoadingDestinations(db::Connection &c)
 {
     return DistinctColumnValues(c, QStringLiteral("t_zcd"), QStringLiteral("dhwd"));
@@ -36,3 +38,5 @@ Currency WaybillSettlementAmount(const ui::GridRow &r)
 {
     return SenderSettlementAmount(AmountsOfRow(r));
 }
+
+} // namespace common

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace common {
+
 // The destinations the list offers: every dhwd of the loading lists, once each.
 QStringList LoadingDestinations(db::Connection &c);
 
@@ -24,3 +26,5 @@ WaybillAmounts AmountsOfRow(const ui::GridRow &r);
 QString WaybillStatusText(const ui::GridRow &r);        // stsstr
 QString WaybillSourceText(const ui::GridRow &r);        // laiyuan
 Currency WaybillSettlementAmount(const ui::GridRow &r); // ysje: what the sender still owes
+
+} // namespace common

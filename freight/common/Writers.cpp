@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace common {
+
 bool UserHasRight(const QString &right)
 {
     Q_UNUSED(right);
@@ -122,3 +124,5 @@ void ReportListReadErrors()
         ErrorBox(text);
     });
 }
+
+} // namespace common

@@ -13,6 +13,8 @@
 
 namespace db { class Connection; }
 
+namespace common {
+
 // Every right is granted to a logged-in operator; nothing while nobody is
 // logged in (OperatorId 0).
 bool UserHasRight(const QString &right);
@@ -50,3 +52,5 @@ void ReportListReadErrors();
 bool RunLoggingErrors(const QString &prefix, const std::function<void()> &f);
 // The prefix of a dialog's or picker's error-log line.
 inline const QString DialogErrorPrefix = QStringLiteral("窗口打开出错：");
+
+} // namespace common

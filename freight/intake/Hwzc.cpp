@@ -22,6 +22,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using namespace common;
+
 namespace {
 
 db::Connection &Conn() { return frm_dm->ADOC; }
@@ -91,7 +93,7 @@ TFrm_hwzc::TFrm_hwzc(QWidget *parent) : ui::Dialog(parent)
         l->setContentsMargins(4, 4, 4, 4);
         grid = new ui::ListGrid(g);
         grid->setObjectName(QString::fromLatin1(gridName));
-        grid->setColumns(loading::PickColumns());
+        grid->setColumns(intake::PickColumns());
         l->addWidget(grid);
         m_splitter->addWidget(g);
         return g;
@@ -203,9 +205,9 @@ void TFrm_hwzc::FormShow()
         colourPanel(p, CurrentStyleColor());
     const QSignalBlocker b1(RzEdit1), b2(RzComboBox1), b3(RzComboBox2);
     RzComboBox2->clear();
-    RzComboBox2->addItems(loading::DestinationChoices(Conn()));
+    RzComboBox2->addItems(intake::DestinationChoices(Conn()));
     RzComboBox1->clear();
-    RzComboBox1->addItems(loading::SenderChoices(Conn()));
+    RzComboBox1->addItems(intake::SenderChoices(Conn()));
     RzEdit1->clear();
     RzComboBox1->setCurrentIndex(-1);
     RzComboBox2->setCurrentIndex(-1);
@@ -224,18 +226,18 @@ QList<qint64> TFrm_hwzc::chosenIds() const
 
 void TFrm_hwzc::RzEdit1Change()
 {
-    loading::PickFilter f;
+    intake::PickFilter f;
     f.number = RzEdit1->text();
     f.sendnet = RzComboBox1->currentText();
     f.recnet = RzComboBox2->currentText();
-    DBGridEh1->open(Conn(), loading::StockQuery(f, chosenIds()));
+    DBGridEh1->open(Conn(), intake::StockQuery(f, chosenIds()));
     m_stockListed = gridIds(DBGridEh1);
     RefreshChosenList();
 }
 
 void TFrm_hwzc::RefreshChosenList()
 {
-    DBGridEh2->open(Conn(), loading::ChosenQuery(chosenIds()));
+    DBGridEh2->open(Conn(), intake::ChosenQuery(chosenIds()));
     m_chosenListed = gridIds(DBGridEh2);
 }
 
@@ -337,7 +339,7 @@ void TFrm_hwzc::printList(ui::ListGrid *grid, const QList<qint64> &listed, int a
         ErrorBox(QStringLiteral("没有选择要装车的托运单！"));
         return;
     }
-    loading::PrintPickList(listed, action);
+    intake::PrintPickList(listed, action);
 }
 
 void TFrm_hwzc::N14Click() { printList(DBGridEh1, m_stockListed, ReportAction::Preview); }
@@ -348,11 +350,11 @@ void TFrm_hwzc::N7Click() { printList(DBGridEh2, m_chosenListed, ReportAction::D
 void TFrm_hwzc::PopupMenu1Popup()
 {
     const bool rows = DBGridEh1->isOpen() && !DBGridEh1->isEmpty();
-    loading::PrepareWaybillSubmenus(N11, N12, rows ? DBGridEh1->currentId() : 0);
+    intake::PrepareWaybillSubmenus(N11, N12, rows ? DBGridEh1->currentId() : 0);
 }
 
 void TFrm_hwzc::PopupMenu2Popup()
 {
     const bool rows = DBGridEh2->isOpen() && !DBGridEh2->isEmpty();
-    loading::PrepareWaybillSubmenus(N15, N16, rows ? DBGridEh2->currentId() : 0);
+    intake::PrepareWaybillSubmenus(N15, N16, rows ? DBGridEh2->currentId() : 0);
 }

@@ -6,7 +6,9 @@
 #include "freight/common/Print.h"
 #include "platform/text/Gbk.h"
 
-namespace loading {
+using namespace common;
+
+namespace intake {
 
 namespace {
 
@@ -69,7 +71,7 @@ QStringList SenderChoices(db::Connection &c)
 
 void PrintPickList(const QList<qint64> &ids, int action)
 {
-    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
+    PrintWaybillList(FormatIdList(ids), action, common::OrderByEntryTime);
 }
 
 std::vector<ui::GridColumn> PickColumns()
@@ -95,4 +97,4 @@ void PrepareWaybillSubmenus(QMenu *operations, QMenu *queries, qint64 tydid)
     BuildWaybillQueriesMenu(queries, tydid);
 }
 
-} // namespace loading
+} // namespace intake

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace loading {
+namespace intake {
 
 // The three filters of the picking dialog (texts as typed; each is trimmed).
 struct PickFilter {
@@ -47,4 +47,4 @@ std::vector<ui::GridColumn> PickColumns();
 // keep what they held.
 void PrepareWaybillSubmenus(QMenu *operations, QMenu *queries, qint64 tydid);
 
-} // namespace loading
+} // namespace intake

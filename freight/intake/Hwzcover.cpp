@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 using namespace masterdata;
 
 namespace {
@@ -184,7 +186,7 @@ TFrm_hwzcover::TFrm_hwzcover(QWidget *parent) : ui::Dialog(parent)
 
     DBGridEh1 = new ui::ListGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns(loading::ListedColumns());
+    DBGridEh1->setColumns(intake::ListedColumns());
 
     m_bottom = new QWidget(this);
     m_bottom->setObjectName(QStringLiteral("RzPanel2"));
@@ -306,9 +308,9 @@ void TFrm_hwzcover::FormShow()
         c->clear();
         c->addItems(values);
     };
-    fill(RzComboBox1, loading::LoadingListValues(Conn(), QStringLiteral("dhr")));
-    fill(RzComboBox2, loading::LoadingListValues(Conn(), QStringLiteral("vin")));
-    fill(RzComboBox3, loading::LoadingListValues(Conn(), QStringLiteral("siji")));
+    fill(RzComboBox1, intake::LoadingListValues(Conn(), QStringLiteral("dhr")));
+    fill(RzComboBox2, intake::LoadingListValues(Conn(), QStringLiteral("vin")));
+    fill(RzComboBox3, intake::LoadingListValues(Conn(), QStringLiteral("siji")));
 
     {
         const QSignalBlocker block(RzButtonEdit1);
@@ -316,7 +318,7 @@ void TFrm_hwzcover::FormShow()
     }
     RzButtonEdit1Tag = 0;
     const QString destination = TrimEntry(RzButtonEdit2->text());
-    RzButtonEdit2Tag = destination.isEmpty() ? 0 : loading::RemoteBranchId(destination);
+    RzButtonEdit2Tag = destination.isEmpty() ? 0 : intake::RemoteBranchId(destination);
 
     m_opened = QDateTime::currentDateTime();
     m_opened = m_opened.addMSecs(-m_opened.time().msec());
@@ -355,10 +357,10 @@ void TFrm_hwzcover::LoadSelectedWaybills()
         return;
     }
     RzBitBtn2->setEnabled(true);
-    DBGridEh1->open(Conn(), loading::ListedWaybillsQuery(RE_list));
+    DBGridEh1->open(Conn(), intake::ListedWaybillsQuery(RE_list));
     m_listed = DBGridEh1->shownKeys();
     DBGridEh1->forEachRow([this](int, const ui::GridRow &r) {
-        m_shownFigures.push_back(loading::ShownWaybill::fromRow(r));
+        m_shownFigures.push_back(intake::ShownWaybill::fromRow(r));
         return true;
     });
 }
@@ -370,9 +372,9 @@ void TFrm_hwzcover::ADOQuery4AfterScroll()
     RzNumericEdit4->setIntValue(open ? DBGridEh1->footerSum(QStringLiteral("hwnum")).truncYuan() : 0);
 }
 
-loading::LoadingEntry TFrm_hwzcover::entry() const
+intake::LoadingEntry TFrm_hwzcover::entry() const
 {
-    loading::LoadingEntry e;
+    intake::LoadingEntry e;
     e.destination = RzButtonEdit2->text();
     e.destinationId = RzButtonEdit2Tag;
     e.vehicle = RzButtonEdit1->text();
@@ -393,16 +395,16 @@ loading::LoadingEntry TFrm_hwzcover::entry() const
 
 void TFrm_hwzcover::RzBitBtn2Click()
 {
-    const loading::LoadingEntry e = entry();
-    const QString problem = loading::CheckLoading(e);
+    const intake::LoadingEntry e = entry();
+    const QString problem = intake::CheckLoading(e);
     if (!problem.isEmpty()) {
         ErrorBox(problem);
         return;
     }
     if (ConfirmBox(QStringLiteral("确认要装车吗？")) != ui::IdYes)
         return;
-    const loading::ConfirmResult r = loading::ConfirmLoading(Conn(), e, QDateTime::currentDateTime());
-    if (r.kind != loading::ConfirmResult::Saved) {
+    const intake::ConfirmResult r = intake::ConfirmLoading(Conn(), e, QDateTime::currentDateTime());
+    if (r.kind != intake::ConfirmResult::Saved) {
         ErrorBox(r.message);
         return;
     }
@@ -424,10 +426,10 @@ void TFrm_hwzcover::RzBitBtn2Click()
     accept();
 }
 
-loading::LoadingPrint TFrm_hwzcover::printFields() const
+intake::LoadingPrint TFrm_hwzcover::printFields() const
 {
     // The waybills the dialog lists, so that the print agrees with its totals.
-    loading::LoadingPrint p;
+    intake::LoadingPrint p;
     p.ids = m_listed;
     p.destination = RzButtonEdit2->text();
     p.dhr = RzComboBox1->currentText();
@@ -444,7 +446,7 @@ loading::LoadingPrint TFrm_hwzcover::printFields() const
 
 void TFrm_hwzcover::printCurrent(int action)
 {
-    loading::PrintCurrentLoadingList(printFields(), action);
+    intake::PrintCurrentLoadingList(printFields(), action);
 }
 
 void TFrm_hwzcover::N1Click() { printCurrent(ReportAction::Preview); }
@@ -476,7 +478,7 @@ void TFrm_hwzcover::N6Click()
 
 void TFrm_hwzcover::RzDateTimePicker1Exit()
 {
-    RzEdit1->setText(loading::LoadingListNumber(Conn(), RzDateTimePicker1->date(), QDateTime::currentDateTime()));
+    RzEdit1->setText(intake::LoadingListNumber(Conn(), RzDateTimePicker1->date(), QDateTime::currentDateTime()));
 }
 
 void TFrm_hwzcover::RzNumericEdit1Exit()
@@ -496,14 +498,14 @@ void TFrm_hwzcover::search(Picker &p, bool all)
     const QString text = all ? QString() : p.box->text();
     p.model->removeRows(0, p.model->rowCount());
     if (p.vehicle) {
-        p.vehicles = loading::VehicleCandidates(Conn(), text);
-        for (const loading::VehicleCandidate &v : p.vehicles) {
+        p.vehicles = intake::VehicleCandidates(Conn(), text);
+        for (const intake::VehicleCandidate &v : p.vehicles) {
             p.model->appendRow({new QStandardItem(v.carno), new QStandardItem(v.vin), new QStandardItem(v.carhoner),
                                 new QStandardItem(v.carmobile)});
         }
     } else {
-        p.branches = loading::BranchCandidates(Conn(), text);
-        for (const loading::BranchCandidate &b : p.branches)
+        p.branches = intake::BranchCandidates(Conn(), text);
+        for (const intake::BranchCandidate &b : p.branches)
             p.model->appendRow({new QStandardItem(b.netno), new QStandardItem(b.netname)});
     }
     if (p.model->rowCount() > 0)
@@ -536,7 +538,7 @@ void TFrm_hwzcover::takeRow(Picker &p, int row, bool clicked)
     if (p.vehicle) {
         if (row < 0 || size_t(row) >= p.vehicles.size())
             return;
-        const loading::VehicleCandidate v = p.vehicles[size_t(row)];
+        const intake::VehicleCandidate v = p.vehicles[size_t(row)];
         p.box->setText(v.carno);
         RzComboBox2->setEditText(v.vin);
         RzComboBox3->setEditText(v.carhoner);
@@ -546,7 +548,7 @@ void TFrm_hwzcover::takeRow(Picker &p, int row, bool clicked)
     } else {
         if (row < 0 || size_t(row) >= p.branches.size())
             return;
-        const loading::BranchCandidate b = p.branches[size_t(row)];
+        const intake::BranchCandidate b = p.branches[size_t(row)];
         p.box->setText(b.netname);
         *p.tag = b.id;
         p.list->hide();

@@ -72,7 +72,7 @@ public:
     void N6Click();                      // export the waybill grid
 
     // The entries as the confirm takes them.
-    loading::LoadingEntry entry() const;
+    intake::LoadingEntry entry() const;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -85,8 +85,8 @@ private:
         QStandardItemModel *model = nullptr;
         qint64 *tag = nullptr;
         bool vehicle = false;
-        std::vector<loading::VehicleCandidate> vehicles;
-        std::vector<loading::BranchCandidate> branches;
+        std::vector<intake::VehicleCandidate> vehicles;
+        std::vector<intake::BranchCandidate> branches;
     };
     void FormShow();
     void ADOQuery4AfterScroll();
@@ -99,7 +99,7 @@ private:
     void findButton(Picker &p);
     void focusChanged(QWidget *old, QWidget *now);
     QWidget *controlOf(QWidget *w) const;
-    loading::LoadingPrint printFields() const;
+    intake::LoadingPrint printFields() const;
     void printCurrent(int action);
     // Picking a branch sets the box's text without this being called; typing
     // drops the pick.
@@ -114,5 +114,5 @@ private:
     // exactly these, never what the database holds at the moment of the confirm.
     QList<qint64> m_listed;
     // Their pieces and amounts as the list showed them.
-    std::vector<loading::ShownWaybill> m_shownFigures;
+    std::vector<intake::ShownWaybill> m_shownFigures;
 };

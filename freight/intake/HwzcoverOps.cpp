@@ -12,7 +12,9 @@
 
 #include <QSet>
 
-namespace loading {
+using namespace common;
+
+namespace intake {
 
 namespace {
 
@@ -355,4 +357,4 @@ void PrintCurrentLoadingList(const LoadingPrint &p, int action)
     h.FinishRun(action);
 }
 
-} // namespace loading
+} // namespace intake

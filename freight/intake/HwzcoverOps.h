@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace loading {
+namespace intake {
 
 // ---------------------------------------------------------------- numbers
 
@@ -50,7 +50,7 @@ std::vector<VehicleCandidate> VehicleCandidates(db::Connection &c, const QString
 
 // The destination drop-down: RemoteBranchChoices (the branch whose name or
 // number equals the text first).
-using BranchCandidate = BranchChoice;
+using BranchCandidate = common::BranchChoice;
 std::vector<BranchCandidate> BranchCandidates(db::Connection &c, const QString &text);
 
 // The id of the remote branch of that name (0 when none).
@@ -67,13 +67,13 @@ QStringList LoadingListValues(db::Connection &c, const QString &column);
 struct ShownWaybill {
     qint64 id = 0;
     qint64 pieces = 0;
-    WaybillAmounts amounts;
+    common::WaybillAmounts amounts;
     // From a stored row or a list row (db::Query, ui::GridRow).
     template <class Row>
     static ShownWaybill fromRow(const Row &row)
     {
         return {qint64(row.toInt(QStringLiteral("id"))), qint64(row.toInt(QStringLiteral("hwnum"))),
-                WaybillAmounts::fromRow(row)};
+                common::WaybillAmounts::fromRow(row)};
     }
 };
 
@@ -137,4 +137,4 @@ struct LoadingPrint {
 // waybills with the memos from the fields.
 void PrintCurrentLoadingList(const LoadingPrint &p, int action);
 
-} // namespace loading
+} // namespace intake

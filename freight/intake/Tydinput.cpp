@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 std::vector<Thwname> GoodsQuickNames;
 std::vector<Thwname> PackageQuickNames;
 

@@ -190,5 +190,5 @@ private:
 };
 
 // The quick-code names of the unit, refreshed at every rebuild of the legends.
-extern std::vector<Thwname> GoodsQuickNames;
-extern std::vector<Thwname> PackageQuickNames;
+extern std::vector<common::Thwname> GoodsQuickNames;
+extern std::vector<common::Thwname> PackageQuickNames;

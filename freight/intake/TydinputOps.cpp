@@ -8,6 +8,8 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/Dialog.h"
 
+using namespace common;
+
 namespace intake {
 
 namespace {

@@ -251,10 +251,10 @@ DeleteResult DeleteWaybill(db::Connection &c, qint64 id);
 // ---------------------------------------------------------------- quick codes
 
 // The legend lines of ten quick-code names: "0=电脑　　1=服装　　2=灯具　".
-QStringList QuickCodeLegend(const std::vector<Thwname> &names);
+QStringList QuickCodeLegend(const std::vector<common::Thwname> &names);
 // The quick code of a typed text: the slot's name when the trimmed text is a
 // slot number 0..9; otherwise the text unchanged (*replaced false).
-QString ApplyQuickCode(const QString &text, const std::vector<Thwname> &names, bool *replaced = nullptr);
+QString ApplyQuickCode(const QString &text, const std::vector<common::Thwname> &names, bool *replaced = nullptr);
 
 // ---------------------------------------------------------------- lookups
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 void ShowLoadingList(QWidget *parent, qint64 zcdid)
 {
     TFrm_zcdinfo f(parent);
@@ -83,7 +85,7 @@ TFrm_zcdinfo::TFrm_zcdinfo(QWidget *parent) : ui::Dialog(parent)
 
     DBGridEh1 = new ui::ListGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns(loading::LoadingListColumns());
+    DBGridEh1->setColumns(intake::LoadingListColumns());
 
     RzPanel2 = new QWidget(this);
     RzPanel2->setObjectName(QStringLiteral("RzPanel2"));
@@ -145,9 +147,9 @@ bool TFrm_zcdinfo::load()
         ErrorBox(QStringLiteral("未找到该装车单！"));
         return false;
     }
-    DBGridEh1->open(frm_dm->ADOC, loading::LoadingListWaybillsQuery(RzBitBtn1Tag));
-    loading::LoadingListHeader h;
-    if (!loading::ReadLoadingList(frm_dm->ADOC, RzBitBtn1Tag, &h)) {
+    DBGridEh1->open(frm_dm->ADOC, intake::LoadingListWaybillsQuery(RzBitBtn1Tag));
+    intake::LoadingListHeader h;
+    if (!intake::ReadLoadingList(frm_dm->ADOC, RzBitBtn1Tag, &h)) {
         ErrorBox(QStringLiteral("未找到该装车单！"));
         return false;
     }
@@ -160,8 +162,8 @@ bool TFrm_zcdinfo::load()
     RzEdit3->setText(h.dhr);
     RzEdit4->setText(h.zcfff.toString(2));
     RzEdit5->setText(h.recff.toString(2));
-    RzEdit6->setText(loading::LoadingListStateText(h.status));
-    RzEdit7->setText(loading::LoadingListSettledText(h.ifjs));
+    RzEdit6->setText(intake::LoadingListStateText(h.status));
+    RzEdit7->setText(intake::LoadingListSettledText(h.ifjs));
     RzEdit8->setText(h.optime.isValid() ? h.optime.toString(QStringLiteral("yyyy年MM月dd日HH时mm分")) : QString());
     RzEdit9->setText(h.ncontent);
     RzEdit10->setText(QString::number(h.totelnum));
@@ -179,7 +181,7 @@ void TFrm_zcdinfo::DBGridEh1DblClick()
 void TFrm_zcdinfo::PopupMenu1Popup()
 {
     const bool rows = DBGridEh1->isOpen() && !DBGridEh1->isEmpty();
-    loading::PrepareWaybillSubmenus(N4, N7, rows ? DBGridEh1->currentValue(QStringLiteral("id")).toLongLong() : 0);
+    intake::PrepareWaybillSubmenus(N4, N7, rows ? DBGridEh1->currentValue(QStringLiteral("id")).toLongLong() : 0);
 }
 
 void TFrm_zcdinfo::N6Click()

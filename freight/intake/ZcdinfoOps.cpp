@@ -5,7 +5,9 @@
 #include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
 
-namespace loading {
+using namespace common;
+
+namespace intake {
 
 bool ReadLoadingList(db::Connection &c, qint64 id, LoadingListHeader *out)
 {
@@ -96,4 +98,4 @@ std::vector<ui::GridColumn> LoadingListColumns()
     };
 }
 
-} // namespace loading
+} // namespace intake

@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-namespace loading {
+namespace intake {
 
 // One t_zcd row as the view shows it.
 struct LoadingListHeader {
@@ -37,4 +37,4 @@ ui::GridQuery LoadingListWaybillsQuery(qint64 zcdid);
 // amount still to settle with the sender worked out per row.
 std::vector<ui::GridColumn> LoadingListColumns();
 
-} // namespace loading
+} // namespace intake

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+using namespace common;
+
 using namespace masterdata;
 
 TFrm_carinfo::TFrm_carinfo(QWidget *parent) : ui::Dialog(parent)

@@ -2,6 +2,7 @@
 
 #include "platform/text/Gbk.h"
 
+
 namespace masterdata {
 
 CarSaveResult SaveVehicle(db::Connection &c, const CarInput &in)

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+using namespace common;
+
 using namespace masterdata;
 
 namespace {

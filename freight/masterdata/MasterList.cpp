@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace common;
+
 namespace masterdata {
 
 MasterList::MasterList(QWidget *parent, const MasterListSetup &s)

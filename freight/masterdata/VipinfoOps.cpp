@@ -4,6 +4,8 @@
 #include "freight/common/Pinyin.h"
 #include "platform/text/Gbk.h"
 
+using namespace common;
+
 namespace masterdata {
 
 int MemberFlagsOf(bool sendSms, bool alwaysReceipt, bool spare1, bool spare2)

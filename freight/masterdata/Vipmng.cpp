@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+using namespace common;
+
 namespace {
 
 masterdata::MasterListSetup setup()

@@ -2,6 +2,7 @@
 
 #include "platform/text/Gbk.h"
 
+
 namespace masterdata {
 
 QString LikePattern(const QString &searchText)

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+using namespace common;
+
 using namespace masterdata;
 
 TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
@@ -32,15 +34,15 @@ TFrm_wdinfo::TFrm_wdinfo(QWidget *parent) : ui::Dialog(parent)
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RzPanel1"));
     // The limits the setup program's company page gives the same columns.
-    RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", branchfields::NetNameBytes);
+    RE_netname = masterdata::AddLineEdit(m_panel, "RE_netname", common::NetNameBytes);
     RE_netno = masterdata::AddLineEdit(m_panel, "RE_netno", 0);
     ui::setHalfWidthEntry(RE_netno);
-    ui::setAllowedCharacters(RE_netno, branchfields::IsNetCodeChar, branchfields::NetCodeCharsText());
+    ui::setAllowedCharacters(RE_netno, common::IsNetCodeChar, common::NetCodeCharsText());
     RE_netshotname = masterdata::AddLineEdit(m_panel, "RE_netshotname", 0);
     // One character of any width, also when an input method commits several.
     ui::setTextLimit(RE_netshotname, ShortNameLength, ui::TextLimitUnit::Characters);
-    RE_Mnemoniccode = masterdata::AddLineEdit(m_panel, "RE_Mnemoniccode", branchfields::MnemonicBytes);
-    RE_netcompanyname = masterdata::AddLineEdit(m_panel, "RE_netcompanyname", branchfields::CompanyNameBytes);
+    RE_Mnemoniccode = masterdata::AddLineEdit(m_panel, "RE_Mnemoniccode", common::MnemonicBytes);
+    RE_netcompanyname = masterdata::AddLineEdit(m_panel, "RE_netcompanyname", common::CompanyNameBytes);
 
     masterdata::FieldGrid grid(m_panel);
     grid.addRow(QStringLiteral("网点名称"), RE_netname, true);

@@ -3,11 +3,13 @@
 #include "freight/common/BranchFields.h"
 #include "platform/text/Gbk.h"
 
+using namespace common;
+
 namespace masterdata {
 
 QString PadBranchNumber(const QString &text, int width)
 {
-    return branchfields::PadNetCode(text, width);
+    return common::PadNetCode(text, width);
 }
 
 QString PadShortName(const QString &text, int bytes)

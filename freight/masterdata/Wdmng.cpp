@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+using namespace common;
+
 using namespace masterdata;
 
 namespace {

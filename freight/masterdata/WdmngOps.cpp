@@ -3,6 +3,8 @@
 #include "freight/masterdata/VipmngOps.h"
 #include "freight/common/Globe.h"
 
+using namespace common;
+
 namespace masterdata {
 
 namespace {

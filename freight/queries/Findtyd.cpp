@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+using namespace common;
+
 namespace {
 
 constexpr int CollapsedHeight = 152;

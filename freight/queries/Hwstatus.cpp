@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 namespace {
 
 constexpr int DetailHeight = 353;

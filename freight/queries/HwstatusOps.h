@@ -56,7 +56,7 @@ struct Receivable {
 };
 Receivable SenderReceivable(const StatusWaybill &w, const QString &localNet);
 // The waybill columns as the fee rules read them.
-WaybillAmounts AmountsOf(const StatusWaybill &w);
+common::WaybillAmounts AmountsOf(const StatusWaybill &w);
 // What the receiving side still owes (提方应收): cash on delivery, pickup
 // freight and the receiver's delivery fee; items end with "；".
 Receivable ReceiverReceivable(const StatusWaybill &w);

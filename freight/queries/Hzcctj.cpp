@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace common;
+
 using namespace queries;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+
 namespace queries {
 
 namespace {

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace common;
+
 using namespace queries;
 
 namespace {

@@ -1,5 +1,6 @@
 #include "freight/queries/Kctyd.h"
 
+
 void OpenGoodsInStock(QWidget *parent)
 {
     TFrm_kctyd f(parent);

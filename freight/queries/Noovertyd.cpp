@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace common;
+
 TFrm_noovertyd::TFrm_noovertyd(QWidget *parent) : TFrm_noovertyd(Kind::Unfinished, parent)
 {
 }
@@ -204,7 +206,7 @@ void TFrm_noovertyd::N4Click()
 
 void TFrm_noovertyd::PrintList(int action)
 {
-    PrintListedWaybills(DBGridEh1, action, printing::OrderByEntryTime);
+    PrintListedWaybills(DBGridEh1, action, common::OrderByEntryTime);
 }
 
 void OpenUnfinishedWaybills(QWidget *parent)

@@ -18,7 +18,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-using namespace reports;
+using namespace common;
+
+using namespace queries;
 
 namespace {
 

@@ -40,7 +40,7 @@ public:
     QAction *N14 = nullptr;                 // 导出...
 
     // The filters as the controls hold them.
-    reports::ReportFilter filter() const;
+    queries::ReportFilter filter() const;
 
     virtual void RzComboBox1Change() = 0;   // switches the chart and sets its title
     virtual void N14Click() = 0;            // 导出...

@@ -11,7 +11,9 @@
 #include <QDateEdit>
 #include <algorithm>
 
-using namespace reports;
+using namespace common;
+
+using namespace queries;
 
 namespace {
 

@@ -20,7 +20,7 @@ public:
     static constexpr int Series3 = 2;       // horizontal bars
 
     // The rows shown.
-    const std::vector<reports::ItemTotal> &rows() const { return m_rows; }
+    const std::vector<queries::ItemTotal> &rows() const { return m_rows; }
 
     void DateTimePicker1Change();           // rebuilds the report
     void RzComboBox1Change() override;      // switches the chart and sets its title
@@ -31,7 +31,7 @@ protected:
     void setUpPeriod() override;
 
 private:
-    std::vector<reports::ItemTotal> m_rows;
+    std::vector<queries::ItemTotal> m_rows;
 };
 
 // The navigation entry "营业日报".

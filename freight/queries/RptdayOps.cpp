@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-namespace reports {
+using namespace common;
+
+namespace queries {
 
 QStringList ItemBoxCaptions()
 {
@@ -104,4 +106,4 @@ QStringList DailyStyles()
     return {QStringLiteral("饼状图"), QStringLiteral("竖向柱状图"), QStringLiteral("横向柱状图")};
 }
 
-} // namespace reports
+} // namespace queries

@@ -11,7 +11,7 @@
 
 namespace db { class Connection; }
 
-namespace reports {
+namespace queries {
 
 // The filters every business report offers.
 struct ReportFilter {
@@ -64,4 +64,4 @@ QString DailyExportName(const QDate &day);
 // The chart styles of the daily report.
 QStringList DailyStyles();   // "饼状图", "竖向柱状图", "横向柱状图"
 
-} // namespace reports
+} // namespace queries

@@ -10,9 +10,9 @@
 class TFrm_rptmonth : public TRptForm {
     Q_OBJECT
 public:
-    explicit TFrm_rptmonth(QWidget *parent = nullptr) : TFrm_rptmonth(reports::Period::Month, parent) {}
+    explicit TFrm_rptmonth(QWidget *parent = nullptr) : TFrm_rptmonth(queries::Period::Month, parent) {}
 
-    reports::Period period() const { return m_period; }
+    queries::Period period() const { return m_period; }
 
     QComboBox *RzComboBox2 = nullptr;       // the years of the cash book
     QComboBox *RzComboBox3 = nullptr;       // 1月..12月 (monthly report only; nullptr in the yearly)
@@ -24,29 +24,29 @@ public:
 
     // The name of the first column: 日期 (monthly) or 月份 (yearly).
     QString periodField() const;
-    const std::vector<reports::PeriodRow> &rows() const { return m_rows; }
+    const std::vector<queries::PeriodRow> &rows() const { return m_rows; }
 
     void RzComboBox2Change();               // rebuilds the report
     void RzComboBox1Change() override;      // switches the chart and sets its title
     void N14Click() override;               // 导出...
 
 protected:
-    TFrm_rptmonth(reports::Period period, QWidget *parent);
+    TFrm_rptmonth(queries::Period period, QWidget *parent);
     void rebuild() override { RzComboBox2Change(); }
     void setUpPeriod() override;
 
 private:
-    void setColumns(const reports::PeriodTotals &totals);
+    void setColumns(const queries::PeriodTotals &totals);
     QString titleText() const;              // "2012年5月营业月报" / "2012年营业年报"
-    reports::Period m_period;
-    std::vector<reports::PeriodRow> m_rows;
+    queries::Period m_period;
+    std::vector<queries::PeriodRow> m_rows;
 };
 
 // The yearly report: the year list only, one row per month.
 class TFrm_rptyear : public TFrm_rptmonth {
     Q_OBJECT
 public:
-    explicit TFrm_rptyear(QWidget *parent = nullptr) : TFrm_rptmonth(reports::Period::Year, parent) {}
+    explicit TFrm_rptyear(QWidget *parent = nullptr) : TFrm_rptmonth(queries::Period::Year, parent) {}
 };
 
 // The navigation entries "营业月报" and "营业年报".

@@ -7,7 +7,9 @@
 
 #include <QRegularExpression>
 
-namespace reports {
+using namespace common;
+
+namespace queries {
 
 Currency PeriodRow::total() const
 {
@@ -232,4 +234,4 @@ QString FormatTwoIntegerDigits(Currency v)
     return t;
 }
 
-} // namespace reports
+} // namespace queries

@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-namespace reports {
+namespace queries {
 
 constexpr int ItemCount = 16;
 
@@ -69,4 +69,4 @@ QStringList PeriodStyles();   // "饼状图", "柱状图", "曲线图"
 // The footer format "00.00" of 金额合计: at least two digits before the point.
 QString FormatTwoIntegerDigits(Currency v);
 
-} // namespace reports
+} // namespace queries

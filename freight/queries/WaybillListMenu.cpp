@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QMenu>
 
+using namespace common;
+
 WaybillListMenu AddWaybillListMenu(QWidget *owner, ui::ListGrid *grid)
 {
     WaybillListMenu m;

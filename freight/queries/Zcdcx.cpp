@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace common;
+
 using namespace queries;
 
 using namespace masterdata;

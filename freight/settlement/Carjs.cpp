@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 using namespace masterdata;
 
 using namespace settlement;

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 using namespace settlement;
 
 namespace {
@@ -202,7 +204,7 @@ bool TFrm_carjsover::PrintVehicleSettlementSlip(int action)
         return false;
     // The lists of the settlement whether settled yet or not, with the
     // amounts they are settled for (the slip prints after the posting).
-    printing::OpenReportQuery(host.AQ_zcd, VehicleSlipQuery(ids));
+    common::OpenReportQuery(host.AQ_zcd, VehicleSlipQuery(ids));
     host.SetReportMemoTexts(
         VehicleSlipMemos(RzEdit1->text(), RzNumericEdit1->intValue(), RzNumericEdit2->value(), QDate::currentDate()));
     return host.FinishRun(action);

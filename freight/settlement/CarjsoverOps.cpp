@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 
+using namespace common;
+
 namespace settlement {
 
 namespace {
@@ -88,14 +90,14 @@ ui::GridQuery VehicleSettlementLinesQuery(const QList<qint64> &ids)
     return q;
 }
 
-printing::ReportQuery VehicleSlipQuery(const QList<qint64> &ids)
+common::ReportQuery VehicleSlipQuery(const QList<qint64> &ids)
 {
     return {QStringLiteral("select *, 1 as slipline from t_zcd where ")
                 + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" order by optime, id"),
             {{QStringLiteral("ids"), db::IdArray(ids)}}};
 }
 
-printing::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, Currency amount, const QDate &today)
+common::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, Currency amount, const QDate &today)
 {
     const QString date = dates::toChineseDate(today);
     return {{QStringLiteral("memo_vin"), TrimBlank(vin)},

@@ -37,8 +37,8 @@ std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c,
 // The vehicle settlement slip: the lists of the ids, settled yet or not, each
 // marked as a line of the slip (column slipline) so that it shows the amount
 // it is settled for; and its memos.
-printing::ReportQuery VehicleSlipQuery(const QList<qint64> &ids);
-printing::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, Currency amount, const QDate &today);
+common::ReportQuery VehicleSlipQuery(const QList<qint64> &ids);
+common::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, Currency amount, const QDate &today);
 
 // Count and amount of a posting list: the number of lists and the sum of
 // their amounts payable.

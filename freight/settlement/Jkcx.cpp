@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace payment;
+using namespace common;
+
+using namespace settlement;
 
 TFrm_jkcx::TFrm_jkcx(QWidget *parent) : ui::Dialog(parent)
 {

@@ -15,7 +15,7 @@ class TFrm_jkcx : public ui::Dialog {
 public:
     explicit TFrm_jkcx(QWidget *parent = nullptr);
 
-    payment::SlipFilterPanel *RzPanel2 = nullptr;
+    settlement::SlipFilterPanel *RzPanel2 = nullptr;
     ui::ListGrid *DBGridEh1 = nullptr;
     QWidget *RzPanel1 = nullptr;           // buttons
     QPushButton *RzBitBtn1 = nullptr;      // 关闭

@@ -20,9 +20,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-using namespace payment;
+using namespace common;
 
-namespace payment {
+using namespace settlement;
+
+namespace settlement {
 
 std::vector<ui::GridColumn> CashBookColumns(const QString &typeTitle, const QString &amountTitle,
                                             const QString &timeTitle, const QString &timeFormat)
@@ -49,7 +51,7 @@ std::vector<ui::GridColumn> CashBookColumns(const QString &typeTitle, const QStr
     };
 }
 
-} // namespace payment
+} // namespace settlement
 
 TFrm_jkqd::TFrm_jkqd(QWidget *parent) : ui::Dialog(parent)
 {

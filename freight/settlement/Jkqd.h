@@ -17,12 +17,12 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-namespace payment {
+namespace settlement {
 // The columns of a cash-book grid: 类型/相关单据, 收支, 相关操作, the signed whole
 // amount (red, summed), the time and 备注.
 std::vector<ui::GridColumn> CashBookColumns(const QString &typeTitle, const QString &amountTitle,
                                             const QString &timeTitle, const QString &timeFormat);
-} // namespace payment
+} // namespace settlement
 
 class TFrm_jkqd : public ui::Dialog {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
     QAction *N7 = nullptr, *N6 = nullptr;       // 打印交款单, 设计交款单
 
     // The view chosen at opening.
-    const payment::ListSelection &selection() const { return m_sel; }
+    const settlement::ListSelection &selection() const { return m_sel; }
 
     void RzBitBtn2Click();          // 交款
     void PrintList(int action);     // 打印 / 打印交款单 (2), 设计交款单 (3)
@@ -61,7 +61,7 @@ protected:
 
 private:
     void FormShow();
-    payment::ListSelection m_sel;
+    settlement::ListSelection m_sel;
     // The ids of the rows the list showed when it opened: the hand-in and
     // the print take these, never the rows the database holds later.
     QList<qint64> m_listed;

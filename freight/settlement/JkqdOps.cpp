@@ -10,7 +10,9 @@
 
 #include <QSet>
 
-namespace payment {
+using namespace common;
+
+namespace settlement {
 
 QString CashDirectionText(int outgoings)
 {
@@ -265,4 +267,4 @@ HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown, const
     return r;
 }
 
-} // namespace payment
+} // namespace settlement

@@ -13,7 +13,7 @@
 #include <QString>
 #include <optional>
 
-namespace payment {
+namespace settlement {
 
 // ---------------------------------------------------------------- a cash-book row
 
@@ -112,4 +112,4 @@ HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown);
 // The message of a Stale hand-in.
 QString StaleHandInText();
 
-} // namespace payment
+} // namespace settlement

@@ -24,9 +24,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-using namespace payment;
+using namespace common;
 
-namespace payment {
+using namespace settlement;
+
+namespace settlement {
 
 // ---------------------------------------------------------------- the filter panel
 
@@ -170,7 +172,7 @@ std::vector<ui::GridColumn> SlipColumns(bool withMark)
     return cols;
 }
 
-} // namespace payment
+} // namespace settlement
 
 // ---------------------------------------------------------------- the dialog
 

@@ -22,7 +22,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 
-namespace payment {
+namespace settlement {
 
 // The header panel RzPanel2 of both slip screens: the number, the status
 // boxes, the two dates and one 交款人 box per operator ("RCB_user" + operid,
@@ -60,14 +60,14 @@ signals:
 // The columns of a slip grid; withMark puts the mark column 选择 first.
 std::vector<ui::GridColumn> SlipColumns(bool withMark);
 
-} // namespace payment
+} // namespace settlement
 
 class TFrm_jkqr : public ui::Dialog {
     Q_OBJECT
 public:
     explicit TFrm_jkqr(QWidget *parent = nullptr);
 
-    payment::SlipFilterPanel *RzPanel2 = nullptr;
+    settlement::SlipFilterPanel *RzPanel2 = nullptr;
     QSplitter *Splitter1 = nullptr;
     ui::ListGrid *DBGridEh1 = nullptr;     // slips
     QWidget *RzPanel4 = nullptr;           // detail panel

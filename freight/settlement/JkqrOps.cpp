@@ -8,7 +8,9 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/ListGrid.h"
 
-namespace payment {
+using namespace common;
+
+namespace settlement {
 
 namespace {
 
@@ -204,4 +206,4 @@ QString ConfirmOutcomeText(const ConfirmResult &r)
     return QStringLiteral("已确认%1张交款单。").arg(r.confirmed) + which;
 }
 
-} // namespace payment
+} // namespace settlement

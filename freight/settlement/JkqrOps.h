@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace payment {
+namespace settlement {
 
 // ---------------------------------------------------------------- the slip filter
 
@@ -81,4 +81,4 @@ ConfirmResult ConfirmSlips(db::Connection &c, const QList<qint64> &slipIds, cons
 // slip was confirmed ("操作成功！" is shown then).
 QString ConfirmOutcomeText(const ConfirmResult &r);
 
-} // namespace payment
+} // namespace settlement

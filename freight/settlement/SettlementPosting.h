@@ -97,13 +97,13 @@ template <class Refused, class Post, class Print>
 void RunSettlementPosting(QDialog *form, QPushButton *postButton, const ui::ListGrid *grid, const PostingTexts &texts,
                           const bool &autoPrint, Post post, Print print)
 {
-    if (OperatorId == 0) {
-        ErrorBox(QStringLiteral("您没有操作权限！"));
+    if (common::OperatorId == 0) {
+        common::ErrorBox(QStringLiteral("您没有操作权限！"));
         return;
     }
     if (!grid->isOpen() || grid->isEmpty())
         return;
-    if (ConfirmBox(QStringLiteral("确认要结算吗？")) != ui::IdYes)
+    if (common::ConfirmBox(QStringLiteral("确认要结算吗？")) != ui::IdYes)
         return;
     postButton->setEnabled(false);
     bool posted = false;
@@ -111,12 +111,12 @@ void RunSettlementPosting(QDialog *form, QPushButton *postButton, const ui::List
         post(PostingTime());
         posted = true;
     } catch (const Refused &refused) {
-        ErrorBox(refused.message());
+        common::ErrorBox(refused.message());
     } catch (const std::exception &) {
-        ErrorBox(QStringLiteral("操作失败！"));
+        common::ErrorBox(QStringLiteral("操作失败！"));
     }
     if (posted) {
-        InfoBox(texts.done);
+        common::InfoBox(texts.done);
         // The slip is printed only once the settlement is stored; a failing
         // print leaves the settlement as it is.
         if (autoPrint) {
@@ -127,7 +127,7 @@ void RunSettlementPosting(QDialog *form, QPushButton *postButton, const ui::List
                 printed = false;
             }
             if (!printed)
-                ErrorBox(texts.printFailed);
+                common::ErrorBox(texts.printFailed);
         }
     }
     postButton->setEnabled(true);

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 using namespace settlement;
 
 namespace {
@@ -531,7 +533,7 @@ void TFrm_vipjs::PrintList(ui::ListGrid *grid, int action, const QString &emptyT
     }
     // The chosen list prints the waybills it shows.
     const QList<qint64> ids = grid == DBGridEh3 ? m_chosenShown : IdsOf(grid);
-    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
+    PrintWaybillList(FormatIdList(ids), action, common::OrderByEntryTime);
 }
 
 void TFrm_vipjs::ExportList(ui::ListGrid *grid)

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 using namespace settlement;
 
 namespace {
@@ -225,7 +227,7 @@ bool TFrm_vipjsover::PrintSettlementSlip(int action)
     if (RE_list.isEmpty())
         return false;
     // The waybills the list shows, read as open (see WaybillColumnsReadOpen).
-    printing::OpenReportQuery(host.AQ_tyd, FreightSlipQuery(RE_list));
+    common::OpenReportQuery(host.AQ_tyd, FreightSlipQuery(RE_list));
     host.SetReportMemoTexts(FreightSlipMemos(RzNumericEdit2->value(), QDate::currentDate()));
     return host.FinishRun(action);
 }
@@ -242,7 +244,7 @@ void TFrm_vipjsover::PrintList(int action)
     QList<qint64> ids;
     for (const FreightLine &l : m_lines)
         ids << l.id;
-    PrintWaybillList(FormatIdList(ids), action, printing::OrderByEntryTime);
+    PrintWaybillList(FormatIdList(ids), action, common::OrderByEntryTime);
 }
 
 void TFrm_vipjsover::ExportList()

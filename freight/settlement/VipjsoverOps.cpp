@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+using namespace common;
+
 namespace settlement {
 
 namespace {
@@ -90,14 +92,14 @@ std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64>
     return lines;
 }
 
-printing::ReportQuery FreightSlipQuery(const QList<qint64> &ids)
+common::ReportQuery FreightSlipQuery(const QList<qint64> &ids)
 {
     return {QStringLiteral("select ") + WaybillColumnsReadOpen() + QStringLiteral(" from t_tyd where ")
                 + FreightLinesCondition() + QStringLiteral(" order by optime, id"),
             {{QStringLiteral("ids"), db::IdArray(ids)}}};
 }
 
-printing::MemoTexts FreightSlipMemos(Currency amount, const QDate &today)
+common::MemoTexts FreightSlipMemos(Currency amount, const QDate &today)
 {
     const QString date = dates::toChineseDate(today);
     return {{QStringLiteral("memo_ysje"), amount.toString(2)},

@@ -20,7 +20,7 @@ namespace settlement {
 struct FreightLine {
     qint64 id = 0;
     QString tydh;
-    WaybillAmounts amounts;
+    common::WaybillAmounts amounts;
     Currency settlement;      // ysje: what the sender still owes, as the list's SQL worked it out
     static FreightLine fromRow(const db::Query &row);
     static FreightLine fromRow(const ui::GridRow &row);
@@ -38,8 +38,8 @@ std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64>
 // The customer settlement slip printed from the posting dialog: the
 // waybills of the posting list, read as open (WaybillColumnsReadOpen), and
 // its memos with the amount receivable and today as the settlement date.
-printing::ReportQuery FreightSlipQuery(const QList<qint64> &ids);
-printing::MemoTexts FreightSlipMemos(Currency amount, const QDate &today);
+common::ReportQuery FreightSlipQuery(const QList<qint64> &ids);
+common::MemoTexts FreightSlipMemos(Currency amount, const QDate &today);
 
 // Count and amount receivable of a list: the number of waybills and the sum
 // of their settlement amounts.
@@ -58,7 +58,7 @@ struct FreightCashEntry {
     Currency amount;
     QString text;
 };
-std::optional<FreightCashEntry> FreightCashBookEntry(const WaybillAmounts &w);
+std::optional<FreightCashEntry> FreightCashBookEntry(const common::WaybillAmounts &w);
 
 // A posting refused because the waybills are no longer what was shown; the
 // message says which waybill and why.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+
 TFrm_about::TFrm_about(QWidget *parent) : ui::Dialog(parent)
 {
     setObjectName(QStringLiteral("Frm_about"));

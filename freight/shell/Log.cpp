@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace common;
+
 using namespace shell;
 
 TFrm_log::TFrm_log(QWidget *parent) : ui::Dialog(parent)

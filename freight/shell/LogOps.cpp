@@ -3,6 +3,7 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+
 namespace shell {
 
 ui::GridQuery LogListQuery(const QString &operatorText, const QDate &from, const QDate &to, int typeIndex,

@@ -11,7 +11,7 @@ class QPushButton;
 // The globals a successful login sets, in this order.
 void ApplyLogin(const QString &operatorName);
 // Whether a typed password opens the program (blanks around it removed).
-bool LoginPasswordMatches(const LoginSettings &settings, const QString &typed);
+bool LoginPasswordMatches(const common::LoginSettings &settings, const QString &typed);
 
 class TFrm_login : public ui::Dialog {
     Q_OBJECT
@@ -28,7 +28,7 @@ private:
     void RBB_okClick();
     void RBB_setClick();
 
-    LoginSettings m_settings;
+    common::LoginSettings m_settings;
     QLabel *RzLabel5 = nullptr;
     QComboBox *RCB_usercode = nullptr;
     QLineEdit *RE_username = nullptr;

@@ -5,6 +5,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+using namespace common;
+
 namespace {
 
 QString chineseTime(const db::Query &q, const QString &field)

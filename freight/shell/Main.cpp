@@ -46,6 +46,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace common;
+
 using namespace shell;
 
 TFrm_main *Frm_main = nullptr;

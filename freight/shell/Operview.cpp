@@ -18,7 +18,9 @@
 #include <QAction>
 #include <QMenu>
 
-namespace operview {
+using namespace common;
+
+namespace shell {
 
 namespace {
 
@@ -160,18 +162,18 @@ void BuildWaybillQueriesMenu(QMenu *submenu, qint64 tydid)
         addItem(submenu, QStringLiteral("提款查询"), tydid, {});
 }
 
-} // namespace operview
+} // namespace shell
 
 void RegisterRelatedDocuments()
 {
     RelatedDocumentOpeners o;
-    o.showGoodsStatus = operview::ShowGoodsStatus;
-    o.showLoadingList = operview::ShowLoadingList;
-    o.showPaymentList = operview::ShowPaymentList;
-    o.showCustomerSettlement = operview::ShowCustomerSettlement;
-    o.showLogView = operview::ShowLogView;
-    o.openDocument = operview::OpenDocument;
-    o.buildWaybillOperationsMenu = operview::BuildWaybillOperationsMenu;
-    o.buildWaybillQueriesMenu = operview::BuildWaybillQueriesMenu;
+    o.showGoodsStatus = shell::ShowGoodsStatus;
+    o.showLoadingList = shell::ShowLoadingList;
+    o.showPaymentList = shell::ShowPaymentList;
+    o.showCustomerSettlement = shell::ShowCustomerSettlement;
+    o.showLogView = shell::ShowLogView;
+    o.openDocument = shell::OpenDocument;
+    o.buildWaybillOperationsMenu = shell::BuildWaybillOperationsMenu;
+    o.buildWaybillQueriesMenu = shell::BuildWaybillQueriesMenu;
     SetRelatedDocumentOpeners(std::move(o));
 }

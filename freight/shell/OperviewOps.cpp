@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 
+
 namespace {
 
 // True when the query, with :id bound to the waybill, yields a row.

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace common;
+
 namespace {
 
 // RzCheckBox1..9 in screen order and the bit each one stands for.

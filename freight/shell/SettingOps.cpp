@@ -5,6 +5,8 @@
 #include "freight/common/SettingsPacking.h"
 #include "platform/db/Db.h"
 
+using namespace common;
+
 namespace {
 
 // The DeferredFeeRules bits in the order of SettingBoxes::deferred, and the

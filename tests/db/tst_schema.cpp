@@ -20,7 +20,9 @@
 #include <QTest>
 #include <sqlite3.h>
 
-using namespace reports;
+using namespace common;
+
+using namespace queries;
 
 namespace {
 
@@ -341,7 +343,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString path = tmp.filePath(QStringLiteral("old.dat"));
-        const auto steps = schema::UpgradeSteps();
+        const auto steps = common::UpgradeSteps();
         QCOMPARE(shellExec(path, fixture::SchemaWithoutLastSteps(2)), QString());
         db::Connection c(QStringLiteral("old"));
         c.open(path);
@@ -363,7 +365,7 @@ private slots:
         QVERIFY(!indexCheck(c).isEmpty());
         QCOMPARE(indexFinds(c, QStringLiteral("AB0001")), QStringLiteral("1"));
 
-        QCOMPARE(schema::RunUpgrade(c, steps), 2);
+        QCOMPARE(common::RunUpgrade(c, steps), 2);
         QCOMPARE(mayTotal(c), Currency::fromYuan(37));   // 30.00 on the 6th, 7.00 on the 8th
         reportsAgreeWithTheCashBook(c);
         yearListHasEachYearOnce(c);
@@ -391,7 +393,7 @@ private slots:
         QCOMPARE(mayTotal(c), Currency::fromYuan(150));   // the replaced 100.00 still counted
         QCOMPARE(indexFinds(c, QStringLiteral("AB0001")), QStringLiteral("1"));
 
-        QCOMPARE(schema::RunUpgrade(c, schema::UpgradeSteps()), 1);
+        QCOMPARE(common::RunUpgrade(c, common::UpgradeSteps()), 1);
         QCOMPARE(mayTotal(c), Currency::fromYuan(50));
         reportsAgreeWithTheCashBook(c);
         QCOMPARE(indexCheck(c), QString());

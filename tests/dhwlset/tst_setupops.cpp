@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace common;
+
 using namespace dhwlset;
 using SetupDm = dhwlset::Tfrm_dm;   // the main program has a data module of the same name
 

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTest>
 
+using namespace common;
+
 namespace fixture {
 
 ProgramDir::ProgramDir()

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+
 namespace fixture {
 
 FullDisk::FullDisk(int kilobytes)

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+using namespace common;
+
 namespace fixture {
 
 QString SchemaWithoutLastSteps(int missing)
@@ -15,7 +17,7 @@ QString SchemaWithoutLastSteps(int missing)
     text = text.left(text.lastIndexOf(QStringLiteral("\nCOMMIT;")));
     for (int i = 0; i < missing; ++i)
         text = text.left(text.lastIndexOf(QStringLiteral("\n-- step:")));
-    return text + QStringLiteral("\nCOMMIT;\npragma user_version=%1;\n").arg(int(schema::UpgradeSteps().size()) - missing);
+    return text + QStringLiteral("\nCOMMIT;\npragma user_version=%1;\n").arg(int(common::UpgradeSteps().size()) - missing);
 }
 
 } // namespace fixture

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 class TestCodes : public QObject {
     Q_OBJECT
 private slots:

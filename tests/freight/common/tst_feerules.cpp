@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 namespace {
 
 Currency yuan(const char *text) { return Currency::fromString(QString::fromLatin1(text)); }

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace common;
+
 namespace {
 
 // Answers the next save dialog: picks the type and the name, or cancels.

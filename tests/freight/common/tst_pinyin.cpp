@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 class TestPinyin : public QObject {
     Q_OBJECT
 private slots:

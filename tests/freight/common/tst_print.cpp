@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <memory>
 
+using namespace common;
+
 using Money = QString;   // amounts in the tables are written as text: exact
 
 class TestPrint : public QObject {
@@ -336,8 +338,8 @@ private slots:
     {
         QFETCH(QString, list);
         QFETCH(QString, bound);
-        const printing::ReportQuery q = printing::WaybillListQuery(list, QString());
-        QCOMPARE(q.sql, printing::WaybillListQuery(QString(), QString()).sql);
+        const common::ReportQuery q = common::WaybillListQuery(list, QString());
+        QCOMPARE(q.sql, common::WaybillListQuery(QString(), QString()).sql);
         QCOMPARE(q.params.size(), size_t(1));
         QCOMPARE(q.params.at(0).second.toString(), bound);
         QCOMPARE(db::IdArray(ParseIdList(list)), bound);

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+using namespace common;
+
 namespace {
 
 // n characters cycling through a Chinese text.
@@ -146,7 +148,7 @@ private slots:
             // The vehicle settlement slip as its posting prints it.
             {QStringLiteral("车辆结算单"), [&h, money] {
                  QVERIFY(h.BeginRun(QStringLiteral("车辆结算单.fr3"), h.frx_zcd));
-                 printing::OpenReportQuery(h.AQ_zcd, settlement::VehicleSlipQuery({1}));
+                 common::OpenReportQuery(h.AQ_zcd, settlement::VehicleSlipQuery({1}));
                  h.SetReportMemoText(QStringLiteral("memo_vin"), QStringLiteral("京A") + digits(18, u'1'));
                  h.SetReportMemoText(QStringLiteral("memo_totlenum"), QStringLiteral("2147483647"));
                  h.SetReportMemoText(QStringLiteral("memo_ysje"), money);

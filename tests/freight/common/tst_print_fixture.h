@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+using namespace common;
+
 namespace printfixture {
 
 inline void installTemplates()

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+using namespace common;
+
 class TestPrintTemplates : public QObject {
     Q_OBJECT
 
@@ -42,7 +44,7 @@ class TestPrintTemplates : public QObject {
     {
         if (!h.BeginRun(QStringLiteral("车辆结算单.fr3"), h.frx_zcd))
             return;
-        printing::OpenReportQuery(h.AQ_zcd, settlement::VehicleSlipQuery({1}));
+        common::OpenReportQuery(h.AQ_zcd, settlement::VehicleSlipQuery({1}));
         h.SetReportMemoText(QStringLiteral("memo_vin"), QStringLiteral("京A12345"));
         h.SetReportMemoText(QStringLiteral("memo_totlenum"), QStringLiteral("1"));
         h.SetReportMemoText(QStringLiteral("memo_ysje"), QStringLiteral("300.00"));

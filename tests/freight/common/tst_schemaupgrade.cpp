@@ -16,6 +16,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+using namespace common;
+
 namespace {
 
 // The schema as the database of an office that knows none of the steps was
@@ -62,7 +64,7 @@ class TestSchemaUpgrade : public QObject {
 private slots:
     void stepsOfTheSchema()
     {
-        const auto steps = schema::UpgradeSteps();
+        const auto steps = common::UpgradeSteps();
         QVERIFY(!steps.empty());
         for (const auto &s : steps) {
             QVERIFY(!s.title.isEmpty());
@@ -73,8 +75,8 @@ private slots:
         fixture::ProgramDir dir;
         db::Connection c(QStringLiteral("fresh"));
         c.open(dir.dbPath());
-        QCOMPARE(schema::SchemaVersion(c), int(steps.size()));
-        QCOMPARE(schema::RunUpgrade(c, steps), 0);
+        QCOMPARE(common::SchemaVersion(c), int(steps.size()));
+        QCOMPARE(common::RunUpgrade(c, steps), 0);
     }
 
     // An office's database of the previous program, with rows, gains exactly
@@ -88,16 +90,16 @@ private slots:
         c.open(old);
         db::Query(c, QStringLiteral("insert into t_tyd(tydh, sendnet, hwstatus, ifdel, ifjs) values('A1','本地网点',4,0,0)"))
             .exec();
-        QCOMPARE(schema::SchemaVersion(c), 0);
+        QCOMPARE(common::SchemaVersion(c), 0);
         QStringList seen;
-        const auto steps = schema::UpgradeSteps();
-        QCOMPARE(schema::RunUpgrade(c, steps, [&](const schema::UpgradeProgress &p) {
+        const auto steps = common::UpgradeSteps();
+        QCOMPARE(common::RunUpgrade(c, steps, [&](const common::UpgradeProgress &p) {
                      if (p.rows == 0 && (seen.isEmpty() || seen.last() != p.title))
                          seen << p.title;
                  }),
                  int(steps.size()));
         QCOMPARE(seen.size(), int(steps.size()));
-        QCOMPARE(schema::SchemaVersion(c), int(steps.size()));
+        QCOMPARE(common::SchemaVersion(c), int(steps.size()));
 
         fixture::ProgramDir dir;
         db::Connection fresh(QStringLiteral("fresh2"));
@@ -106,7 +108,7 @@ private slots:
         db::Query n(c, QStringLiteral("select count(*) from t_tyd where tydh='A1'"));
         n.open();
         QCOMPARE(n.value(0).toInt(), 1);
-        QCOMPARE(schema::RunUpgrade(c, steps), 0);
+        QCOMPARE(common::RunUpgrade(c, steps), 0);
     }
 
     // A failing step is rolled back whole; the steps before it stay done and
@@ -118,19 +120,19 @@ private slots:
         buildDatabase(path, QStringLiteral("create table a(x);"));
         db::Connection c(QStringLiteral("half"));
         c.open(path);
-        std::vector<schema::UpgradeStep> steps = {
+        std::vector<common::UpgradeStep> steps = {
             {QStringLiteral("one"), QStringLiteral("create table if not exists b(x);")},
             {QStringLiteral("two"), QStringLiteral("create table if not exists c(x); insert into nosuch values(1);")},
             {QStringLiteral("three"), QStringLiteral("create table if not exists d(x);")},
         };
-        QVERIFY_THROWS_EXCEPTION(db::DbError, schema::RunUpgrade(c, steps));
-        QCOMPARE(schema::SchemaVersion(c), 1);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, common::RunUpgrade(c, steps));
+        QCOMPARE(common::SchemaVersion(c), 1);
         db::Query t(c, QStringLiteral("select group_concat(name) from (select name from sqlite_master order by name)"));
         t.open();
         QCOMPARE(t.value(0).toString(), QStringLiteral("a,b"));
         steps[1].sql = QStringLiteral("create table if not exists c(x);");
-        QCOMPARE(schema::RunUpgrade(c, steps), 2);
-        QCOMPARE(schema::SchemaVersion(c), 3);
+        QCOMPARE(common::RunUpgrade(c, steps), 2);
+        QCOMPARE(common::SchemaVersion(c), 3);
     }
 
     // At start, a database another copy holds locked cannot be upgraded:
@@ -149,13 +151,13 @@ private slots:
         db::Connection c(QStringLiteral("locked"));
         c.open(old);
         ui::MessageRecorder rec;
-        QVERIFY(!schema::UpgradeAtStart(c));
+        QVERIFY(!common::UpgradeAtStart(c));
         QCOMPARE(rec.boxes.size(), size_t(1));
-        QCOMPARE(rec.lastText(), schema::UpgradeFailText + u'\n' + schema::LockedText(old));
-        QCOMPARE(schema::SchemaVersion(c), 0);
+        QCOMPARE(rec.lastText(), common::UpgradeFailText + u'\n' + common::LockedText(old));
+        QCOMPARE(common::SchemaVersion(c), 0);
         other.rollbackTrans();
-        QVERIFY(schema::UpgradeAtStart(c));
-        QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
+        QVERIFY(common::UpgradeAtStart(c));
+        QCOMPARE(common::SchemaVersion(c), int(common::UpgradeSteps().size()));
     }
 
     // A database that took early steps of an earlier program, which made
@@ -181,7 +183,7 @@ private slots:
                                                 "create index ix_tyd_hwstatus_ifdel on t_tyd(hwstatus, ifdel);"));
         db::Connection c(QStringLiteral("early"));
         c.open(old);
-        QCOMPARE(schema::MissingIndexes(c), (QStringList{QStringLiteral("ix_zcd_optime"), QStringLiteral("ix_tyd_status")}));
+        QCOMPARE(common::MissingIndexes(c), (QStringList{QStringLiteral("ix_zcd_optime"), QStringLiteral("ix_tyd_status")}));
         db::Query(c, QStringLiteral("insert into t_zcd(id, zcdh, zcwd, dhwd, optime) values(1, 'Z1', '本地网点', '北京', "
                                     "'2024-05-06 10:00:00')")).exec();
         db::Query(c, QStringLiteral("insert into t_tyd(id, tydh, sendnet, recnet, hwstatus, ifdel, ifjs) "
@@ -193,10 +195,10 @@ private slots:
         window.loadingBranch = QStringLiteral("本地网点");
         QCOMPARE(queries::ReadLoadingSummary(c, window).size(), size_t(1));
         ui::MessageRecorder rec;
-        QVERIFY(schema::UpgradeAtStart(c));
+        QVERIFY(common::UpgradeAtStart(c));
         QCOMPARE(rec.boxes.size(), size_t(0));
-        QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
-        QCOMPARE(schema::MissingIndexes(c), QStringList());
+        QCOMPARE(common::SchemaVersion(c), int(common::UpgradeSteps().size()));
+        QCOMPARE(common::MissingIndexes(c), QStringList());
         // Every object a fresh database has; the earlier program's own index stays.
         const QStringList want = schemaObjects(fresh);
         QStringList have = schemaObjects(c);
@@ -220,11 +222,11 @@ private slots:
                                                 "select 0, 1, '2024-05-06 10:00:00', i, '收取货物' from n;"));
         db::Connection c(QStringLiteral("counted"));
         c.open(old);
-        const int last = int(schema::UpgradeSteps().size()) - 1;
+        const int last = int(common::UpgradeSteps().size()) - 1;
         std::vector<qint64> seen;
         qint64 total = -1;
         int versionSeenMidway = -1;
-        QCOMPARE(schema::RunUpgrade(c, schema::UpgradeSteps(), [&](const schema::UpgradeProgress &p) {
+        QCOMPARE(common::RunUpgrade(c, common::UpgradeSteps(), [&](const common::UpgradeProgress &p) {
                      QCOMPARE(p.step, last);
                      total = p.totalRows;
                      seen.push_back(p.rows);
@@ -266,15 +268,15 @@ private slots:
         c.open(path);
         {
             ui::MessageRecorder rec;
-            QVERIFY(!schema::UpgradeAtStart(c));
+            QVERIFY(!common::UpgradeAtStart(c));
             QCOMPARE(rec.boxes.size(), size_t(1));
-            QCOMPARE(rec.lastText(), schema::UpgradeFailText + u'\n' + schema::DiskFullText(path));
+            QCOMPARE(rec.lastText(), common::UpgradeFailText + u'\n' + common::DiskFullText(path));
             QVERIFY(rec.lastText().contains(path));
         }
-        QCOMPARE(schema::SchemaVersion(c), 0);
+        QCOMPARE(common::SchemaVersion(c), 0);
         disk.free();
-        QVERIFY(schema::UpgradeAtStart(c));
-        QCOMPARE(schema::SchemaVersion(c), int(schema::UpgradeSteps().size()));
+        QVERIFY(common::UpgradeAtStart(c));
+        QCOMPARE(common::SchemaVersion(c), int(common::UpgradeSteps().size()));
     }
 
     // A database that cannot be written: the message names the file and
@@ -308,11 +310,11 @@ private slots:
             db::Connection c(QStringLiteral("readonly"));
             c.open(path);
             ui::MessageRecorder rec;
-            QVERIFY(!schema::UpgradeAtStart(c));
+            QVERIFY(!common::UpgradeAtStart(c));
             QCOMPARE(rec.boxes.size(), size_t(1));
-            QCOMPARE(rec.lastText(), schema::UpgradeFailText + u'\n' + schema::NotWritableText(path));
+            QCOMPARE(rec.lastText(), common::UpgradeFailText + u'\n' + common::NotWritableText(path));
             QVERIFY(rec.lastText().contains(path));
-            QCOMPARE(schema::SchemaVersion(c), 0);
+            QCOMPARE(common::SchemaVersion(c), 0);
         }
         QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+using namespace common;
+
 class TestWriters : public QObject {
     Q_OBJECT
 

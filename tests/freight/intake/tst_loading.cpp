@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace common;
+
 namespace {
 
 using tsql::conn;
@@ -91,14 +93,14 @@ const char *const NewStock =
     "'2024-01-05 12:00:00','2024-01-05 12:00:00','')";
 
 // The figures of the waybills as the loading dialog shows them: what is stored now.
-std::vector<loading::ShownWaybill> shownFigures(const QList<qint64> &ids)
+std::vector<intake::ShownWaybill> shownFigures(const QList<qint64> &ids)
 {
     db::Query q(conn(), QStringLiteral("select * from t_tyd where ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
     q.bind(QStringLiteral("ids"), db::IdArray(ids));
     q.open();
-    std::vector<loading::ShownWaybill> out;
+    std::vector<intake::ShownWaybill> out;
     for (q.first(); !q.eof(); q.next())
-        out.push_back(loading::ShownWaybill::fromRow(q));
+        out.push_back(intake::ShownWaybill::fromRow(q));
     return out;
 }
 
@@ -892,7 +894,7 @@ void TestLoading::viewShowsList()
 {
     stock();
     const qint64 car = vehicles();
-    loading::LoadingEntry e;
+    intake::LoadingEntry e;
     e.destination = QStringLiteral("北京");
     e.destinationId = branchId("北京");
     e.vehicle = QStringLiteral("6001");
@@ -909,8 +911,8 @@ void TestLoading::viewShowsList()
     e.ids = {idOf("A1"), idOf("A2"), idOf("C1")};
     e.chosen = e.ids;
     e.shown = shownFigures(e.ids);
-    const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
-    QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
+    const intake::ConfirmResult r = intake::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
+    QCOMPARE(int(r.kind), int(intake::ConfirmResult::Saved));
     exec(QStringLiteral("update t_tyd set ifdel=1 where tydh='C1'"));
 
     bool ran = false;
@@ -989,7 +991,7 @@ void TestLoading::menusOfferRelatedDocuments()
     QVERIFY(captions(f.N15).isEmpty());
 
     const qint64 car = vehicles();
-    loading::LoadingEntry e;
+    intake::LoadingEntry e;
     e.destination = QStringLiteral("北京");
     e.destinationId = branchId("北京");
     e.vehicle = QStringLiteral("6001");
@@ -998,8 +1000,8 @@ void TestLoading::menusOfferRelatedDocuments()
     e.ids = {idOf("A1")};
     e.chosen = e.ids;
     e.shown = shownFigures(e.ids);
-    const loading::ConfirmResult r = loading::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
-    QCOMPARE(int(r.kind), int(loading::ConfirmResult::Saved));
+    const intake::ConfirmResult r = intake::ConfirmLoading(conn(), e, QDateTime::currentDateTime());
+    QCOMPARE(int(r.kind), int(intake::ConfirmResult::Saved));
     TFrm_zcdinfo v;
     v.RzBitBtn1Tag = r.id;
     activate(&v);

@@ -15,7 +15,9 @@
 
 #include <QTest>
 
-using namespace loading;
+using namespace common;
+
+using namespace intake;
 
 namespace {
 

@@ -32,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+using namespace common;
+
 namespace {
 
 void type(QWidget *w, const QString &text)

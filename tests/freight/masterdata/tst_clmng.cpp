@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace common;
+
 namespace {
 
 using tsql::conn;

@@ -14,6 +14,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 using namespace masterdata;
 
 namespace {

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace common;
+
 namespace {
 
 using tsql::exec;

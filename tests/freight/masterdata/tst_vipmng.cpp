@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace common;
+
 namespace {
 
 using tsql::conn;

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace common;
+
 using namespace masterdata;
 
 namespace {

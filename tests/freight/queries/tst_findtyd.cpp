@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace common;
+
 namespace {
 
 QString stamp(const QDate &d, const char *time)

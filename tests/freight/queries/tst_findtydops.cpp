@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 using queries::WaybillSearchFilter;
 
 Q_DECLARE_METATYPE(WaybillSearchFilter)

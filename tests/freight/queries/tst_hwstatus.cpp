@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace common;
+
 namespace {
 
 const QString LongNo = QStringLiteral("000101240305000123");   // 18 characters

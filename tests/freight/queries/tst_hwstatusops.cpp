@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 using queries::StatusWaybill;
 
 Q_DECLARE_METATYPE(StatusWaybill)

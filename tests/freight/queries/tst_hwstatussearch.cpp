@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 namespace {
 
 // The ids the program's search lists, in list order.

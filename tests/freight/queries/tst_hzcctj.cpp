@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace common;
+
 using namespace queries;
 
 using cjs::List;

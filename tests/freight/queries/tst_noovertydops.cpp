@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 using fjs::Waybill;
 using queries::WaybillQueryFilter;
 

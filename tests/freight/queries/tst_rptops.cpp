@@ -10,7 +10,9 @@
 
 #include <QTest>
 
-using namespace reports;
+using namespace common;
+
+using namespace queries;
 
 namespace {
 

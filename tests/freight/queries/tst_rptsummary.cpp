@@ -15,7 +15,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-using namespace reports;
+using namespace common;
+
+using namespace queries;
 
 namespace {
 

@@ -31,7 +31,9 @@
 #include <QTimer>
 #include <QValueAxis>
 
-using namespace reports;
+using namespace common;
+
+using namespace queries;
 
 namespace {
 

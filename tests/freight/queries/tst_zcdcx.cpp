@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace common;
+
 namespace {
 
 QStringList numbers(ui::ListGrid *g, const QString &field = QStringLiteral("zcdh"))

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 using namespace queries;
 using namespace settlement;
 

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace common;
+
 using cjs::List;
 
 namespace {

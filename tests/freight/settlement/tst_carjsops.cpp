@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 using namespace settlement;
 
 using cjs::List;

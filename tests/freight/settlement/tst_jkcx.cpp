@@ -1,6 +1,8 @@
 // Widget tests of the payment query (交款查询).
 #include "tests/freight/settlement/tst_jkqd_fixture.h"
 
+using namespace common;
+
 class TestJkcx : public QObject {
     Q_OBJECT
 private slots:
@@ -56,7 +58,7 @@ void TestJkcx::queryOpensTheSlip()
     });
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
     QVERIFY(w->ran);
-    QCOMPARE(seen, (QStringList{QString::number(int(payment::ListView::Slip)), "00010225000101", "一号的"}));
+    QCOMPARE(seen, (QStringList{QString::number(int(settlement::ListView::Slip)), "00010225000101", "一号的"}));
     seen.clear();
     auto w2 = drive::onModal<TFrm_jkqd>([&](TFrm_jkqd *d) {
         seen << QString::number(int(d->selection().view)) << QString::number(d->selection().operId)
@@ -64,7 +66,7 @@ void TestJkcx::queryOpensTheSlip()
     });
     f.N7->trigger();
     QVERIFY(w2->ran);
-    QCOMPARE(seen, (QStringList{QString::number(int(payment::ListView::DueThen)), "2", "一号的,未交的"}));
+    QCOMPARE(seen, (QStringList{QString::number(int(settlement::ListView::DueThen)), "2", "一号的,未交的"}));
     // Nothing opens from an empty list.
     drive::type(f.RzPanel2->RzEdit1, QStringLiteral("zzz"));
     QCOMPARE(f.DBGridEh1->rowCount(), 0);

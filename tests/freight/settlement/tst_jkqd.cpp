@@ -1,6 +1,8 @@
 // Widget tests of the cash-book hand-in list and payment-slip view (交款清单).
 #include "tests/freight/settlement/tst_jkqd_fixture.h"
 
+using namespace common;
+
 class TestJkqd : public QObject {
     Q_OBJECT
 private slots:
@@ -29,7 +31,7 @@ void TestJkqd::handInViewListsTheOpenRows()
     threeOpenRows();
     TFrm_jkqd f;
     f.show();
-    QCOMPARE(f.selection().view, payment::ListView::HandIn);
+    QCOMPARE(f.selection().view, settlement::ListView::HandIn);
     QVERIFY(f.RzBitBtn2->isVisible());
     QVERIFY(!f.RzPanel3->isVisible());
     ui::ListGrid *g = f.DBGridEh1;
@@ -115,7 +117,7 @@ void TestJkqd::slipView()
         TFrm_jkqd f;
         f.RzBitBtn1Tag = 9;
         f.show();
-        QCOMPARE(f.selection().view, payment::ListView::Slip);
+        QCOMPARE(f.selection().view, settlement::ListView::Slip);
         QVERIFY(!f.RzBitBtn2->isVisible());
         QVERIFY(f.RzPanel3->isVisible());
         QCOMPARE(f.RzPanel3->height(), 129);
@@ -142,7 +144,7 @@ void TestJkqd::dueThenView()
     f.RzBitBtn2Tag = -9;
     f.DateTimePicker1->setDateTime(QDateTime(QDate(2025, 3, 2), QTime(10, 0, 0, 500)));
     f.show();
-    QCOMPARE(f.selection().view, payment::ListView::DueThen);
+    QCOMPARE(f.selection().view, settlement::ListView::DueThen);
     QVERIFY(!f.RzBitBtn2->isVisible());
     QVERIFY(!f.RzPanel3->isVisible());
     QCOMPARE(drive::column(f.DBGridEh1, QStringLiteral("jkcontent")), (QStringList{"已交", "甲", "乙", "丙"}));
@@ -205,7 +207,7 @@ void TestJkqd::handInRefusesRowsNotShown()
     else
         other.exec(book);
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
-    QCOMPARE(texts(rec), (QStringList{"确认要交款吗？", payment::StaleHandInText()}));
+    QCOMPARE(texts(rec), (QStringList{"确认要交款吗？", settlement::StaleHandInText()}));
     QVERIFY(f.isVisible());
     QCOMPARE(f.DBGridEh1->rowCount(), 3);
     QCOMPARE(one("select count(*) from t_Payment"), QStringLiteral("0"));
@@ -226,7 +228,7 @@ void TestJkqd::handInAfterAnotherCopyHandedIn()
                               "opername) values(5,1,'2025-03-03 09:00:00',2,22,'','','别处交的','000101250303' || '01','岱禾公司')"));
     other.exec(QStringLiteral("update t_paymentdetail set paymentid=5 where paymentid=0 and operid=1"));
     QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
-    QCOMPARE(texts(rec), (QStringList{"确认要交款吗？", payment::StaleHandInText()}));
+    QCOMPARE(texts(rec), (QStringList{"确认要交款吗？", settlement::StaleHandInText()}));
     QVERIFY(f.isVisible());
     QCOMPARE(rows("select id,totel from t_Payment"), QStringList{"5|22"});
     QCOMPARE(one("select count(*) from t_paymentdetail where paymentid=5"), QStringLiteral("3"));

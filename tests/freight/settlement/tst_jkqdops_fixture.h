@@ -11,7 +11,8 @@
 
 #include <QTest>
 
-using namespace payment;
+using namespace common;
+using namespace settlement;
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Widget tests of the payment confirmation (交款确认).
 #include "tests/freight/settlement/tst_jkqd_fixture.h"
 
+using namespace common;
+
 class TestJkqr : public QObject {
     Q_OBJECT
 private slots:

@@ -1,6 +1,8 @@
 // The logic of the payment confirmation and the slip filter, on a fresh database.
 #include "tests/freight/settlement/tst_jkqdops_fixture.h"
 
+using namespace common;
+
 class TestJkqrOps : public QObject {
     Q_OBJECT
 private slots:

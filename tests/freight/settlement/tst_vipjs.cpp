@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace common;
+
 using namespace settlement;
 
 using fjs::Waybill;

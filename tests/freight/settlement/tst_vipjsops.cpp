@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+using namespace common;
+
 using namespace settlement;
 
 using fjs::Waybill;

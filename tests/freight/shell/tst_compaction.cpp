@@ -16,6 +16,8 @@
 #include <atomic>
 #include <memory>
 
+using namespace common;
+
 using namespace shell;
 
 namespace {

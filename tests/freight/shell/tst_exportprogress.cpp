@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace common;
+
 namespace {
 
 constexpr int Rows = 200;

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace common;
+
 namespace {
 
 QByteArray readAll(const QString &path)

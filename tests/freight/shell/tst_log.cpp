@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace common;
+
 using namespace shell;
 
 namespace {

@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <functional>
 
+using namespace common;
+
 namespace {
 
 using Opener = std::function<void(QWidget *parent)>;

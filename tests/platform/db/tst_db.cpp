@@ -9,6 +9,8 @@
 #include <QThread>
 #include <atomic>
 
+using namespace common;
+
 class TestDb : public QObject {
     Q_OBJECT
 private slots:

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QtTest>
 
+using namespace common;
+
 namespace {
 
 // One cell of Calc's CSV: its text and whether Calc wrote it as a text.

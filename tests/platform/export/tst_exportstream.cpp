@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <sys/resource.h>
 
+using namespace common;
+
 namespace {
 
 // The process's peak resident size so far, in megabytes.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+
 namespace {
 
 QByteArray readAll(const QString &path)

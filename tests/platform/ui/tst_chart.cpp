@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QValueAxis>
 
+
 using ui::Chart;
 using ui::ChartSeriesKind;
 

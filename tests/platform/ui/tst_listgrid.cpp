@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace common;
+
 namespace {
 
 // 1,000 waybills: three destinations (many equal order keys), money with four
