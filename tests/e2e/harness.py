@@ -373,7 +373,14 @@ def xdo(*args):
 
 
 def type_text(text):
-    xdo("type", "--delay", "40", text)
+    """Types text into the focused window. A Chinese character goes alone
+    and slower, so that the program reads the key while xdotool has it
+    mapped to the character (see _pieces)."""
+    for piece in _pieces(text):
+        if ord(piece[0]) < 128:
+            xdo("type", "--delay", "40", piece)
+        else:
+            xdo("type", "--delay", "150", piece)
 
 
 def key(*names):
@@ -426,12 +433,7 @@ def _type_checked(node, text):
     done = ""
     for piece in _pieces(text):
         for attempt in range(5):
-            if ord(piece[0]) < 128:
-                type_text(piece)
-            else:
-                # Slower, so that the program reads the key while it is
-                # mapped to the character.
-                xdo("type", "--delay", "150", piece)
+            type_text(piece)
             if _shows(node, done + piece):
                 break
             try:
@@ -448,6 +450,14 @@ def _type_checked(node, text):
             return False
         done += piece
     return True
+
+
+def type_into(node, text):
+    """Types text into node, which has the focus, as set_text does but
+    without clicking or clearing it first (typing goes on from where the
+    form put the cursor); fails when the field does not come to show it."""
+    if not _type_checked(node, text):
+        raise Failure("typed %r, the field shows %r" % (text, text_of(node)))
 
 
 def set_text(node, text, check=True, shows=None):

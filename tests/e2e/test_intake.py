@@ -7,7 +7,7 @@ import subprocess
 import time
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, focus,
-                     set_text, type_text, key, screenshot, all_texts, text_of, windows, find_all, showing)
+                     set_text, type_text, type_into, key, screenshot, all_texts, text_of, windows, find_all, showing)
 
 QUICK_CODES = ("[hwname]\n0=电脑\n1=服装\n2=灯具\n3=\n4=五金\n5=\n6=\n7=家具\n8=\n9=\n"
                "[bzname]\n0=纸箱\n1=木箱\n2=编织袋\n3=\n4=\n5=\n6=\n7=\n8=\n9=托盘\n")
@@ -68,7 +68,7 @@ def stock_rows(pdir):
 def enter_waybill(app, form, dest_keys, pick_down, member, sender, sender_phone, rec_phone, rec_name, cod,
                   goods_code, pack_code, pieces, method, freight):
     wait_focus(app, "RzEdit3")
-    type_text(dest_keys)
+    type_into(by_id(form, "RzEdit3"), dest_keys)
     if pick_down:
         key("Down")
         wait_focus(app, "DBGridEh2")
@@ -79,7 +79,7 @@ def enter_waybill(app, form, dest_keys, pick_down, member, sender, sender_phone,
     key("Return")
     if not member:
         wait_focus(app, "RzEdit6")
-        type_text(sender)
+        type_into(by_id(form, "RzEdit6"), sender)
         key("Return")
         wait_focus(app, "RzEdit7")
         type_text(sender_phone)
@@ -89,7 +89,7 @@ def enter_waybill(app, form, dest_keys, pick_down, member, sender, sender_phone,
     key("Return")
     if rec_name is not None:
         wait_focus(app, "RzEdit9")
-        type_text(rec_name)
+        type_into(by_id(form, "RzEdit9"), rec_name)
         key("Return")
     wait_focus(app, "RzNumericEdit1")
     if cod:
@@ -138,7 +138,7 @@ def test_intake():
 
     # 1: 北京 picked from the drop-down, member 101, 现付 with a declared value.
     wait_focus(app, "RzEdit3")
-    type_text("北")
+    type_into(by_id(form, "RzEdit3"), "北")
     screenshot("intake-dropdown")
     key("Down")
     wait_focus(app, "DBGridEh2")
@@ -155,7 +155,7 @@ def test_intake():
     type_text("13900000001")
     key("Return")
     wait_focus(app, "RzEdit9")
-    type_text("李四")
+    type_into(by_id(form, "RzEdit9"), "李四")
     key("Return")
     wait_focus(app, "RzNumericEdit1")
     key("Return")
