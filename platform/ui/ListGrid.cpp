@@ -574,8 +574,8 @@ public:
             QString error;
             // A page that cannot be read (the database locked by a long write
             // of another program, a disk error) is tried once more; if it
-            // still fails, the grid reports it once and leaves the page unread
-            // until the list is read again.
+            // still fails, the grid reports it once and shows the page's rows
+            // greyed, unread, until the list is scrolled or read again.
             for (int attempt = 0; attempt < 2; ++attempt) {
                 try {
                     p.rows = fetchKeys(page * PageSize, std::min(PageSize, count - page * PageSize));
@@ -605,6 +605,12 @@ public:
         if (inPage >= int(it->rows.size()) || it->rows[size_t(inPage)].empty())
             return nullptr;
         return &it->rows[size_t(inPage)];
+    }
+
+    // True when the row's page could not be read (see rowValues).
+    bool isUnread(int row) const
+    {
+        return mode == Mode::Sql && keyed() && row >= 0 && row < count && failedPages.contains(row / PageSize);
     }
 
     // True when the row was in the list at its opening but is not any more.
@@ -791,8 +797,9 @@ public:
             return QVariant::fromValue(alignment(index.column(), r ? cell(*r, index.column()) : QVariant()));
         }
         case Qt::BackgroundRole:
-            // A row gone from the list since it was opened keeps its place, greyed.
-            if (isGone(index.row()))
+            // A row gone from the list since it was opened keeps its place,
+            // greyed; so do the rows of a page that could not be read.
+            if (isGone(index.row()) || isUnread(index.row()))
                 return QColor(Qt::lightGray);
             return {};
         case Qt::ForegroundRole:
@@ -1141,6 +1148,13 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     m_view->setCornerButtonEnabled(false);
     m_view->setTabKeyNavigation(false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Scrolling reads the pages that could not be read once more (the other
+    // program's write may be over by then); merely painting them again,
+    // as when the error box closes, does not.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_model->readErrorPending)
+            m_model->failedPages.clear();
+    });
     QHeaderView *vh = m_view->verticalHeader();
     vh->setSectionResizeMode(QHeaderView::Fixed);
     vh->setDefaultSectionSize(fontMetrics().height() + 6);

@@ -381,14 +381,20 @@ private slots:
         QTRY_COMPARE(reported.size(), 1);
         QVERIFY2(reported.first().contains(QStringLiteral("locked")), qPrintable(reported.first()));
         QVERIFY(g.cellText(g.rowCount() - 1, 0).isEmpty());
+        // The unread rows are greyed, not shown as blank rows.
+        const QModelIndex last = g.view()->model()->index(g.rowCount() - 1, 0);
+        QCOMPARE(last.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
         // Painting the rows again does not ask again nor report twice.
         g.view()->viewport()->repaint();
         QApplication::processEvents();
         QCOMPARE(reported.size(), 1);
+        // Once the other copy's write is over, scrolling back to the rows
+        // reads them: no reopening of the list is needed.
         QSqlQuery(other.handle()).exec(QStringLiteral("rollback"));
-        g.reload();
+        g.view()->scrollToTop();
         g.view()->scrollToBottom();
-        QVERIFY(!g.cellText(g.rowCount() - 1, 0).isEmpty());
+        QTRY_VERIFY(!g.cellText(g.rowCount() - 1, 0).isEmpty());
+        QVERIFY(!last.data(Qt::BackgroundRole).isValid());
         QCOMPARE(reported.size(), 1);
         ui::ListGrid::setReadErrorHandler({});
         QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 5000"));
