@@ -36,10 +36,27 @@ QList<qint64> ids(db::Connection &c, const QString &sql, const P &p = {})
 
 int serial = 0;
 QList<qint64> nextStock;       // the waybills the next loading run loads
+// Their figures, as the loading dialog shows them (read untimed).
+std::vector<intake::ShownWaybill> nextShown;
 QList<qint64> nextSettlement;  // the waybills the next settlement run posts
 qint64 lastSlip = 0;
 // The rows the hand-in list shows, read untimed before each hand-in.
 QList<qint64> shownCashRows;
+
+// The next 100 stock waybills to Beijing and their shown figures.
+void readNextStock(db::Connection &c)
+{
+    nextStock = ids(c, QStringLiteral("select id from t_tyd where hwstatus=4 and ifdel=0 and "
+                                      "sendnet=:l and recnet=:r order by id limit 100"),
+                    P{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), QStringLiteral("北京")}});
+    nextShown.clear();
+    for (qint64 id : nextStock) {
+        db::Query q(c, QStringLiteral("select * from t_tyd where id=:id"));
+        q.bind(QStringLiteral("id"), id);
+        q.open();
+        nextShown.push_back(intake::ShownWaybill::fromRow(q));
+    }
+}
 
 } // namespace
 
@@ -68,11 +85,7 @@ BENCH_ACTIONS(writeActions)
                 }});
 
     bench::add({QStringLiteral("confirming a loading list of 100"), bench::Bound::Write,
-                [](bench::Context &c) {
-                    nextStock = ids(c.conn, QStringLiteral("select id from t_tyd where hwstatus=4 and ifdel=0 and "
-                                                           "sendnet=:l and recnet=:r order by id limit 100"),
-                                    P{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), QStringLiteral("北京")}});
-                },
+                [](bench::Context &c) { readNextStock(c.conn); },
                 [](bench::Context &c) {
                     intake::LoadingEntry e;
                     e.destination = QStringLiteral("北京");
@@ -84,17 +97,14 @@ BENCH_ACTIONS(writeActions)
                     e.zcfff = 800;
                     e.loadingDate = QDateTime::currentDateTime();
                     e.ids = e.chosen = nextStock;
+                    e.shown = nextShown;
                     const intake::ConfirmResult r = intake::ConfirmLoading(c.conn, e, QDateTime::currentDateTime());
                     if (r.kind != intake::ConfirmResult::Saved || r.tickets != 100)
                         throw db::DbError(QStringLiteral("loading list not saved: ") + r.message);
                 },
                 {},
                 // The next run loads the next 100 stock waybills (untimed).
-                [](bench::Context &c) {
-                    nextStock = ids(c.conn, QStringLiteral("select id from t_tyd where hwstatus=4 and ifdel=0 and "
-                                                           "sendnet=:l and recnet=:r order by id limit 100"),
-                                    P{{QStringLiteral("l"), LocalNetName}, {QStringLiteral("r"), QStringLiteral("北京")}});
-                },
+                [](bench::Context &c) { readNextStock(c.conn); },
                 // The warm-up and each run load 100 of the destination's
                 // stock (about 400 in the generated database).
                 2});
