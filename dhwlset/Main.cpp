@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 namespace dhwlset {

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace text;
+
 using namespace common;
 
 namespace dhwlset {

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <exception>
 
+using namespace text;
+
 using namespace common;
 
 // Exit status of a start that failed (no database, a failed upgrade, an

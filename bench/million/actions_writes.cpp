@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

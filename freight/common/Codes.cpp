@@ -3,6 +3,8 @@
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 namespace common {
 
 QString GoodsStatusName(int value)

@@ -7,6 +7,8 @@
 #include "platform/text/SafeFile.h"
 #include "platform/ui/MessageSink.h"
 
+using namespace text;
+
 using namespace common;
 
 Tfrm_dm *frm_dm = nullptr;

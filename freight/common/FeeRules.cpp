@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace text;
+
 namespace common {
 
 namespace {

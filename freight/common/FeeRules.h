@@ -29,7 +29,7 @@ struct WaybillAmounts {
     bool ifsend = false;
     int hwclass = 0;
     int hwstatus = 0;
-    Currency sendyf, recyf, dshk, bzf, zzfy, sendfy, sxf;
+    text::Currency sendyf, recyf, dshk, bzf, zzfy, sendfy, sxf;
     // From a stored row or a list row: anything with str/value/toBool/toInt/
     // money by field name (db::Query, ui::GridRow). The settled flag and the
     // flag bits are read as the SQL forms read them.
@@ -64,17 +64,17 @@ bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b);
 // every fee rule, product and sum of a waybill stays exact in 64 bits (the
 // fees even at the greatest rate the settings can hold), and every amount is
 // stored exactly in the REAL currency columns. A 14-digit amount is refused.
-inline constexpr Currency MoneyCeiling = Currency::fromRaw(999999999900);
+inline constexpr text::Currency MoneyCeiling = text::Currency::fromRaw(999999999900);
 // The greatest per-mille fee rate: what a packed settings column holds
 // (rate x 1024 + threshold in 32 bits).
 inline constexpr qint64 RateCeiling = 2097151;
 
 // Handling fee on cash on delivery, whole yuan; -1 for a mode other than 0
 // and 1. Worked out in 64 bits: no amount a money box accepts can overflow it.
-Currency CodHandlingFee(Currency amount, bool transferredIn);
+text::Currency CodHandlingFee(text::Currency amount, bool transferredIn);
 // Valuation fee at the waybill's per-mille rate, whole yuan; -1 for a mode
 // other than 0 and 1.
-Currency ValuationFee(Currency declaredValue, qint64 rate);
+text::Currency ValuationFee(text::Currency declaredValue, qint64 rate);
 // ---- What the sender still owes this branch ----
 //
 // Three screens work it out, by three rules that really differ:
@@ -99,8 +99,8 @@ enum class FeePart { Freight, Valuation, Transfer, Delivery };
 
 // What the sender owes split by fee, as the slips print it.
 struct SettlementSplit {
-    Currency freight, valuation, transfer, delivery;
-    Currency total() const { return freight + valuation + transfer + delivery; }
+    text::Currency freight, valuation, transfer, delivery;
+    text::Currency total() const { return freight + valuation + transfer + delivery; }
 };
 // The terms the freight settlement collects from a waybill paid by one of
 // PaymentMethod::SettlementMethods(), one per fee column in the order of the
@@ -110,15 +110,15 @@ struct SettlementSplit {
 struct SettlementTerm {
     FeePart part;
     int onAccountFlag;   // the WaybillFlags bit it needs; 0 = always counted
-    Currency amount;
+    text::Currency amount;
 };
 QList<SettlementTerm> SettlementTerms(const WaybillAmounts &w);
 // The split of SenderSettlementAmount (every part 0 when nothing is owed):
 // the terms above of a waybill sent from this branch and not settled.
 SettlementSplit SenderSettlementSplit(const WaybillAmounts &w);
 // What the sender still owes this branch for a later-paid waybill.
-Currency SenderSettlementAmount(const WaybillAmounts &w);
-Currency SenderSettlementAmount(const db::Query &row);
+text::Currency SenderSettlementAmount(const WaybillAmounts &w);
+text::Currency SenderSettlementAmount(const db::Query &row);
 // The same rule as one SQL expression over the t_tyd columns (each prefixed
 // by `alias` and a dot when an alias is given), for list columns and footer
 // sums; the query binds :localnet to LocalNetName. With readAsOpen the
@@ -140,7 +140,7 @@ SettlementSplit PrintedSettlementSplit(const WaybillAmounts &w);
 
 // The fees a goods-status receivable is made of (the form colours their boxes).
 struct ReceivableAmount {
-    Currency amount;
+    text::Currency amount;
     QString items;                  // "返程托运费;" ...
     QList<FeePart> parts;           // the fees that make up the amount, in item order
 };
@@ -160,9 +160,9 @@ ReceivableAmount GoodsStatusSenderReceivable(const WaybillAmounts &w, const QStr
 //   branch, after the refund items that branch keeps (RemoteBranches); 0 for
 //   goods arriving here.
 // Both compare the payment method after trimming blanks.
-Currency CodPayOutAmount(const WaybillAmounts &w);
-Currency CodRefundAmount(const WaybillAmounts &w);
-Currency CodRefundAmount(const db::Query &row);
+text::Currency CodPayOutAmount(const WaybillAmounts &w);
+text::Currency CodRefundAmount(const WaybillAmounts &w);
+text::Currency CodRefundAmount(const db::Query &row);
 
 // ---- What this branch pays the vehicle of a loading list ----
 //
@@ -172,7 +172,7 @@ Currency CodRefundAmount(const db::Query &row);
 // zcfff. The C++ form for rows already read (the print) and the SQL form
 // for list columns and footer sums (the query binds :localnet); a table test
 // holds them equal.
-Currency LoadingListPayable(const QString &zcwd, const QString &dhwd, Currency zcfff, Currency recff);
+text::Currency LoadingListPayable(const QString &zcwd, const QString &dhwd, text::Currency zcfff, text::Currency recff);
 QString LoadingListPayableSql(const QString &alias = {});
 
 // A SQL condition that holds when the payment-method column, trimmed of
@@ -183,7 +183,7 @@ QString PaymentMethodInSql(const QString &column, const QStringList &methods);
 // Whether the named remote branch has a RefundItems bit.
 bool BranchRefundItem(const QString &netname, bool outgoing, int item);
 // Capital money: "壹佰零伍元整"; whole yuan; "负" before a negative amount.
-QString AmountToChineseCapital(Currency amount);
+QString AmountToChineseCapital(text::Currency amount);
 // A SQL condition that holds when bit mask of the integer expression is set
 // (respectively clear), for SQLite.
 QString HalfCondition(const QString &expression, int mask, bool bitSet);

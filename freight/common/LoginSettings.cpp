@@ -7,6 +7,8 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+using namespace text;
+
 namespace common {
 
 namespace {

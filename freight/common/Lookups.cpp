@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+using namespace text;
+
 namespace common {
 
 std::optional<qint64> MaxNumericSerial(const QString &table, const QString &column, int width,

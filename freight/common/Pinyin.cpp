@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace text;
+
 namespace common {
 
 // The level-1 Hanzi of GB 2312 (0xB0A1 to 0xD7F9) are ordered by pinyin, so

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+using namespace text;
+
 namespace common {
 
 namespace {

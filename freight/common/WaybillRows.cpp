@@ -3,6 +3,8 @@
 #include "freight/common/Codes.h"
 #include "freight/common/Lookups.h"
 
+using namespace text;
+
 namespace common {
 
 QStringList LoadingDestinations(db::Connection &c)

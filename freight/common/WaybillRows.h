@@ -25,6 +25,6 @@ WaybillAmounts AmountsOfRow(const ui::GridRow &r);
 // Values the settlement grids work out per row.
 QString WaybillStatusText(const ui::GridRow &r);        // stsstr
 QString WaybillSourceText(const ui::GridRow &r);        // laiyuan
-Currency WaybillSettlementAmount(const ui::GridRow &r); // ysje: what the sender still owes
+text::Currency WaybillSettlementAmount(const ui::GridRow &r); // ysje: what the sender still owes
 
 } // namespace common

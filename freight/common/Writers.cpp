@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace text;
+
 namespace common {
 
 bool UserHasRight(const QString &right)

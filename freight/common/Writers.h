@@ -34,7 +34,7 @@ void LogGoodsStatus(db::Connection &c, const QList<qint64> &tydids, qint64 xgid,
 // One open cash-book row (paymentid 0): amount received (direction 1) or paid
 // out (direction -1). Nothing without an operator or for a zero amount; any
 // other direction writes only an error-log line.
-void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, Currency amount, int direction,
+void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, text::Currency amount, int direction,
                       const QString &fyname, const QString &jkcontent);
 
 // Appends "hh:mm:ss<TAB>operator<TAB>text" to AppDir/ERRORLOG/yyyymmdd.txt

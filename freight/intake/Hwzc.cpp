@@ -22,6 +22,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 namespace {

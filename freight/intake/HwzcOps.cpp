@@ -6,6 +6,8 @@
 #include "freight/common/Print.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace intake {

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace masterdata;

@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+using namespace text;
+
 using namespace common;
 
 namespace intake {

@@ -130,7 +130,7 @@ struct LoadingPrint {
     QList<qint64> ids;            // the waybills the dialog lists
     QString destination, dhr, vin, siji, zcdh;
     qint64 pieces = 0, tickets = 0;
-    Currency zcfff, recff;
+    text::Currency zcfff, recff;
     QDate loadingDate;
 };
 // Prints (1), previews (2) or designs (3) "装车单.fr3" over the listed

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 std::vector<Thwname> GoodsQuickNames;

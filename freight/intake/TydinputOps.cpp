@@ -8,6 +8,8 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/Dialog.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace intake {

@@ -41,7 +41,7 @@ bool IsPaymentMethod(const QString &method);
 bool PaymentMethodAllowed(const QString &method);
 // The drop-down list by the allowed methods and the collect-on-delivery
 // amount: "回付" only while it is 0, "扣付" only while it is above 0.
-QStringList PaymentMethodList(Currency cod);
+QStringList PaymentMethodList(text::Currency cod);
 // Whether a method is settled when saved, or defers the freight, is
 // PaymentMethod::SettledOnSave and PaymentMethod::DefersFreight (Codes).
 
@@ -59,15 +59,15 @@ DeferredRules DeferredRulesFor(const QString &method);
 
 // The money fields of the entry panel and what the calculation reads.
 struct FeeFields {
-    Currency F;            // 总运费
-    Currency S;            // 现付运费
-    Currency R;            // 提付运费
-    Currency V;            // 保值费用
-    Currency D;            // 送货费
-    Currency T;            // 中转费
-    Currency C;            // 代收货款
-    Currency declaredValue;   // 声明价值
-    Currency rate;         // 保值比率 (per mille; truncated for the fee)
+    text::Currency F;            // 总运费
+    text::Currency S;            // 现付运费
+    text::Currency R;            // 提付运费
+    text::Currency V;            // 保值费用
+    text::Currency D;            // 送货费
+    text::Currency T;            // 中转费
+    text::Currency C;            // 代收货款
+    text::Currency declaredValue;   // 声明价值
+    text::Currency rate;         // 保值比率 (per mille; truncated for the fee)
     bool waitForNotice = false;   // 等通知
     bool transferredIn = false;   // 转入货
     QString method;        // trimmed text of 付运费方式
@@ -82,8 +82,8 @@ struct BoxState {
 
 struct FeeOutcome {
     FeeFields fields;       // V, S, R and C as recalculated
-    Currency P;             // 发方付费, whole yuan
-    Currency H;             // 暂时挂账, whole yuan
+    text::Currency P;             // 发方付费, whole yuan
+    text::Currency H;             // 暂时挂账, whole yuan
     QString pCaption;       // "（大写）：" + capital money of P
     QString hCaption;
     BoxState sBox, rBox;
@@ -99,7 +99,7 @@ FeeOutcome CalculateFees(const FeeFields &in, const DeferredRules &rules);
 struct WaybillEntry {
     QString tydh, huono, sendnet, recnet, zzwd, vipno, vipname, vipmobile, recname, recmobile;
     QString fyffs, hwname, hwbz, hwcontent;
-    Currency zzfy, sendyf, recyf, totalFreight, dshk, smbz, bzf, sendfy, sendfytotel;
+    text::Currency zzfy, sendyf, recyf, totalFreight, dshk, smbz, bzf, sendfy, sendfytotel;
     qint64 bzfl = 0;
     bool ifsend = false;
     qint64 hwnum = 0;
@@ -112,7 +112,7 @@ struct WaybillEntry {
 
 // The fees of a waybill as it was loaded for editing (0 for a new one).
 struct PreviousFees {
-    Currency bzf, sendfy, sendyf, zzfy;
+    text::Currency bzf, sendfy, sendyf, zzfy;
     bool allZero() const { return bzf.isZero() && sendfy.isZero() && sendyf.isZero() && zzfy.isZero(); }
 };
 
@@ -152,7 +152,7 @@ inline constexpr qint64 PiecesCeiling = 999999;
 struct FieldBound {
     Field field;
     QString caption;       // the field's label, for the message
-    Currency min, max;
+    text::Currency min, max;
     int decimals = 2;      // 0: a whole number
     bool computed = false; // replaced by the fee calculation (保值费用)
 };
@@ -170,7 +170,7 @@ Check ValidateWaybill(db::Connection &c, const WaybillEntry &w);
 
 // The cash-book row of the intake money.
 struct PaymentDetail {
-    Currency amount;
+    text::Currency amount;
     QString memo;
 };
 // Worked out inside the save's transaction: in edit mode the open intake
@@ -179,7 +179,7 @@ PaymentDetail SenderPaymentDetail(db::Connection &c, qint64 id, bool editing, co
                                   PreviousFees previous);
 // The pure part: the memo and the amount from the values and the sum of the
 // handed-in rows (handedIn false: nothing handed in).
-PaymentDetail SenderPaymentDetail(const WaybillEntry &w, PreviousFees previous, bool handedIn, Currency handedInSum);
+PaymentDetail SenderPaymentDetail(const WaybillEntry &w, PreviousFees previous, bool handedIn, text::Currency handedInSum);
 
 // ---------------------------------------------------------------- saving
 

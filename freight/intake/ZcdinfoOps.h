@@ -16,7 +16,7 @@ struct LoadingListHeader {
     qint64 id = 0;
     QString zcdh, vin, zcwd, dhwd, siji, dhr, ncontent;
     qint64 clid = 0;
-    Currency zcfff, recff;
+    text::Currency zcfff, recff;
     int status = 0;
     bool ifjs = false;
     QDateTime optime;

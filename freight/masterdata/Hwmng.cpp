@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 bool SaveQuickCodeNames(int kind, const QStringList &names, QString *error)

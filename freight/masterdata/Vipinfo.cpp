@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace masterdata;

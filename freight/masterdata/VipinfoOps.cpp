@@ -4,6 +4,8 @@
 #include "freight/common/Pinyin.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace masterdata {

@@ -2,6 +2,8 @@
 
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 
 namespace masterdata {
 

@@ -3,6 +3,8 @@
 #include "freight/common/BranchFields.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace masterdata {

@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+using namespace text;
+
 using namespace common;
 
 namespace {

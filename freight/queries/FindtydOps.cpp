@@ -7,6 +7,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace queries {

@@ -36,8 +36,8 @@ struct WaybillSearchFilter {
     bool selfPickup = false;     // 客户自提: not ifsend
     bool collected = false;      // 收取: getclass 0
     bool transferredIn = false;  // 转入: getclass 1
-    Currency codFrom, codTo;     // 代收货款 range, applies when either bound > 0
-    Currency valuationFrom, valuationTo;   // 保值费 range, likewise
+    text::Currency codFrom, codTo;     // 代收货款 range, applies when either bound > 0
+    text::Currency valuationFrom, valuationTo;   // 保值费 range, likewise
     qint64 customerId = 0;       // the chosen member; 0 = no customer filter
     QString customerNo;          // the text of the customer box: vipno must equal it
 

@@ -24,7 +24,7 @@ struct StatusWaybill {
     QString hwname, hwbz, hwcontent, fyffs, zzwd;
     int hwnum = 0, hwstatus = 0, hwclass = 0, getclass = 0, bzfl = 0;
     bool ifdel = false, ifjs = false, ifsend = false;
-    Currency sendyf, recyf, dshk, smbz, bzf, sendfy, send2, zzfy, sxf;
+    text::Currency sendyf, recyf, dshk, smbz, bzf, sendfy, send2, zzfy, sxf;
 };
 // From any source of raw column values by name (NULL as an invalid or null value).
 StatusWaybill StatusWaybillFrom(const std::function<QVariant(const QString &)> &value);
@@ -36,8 +36,8 @@ StatusWaybill StatusWaybillFrom(const db::Query &row);
 struct StatusDetails {
     QHash<QString, QString> text;
     QHash<QString, QColor> color;
-    Currency senderReceivable;      // 发方应收
-    Currency receiverReceivable;    // 提方应收
+    text::Currency senderReceivable;      // 发方应收
+    text::Currency receiverReceivable;    // 提方应收
 };
 
 // The reset of the boxes: the texts emptied, the amounts "0", the fee boxes
@@ -50,7 +50,7 @@ StatusDetails WaybillDetails(const StatusWaybill &w, const QString &localNet);
 // GoodsStatusSenderReceivable) and its items ("返程托运费;" ...), with the
 // boxes its fees turn red.
 struct Receivable {
-    Currency amount;
+    text::Currency amount;
     QString items;
     QStringList highlighted;        // control names of the boxes that make up the amount
 };
@@ -88,6 +88,6 @@ std::vector<ui::GridColumn> StatusWaybillColumns();
 std::vector<ui::GridColumn> HistoryColumns();
 std::vector<ui::GridColumn> CashBookColumns();
 // 实际收支 of a cash-book row: payje × outgoings.
-Currency SignedCashAmount(const ui::GridRow &r);
+text::Currency SignedCashAmount(const ui::GridRow &r);
 
 } // namespace queries

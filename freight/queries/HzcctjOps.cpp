@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+using namespace text;
+
 
 namespace queries {
 

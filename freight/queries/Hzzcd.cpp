@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+using namespace text;
+
 using namespace common;
 
 using namespace queries;

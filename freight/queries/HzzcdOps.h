@@ -40,16 +40,16 @@ struct LoadingSummaryRow {
     int totelhs = 0;            // 总票数
     int open = 0;               // 未结束票数
     int ownCount = 0;           // 我方票数
-    Currency ownCod;            // 我方代收款 (always 0)
-    Currency ownFreight;        // 我方托运费
-    Currency ownValuation;      // 我方保值费
-    Currency ownTransfer;       // 我方中转费
-    Currency ownDelivery;       // 我方送货费
+    text::Currency ownCod;            // 我方代收款 (always 0)
+    text::Currency ownFreight;        // 我方托运费
+    text::Currency ownValuation;      // 我方保值费
+    text::Currency ownTransfer;       // 我方中转费
+    text::Currency ownDelivery;       // 我方送货费
     int ownNotice = 0;          // 我方等通知 (always 0)
     int otherCount = 0;         // 对方票数
-    Currency otherCod;          // 对方代收款
-    Currency otherFreight;      // 对方托运费
-    Currency otherValuation, otherTransfer, otherDelivery;   // always 0
+    text::Currency otherCod;          // 对方代收款
+    text::Currency otherFreight;      // 对方托运费
+    text::Currency otherValuation, otherTransfer, otherDelivery;   // always 0
     int otherNotice = 0;        // 对方等通知
 };
 std::vector<LoadingSummaryRow> ReadLoadingSummary(db::Connection &c, const LoadingSummaryFilter &f);

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace text;
+
 using namespace common;
 
 TFrm_noovertyd::TFrm_noovertyd(QWidget *parent) : TFrm_noovertyd(Kind::Unfinished, parent)

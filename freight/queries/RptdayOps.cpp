@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace text;
+
 using namespace common;
 
 namespace queries {

@@ -43,16 +43,16 @@ QString SignedRawAmountSql();
 // One row of the daily report.
 struct ItemTotal {
     QString fyname;     // 费用类型
-    Currency total;     // 总金额: income positive, expense negative
+    text::Currency total;     // 总金额: income positive, expense negative
     // 金额合计: the size of the total, what the pie draws.
-    Currency absTotal() const { return total.raw() < 0 ? -total : total; }
+    text::Currency absTotal() const { return total.raw() < 0 ? -total : total; }
 };
 
 // The daily report: one row per item that has selected rows on the day, in
 // the order of the report columns (an item outside the sixteen follows them,
 // by name).
 std::vector<ItemTotal> DailyTotals(db::Connection &c, const QDate &day, const ReportFilter &f);
-Currency SumOfTotals(const std::vector<ItemTotal> &rows);
+text::Currency SumOfTotals(const std::vector<ItemTotal> &rows);
 
 // "2012年05月06日".
 QString ChineseDayText(const QDate &day);

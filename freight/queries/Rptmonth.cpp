@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <algorithm>
 
+using namespace text;
+
 using namespace common;
 
 using namespace queries;

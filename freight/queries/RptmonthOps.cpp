@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+using namespace text;
+
 using namespace common;
 
 namespace queries {

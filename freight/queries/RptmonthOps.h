@@ -15,14 +15,14 @@ constexpr int ItemCount = 16;
 // order of the report columns (CashBookItem::All()).
 struct PeriodRow {
     int period = 0;                               // 日期 or 月份
-    std::array<Currency, ItemCount> items{};      // income positive, expense negative
-    Currency total() const;                       // 金额合计: the sixteen summed, signs kept
+    std::array<text::Currency, ItemCount> items{};      // income positive, expense negative
+    text::Currency total() const;                       // 金额合计: the sixteen summed, signs kept
 };
 
 // The footer: each column summed over the rows.
 struct PeriodTotals {
-    std::array<Currency, ItemCount> items{};
-    Currency total;
+    std::array<text::Currency, ItemCount> items{};
+    text::Currency total;
 };
 PeriodTotals SumOfRows(const std::vector<PeriodRow> &rows);
 
@@ -67,6 +67,6 @@ QString YearlyTitle(const QString &yearText, const QString &style);
 QStringList PeriodStyles();   // "饼状图", "柱状图", "曲线图"
 
 // The footer format "00.00" of 金额合计: at least two digits before the point.
-QString FormatTwoIntegerDigits(Currency v);
+QString FormatTwoIntegerDigits(text::Currency v);
 
 } // namespace queries

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+using namespace text;
+
 using namespace common;
 
 using namespace queries;

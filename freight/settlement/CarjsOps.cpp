@@ -5,6 +5,8 @@
 #include "freight/common/Globe.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace settlement {

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QStringList>
 
+using namespace text;
+
 using namespace common;
 
 namespace settlement {

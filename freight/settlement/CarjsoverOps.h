@@ -20,8 +20,8 @@ struct VehicleSettlementLine {
     qint64 id = 0;
     QString zcdh;
     QString zcwd;
-    Currency zcfff, recff;
-    Currency ysje;            // the amount payable, as the list's SQL worked it out (LoadingListPayableSql)
+    text::Currency zcfff, recff;
+    text::Currency ysje;            // the amount payable, as the list's SQL worked it out (LoadingListPayableSql)
     static VehicleSettlementLine fromRow(const db::Query &row);
     static VehicleSettlementLine fromRow(const ui::GridRow &row);
 };
@@ -38,18 +38,18 @@ std::vector<VehicleSettlementLine> ReadVehicleSettlementLines(db::Connection &c,
 // marked as a line of the slip (column slipline) so that it shows the amount
 // it is settled for; and its memos.
 common::ReportQuery VehicleSlipQuery(const QList<qint64> &ids);
-common::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, Currency amount, const QDate &today);
+common::MemoTexts VehicleSlipMemos(const QString &vin, qint64 count, text::Currency amount, const QDate &today);
 
 // Count and amount of a posting list: the number of lists and the sum of
 // their amounts payable.
 struct VehicleSettlementTotals {
     int count = 0;
-    Currency amount;
+    text::Currency amount;
 };
 VehicleSettlementTotals TotalsOf(const std::vector<VehicleSettlementLine> &lines);
 
 // The cash-book text of a list: "运输费" followed by the rounded amount.
-QString TransportFeeText(Currency ysje);
+QString TransportFeeText(text::Currency ysje);
 
 // A posting refused because a list is no longer what was shown; the message
 // says which list and why.

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

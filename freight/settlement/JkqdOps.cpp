@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+using namespace text;
+
 using namespace common;
 
 namespace settlement {

@@ -21,10 +21,10 @@ namespace settlement {
 QString CashDirectionText(int outgoings);
 // Rounds to whole yuan, halves to the even number (12.5 -> 12, 13.5 -> 14,
 // -12.5 -> -12).
-qint64 RoundHalfEvenYuan(Currency v);
+qint64 RoundHalfEvenYuan(text::Currency v);
 // The signed whole amount of a row: payje x outgoings rounded to whole yuan,
 // halves to the even number.
-qint64 SignedWholeAmount(Currency payje, int outgoings);
+qint64 SignedWholeAmount(text::Currency payje, int outgoings);
 
 // The status text of a slip: 1 "待交款", 2 "待审核", 3 "已交款", else empty.
 QString SlipStatusText(int status);
@@ -56,7 +56,7 @@ ui::GridQuery PaymentListQuery(const ListSelection &s);
 // One listed row as the logic reads it.
 struct CashRow {
     qint64 id = 0;
-    Currency payje;
+    text::Currency payje;
     int outgoings = 0;
     qint64 fsje = 0;         // SignedWholeAmount
 };
@@ -96,7 +96,7 @@ struct HandInResult {
     enum Kind { Done, NoOperator, Stale } kind = Done;
     qint64 slipId = 0;
     QString paymentno;
-    Currency total;
+    text::Currency total;
     int rows = 0;
 };
 // Puts the logged-in operator's open rows on one new slip (status 2), in one

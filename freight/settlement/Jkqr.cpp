@@ -24,6 +24,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

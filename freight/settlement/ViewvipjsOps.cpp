@@ -6,6 +6,8 @@
 #include "freight/common/Globe.h"
 #include "platform/text/Dates.h"
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

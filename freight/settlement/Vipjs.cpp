@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

@@ -5,6 +5,8 @@
 #include "freight/common/Lookups.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace settlement {

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+using namespace text;
+
 using namespace common;
 
 namespace settlement {

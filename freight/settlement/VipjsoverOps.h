@@ -21,7 +21,7 @@ struct FreightLine {
     qint64 id = 0;
     QString tydh;
     common::WaybillAmounts amounts;
-    Currency settlement;      // ysje: what the sender still owes, as the list's SQL worked it out
+    text::Currency settlement;      // ysje: what the sender still owes, as the list's SQL worked it out
     static FreightLine fromRow(const db::Query &row);
     static FreightLine fromRow(const ui::GridRow &row);
 };
@@ -39,13 +39,13 @@ std::vector<FreightLine> ReadFreightLines(db::Connection &c, const QList<qint64>
 // waybills of the posting list, read as open (WaybillColumnsReadOpen), and
 // its memos with the amount receivable and today as the settlement date.
 common::ReportQuery FreightSlipQuery(const QList<qint64> &ids);
-common::MemoTexts FreightSlipMemos(Currency amount, const QDate &today);
+common::MemoTexts FreightSlipMemos(text::Currency amount, const QDate &today);
 
 // Count and amount receivable of a list: the number of waybills and the sum
 // of their settlement amounts.
 struct FreightTotals {
     int count = 0;
-    Currency amount;
+    text::Currency amount;
 };
 FreightTotals TotalsOf(const std::vector<FreightLine> &lines);
 
@@ -55,7 +55,7 @@ FreightTotals TotalsOf(const std::vector<FreightLine> &lines);
 // ("托运费100.00+保值费5.00"). Nothing for any other payment method. An
 // amount of 0 is returned as it is (the cash-book writer skips it).
 struct FreightCashEntry {
-    Currency amount;
+    text::Currency amount;
     QString text;
 };
 std::optional<FreightCashEntry> FreightCashBookEntry(const common::WaybillAmounts &w);

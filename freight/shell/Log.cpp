@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 using namespace shell;

@@ -3,6 +3,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 
 namespace shell {
 

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QWindow>
 
+using namespace text;
+
 using namespace common;
 
 void ApplyLogin(const QString &operatorName)

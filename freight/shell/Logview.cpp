@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace text;
+
 using namespace common;
 
 TFrm_logview::TFrm_logview(int kind, qint64 rowId, QWidget *parent) : ui::Dialog(parent), m_kind(kind), m_rowId(rowId)

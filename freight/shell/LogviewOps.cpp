@@ -5,6 +5,8 @@
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 
+using namespace text;
+
 using namespace common;
 
 namespace {

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <optional>
 
+using namespace text;
+
 using namespace common;
 
 namespace shell {

@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <cmath>
 
+using namespace text;
+
 namespace db {
 
 Connection::Connection(QString name) : m_name(std::move(name)) {}

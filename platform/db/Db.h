@@ -84,7 +84,7 @@ public:
     Query &bind(const QString &name, double v);
     Query &bind(const QString &name, const QString &v);
     Query &bind(const QString &name, const char *v) { return bind(name, QString::fromUtf8(v)); }
-    Query &bind(const QString &name, Currency v);
+    Query &bind(const QString &name, text::Currency v);
     Query &bind(const QString &name, const QDateTime &v);   // as "yyyy-MM-dd HH:mm:ss"
     Query &bindNull(const QString &name);
     void clearBindings() { m_params.clear(); }
@@ -116,7 +116,7 @@ public:
     qint64 toInt64(const QString &field) const;
     double toDouble(const QString &field) const;
     bool toBool(const QString &field) const;
-    Currency money(const QString &field) const;   // rounded to four decimals
+    text::Currency money(const QString &field) const;   // rounded to four decimals
     QDateTime dateTime(const QString &field) const;
 
 private:

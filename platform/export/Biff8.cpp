@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+using namespace text;
+
 namespace exporter {
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include <QByteArray>
 
-class SafeFile;
+namespace text { class SafeFile; }
 
 namespace exporter {
 
 // Writes the workbook of a table as a compound file into file, streaming:
 // the rows go through a private scratch file beside the target instead of
 // memory. Raises std::runtime_error when a write fails.
-void writeWorkbook(SafeFile &file, const Table &table);
+void writeWorkbook(text::SafeFile &file, const Table &table);
 
 } // namespace exporter

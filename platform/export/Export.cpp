@@ -14,6 +14,8 @@
 #include <numeric>
 #include <stdexcept>
 
+using namespace text;
+
 namespace exporter {
 
 const std::vector<FileTypeInfo> &fileTypes()

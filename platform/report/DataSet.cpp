@@ -5,6 +5,8 @@
 #include "platform/text/Gbk.h"
 #include "platform/ui/BusyWork.h"
 
+using namespace text;
+
 namespace report {
 
 bool DataSet::hasAlias(const QString &alias) const

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+using namespace text;
+
 namespace report {
 
 namespace {

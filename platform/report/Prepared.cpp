@@ -5,6 +5,8 @@
 #include <QFile>
 #include <cmath>
 
+using namespace text;
+
 namespace report {
 
 namespace {

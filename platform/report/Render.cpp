@@ -20,6 +20,8 @@
 
 #include <zint.h>
 
+using namespace text;
+
 namespace report {
 
 namespace {

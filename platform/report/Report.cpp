@@ -16,6 +16,8 @@
 #include <QPrinterInfo>
 #include <map>
 
+using namespace text;
+
 namespace report {
 
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace text {
+
 Currency Currency::fromDouble(double v)
 {
     if (!std::isfinite(v))
@@ -127,3 +129,5 @@ QString Currency::toPlainString() const
     }
     return s;
 }
+
+} // namespace text

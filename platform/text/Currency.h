@@ -6,6 +6,8 @@
 #include <compare>
 #include <cstdint>
 
+namespace text {
+
 class Currency {
 public:
     static constexpr int64_t Scale = 10000;
@@ -60,3 +62,5 @@ public:
 private:
     int64_t m_raw = 0;
 };
+
+} // namespace text

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace text {
+
 namespace dates {
 
 QString toDb(const QDateTime &dt)
@@ -67,3 +69,5 @@ QDate parseIsoDate(const QString &text)
 }
 
 } // namespace dates
+
+} // namespace text

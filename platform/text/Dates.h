@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace text {
+
 namespace dates {
 
 // Stored form of every date-time column: "yyyy-MM-dd HH:mm:ss".
@@ -28,3 +30,5 @@ QString monthStartText(const QDate &d);
 QDate parseIsoDate(const QString &text);   // "yyyy-MM-dd"; invalid QDate otherwise
 
 } // namespace dates
+
+} // namespace text

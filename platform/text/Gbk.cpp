@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace text {
+
 namespace gbk {
 
 QByteArray bytes(const QString &text)
@@ -184,3 +186,5 @@ QString DropControlChars(const QString &text)
             out += c;
     return out;
 }
+
+} // namespace text

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace text {
+
 namespace gbk {
 
 QByteArray bytes(const QString &text);             // the GBK bytes of a text
@@ -59,3 +61,5 @@ bool IsFullWidthChar(QChar c);
 QString ToHalfWidth(const QString &s);
 // text without its control characters (IsControlChar).
 QString DropControlChars(const QString &text);
+
+} // namespace text

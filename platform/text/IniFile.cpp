@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace text {
+
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
     QFile f(m_path);
@@ -167,3 +169,5 @@ bool IniFile::save()
     m_existed = true;
     return true;
 }
+
+} // namespace text

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace text {
+
 class IniFile {
 public:
     explicit IniFile(QString path);   // reads the file when it exists
@@ -58,3 +60,5 @@ private:
     QString m_refused;   // the message for the first refused write, if any
     std::vector<Line> m_lines;
 };
+
+} // namespace text

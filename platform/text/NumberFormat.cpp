@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace text {
+
 namespace numfmt {
 
 namespace {
@@ -107,3 +109,5 @@ QString apply(const NumberFormat &f, const Currency &value)
 }
 
 } // namespace numfmt
+
+} // namespace text

@@ -21,6 +21,8 @@
 #include <QString>
 #include <vector>
 
+namespace text {
+
 namespace numfmt {
 
 struct Section {
@@ -47,3 +49,5 @@ NumberFormat parse(const QString &format);
 QString apply(const NumberFormat &f, const Currency &value);
 
 } // namespace numfmt
+
+} // namespace text

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace text {
+
 namespace {
 
 QString systemError(int err)
@@ -229,3 +231,5 @@ bool SafeFile::writeAll(const QString &path, const QByteArray &bytes, QString *e
         *error = f.errorText();
     return ok;
 }
+
+} // namespace text

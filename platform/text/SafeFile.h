@@ -14,6 +14,8 @@
 
 class QFile;
 
+namespace text {
+
 class SafeFile {
 public:
     // mode: the permissions the file gets; without one the permissions of
@@ -76,3 +78,5 @@ private:
     QString m_warning;
     bool m_failed = false;
 };
+
+} // namespace text

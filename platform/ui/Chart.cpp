@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace text;
+
 namespace ui {
 
 namespace {

@@ -38,6 +38,8 @@
 #include <memory>
 #include <utility>
 
+using namespace text;
+
 namespace ui {
 
 bool IsRefusedChar(QChar c)

@@ -72,7 +72,7 @@ void WidenColumnsToTitles(QTableView *view);
 
 // The message for a value outside a declared range, naming the field:
 // "货物件数必须在 1 到 9,999 之间！" (the ends shown with `decimals` decimals).
-QString RangeMessage(const QString &caption, Currency minimum, Currency maximum, int decimals);
+QString RangeMessage(const QString &caption, text::Currency minimum, text::Currency maximum, int decimals);
 
 // How a text box counts its limit.
 enum class TextLimitUnit {
@@ -131,26 +131,26 @@ class NumericEdit : public QLineEdit {
     Q_OBJECT
 public:
     // 99,999,999.99: the largest amount a box takes unless it declares more.
-    static constexpr Currency DefaultCeiling = Currency::fromRaw(999'999'999'900);
+    static constexpr text::Currency DefaultCeiling = text::Currency::fromRaw(999'999'999'900);
 
     explicit NumericEdit(QWidget *parent = nullptr, int decimals = 2);
 
     void setDecimals(int d);
     int decimals() const { return m_decimals; }
     // The values the operator may enter, both ends included.
-    void setRange(Currency minimum, Currency maximum);
-    Currency minimum() const { return m_min; }
-    Currency maximum() const { return m_max; }
+    void setRange(text::Currency minimum, text::Currency maximum);
+    text::Currency minimum() const { return m_min; }
+    text::Currency maximum() const { return m_max; }
     // Negatives down to minus the ceiling (on), or none (off).
     void setAllowNegative(bool on);
     // The field's name in messages; empty (the default): fieldCaption().
     void setCaption(const QString &caption) { m_caption = caption; }
     QString caption() const { return m_caption; }
 
-    Currency value() const;            // the shown value, rounded to the decimals
+    text::Currency value() const;            // the shown value, rounded to the decimals
     qint64 intValue() const { return value().truncYuan(); }
-    void setValue(Currency v);
-    void setIntValue(qint64 v) { setValue(Currency::fromYuan(v)); }
+    void setValue(text::Currency v);
+    void setIntValue(qint64 v) { setValue(text::Currency::fromYuan(v)); }
 
     // Empty when value() lies in the range; otherwise the message naming
     // the field: "货物件数必须在 1 到 9,999 之间！".
@@ -160,10 +160,10 @@ public:
     bool checkRange(const QString &caption);
 
     // The display text of a value in this format.
-    static QString formatted(Currency v, int decimals);
+    static QString formatted(text::Currency v, int decimals);
 
 signals:
-    void valueChanged(Currency v);
+    void valueChanged(text::Currency v);
 
 protected:
     bool event(QEvent *e) override;
@@ -178,11 +178,11 @@ private:
     int m_inputDepth = 0;
     bool m_messagePending = false;
     // The text shown when a refusal's message took the focus away.
-    struct Kept { QString text; int cursor; Currency value; };
+    struct Kept { QString text; int cursor; text::Currency value; };
     std::optional<Kept> m_kept;
-    Currency m_value;
-    Currency m_min;
-    Currency m_max = DefaultCeiling;
+    text::Currency m_value;
+    text::Currency m_min;
+    text::Currency m_max = DefaultCeiling;
     int m_decimals = 2;
     bool m_editing = false;
 };
@@ -231,7 +231,7 @@ void setAllowedCharacters(QLineEdit *edit, bool (*allowed)(char32_t), const QStr
 void tellRefusedEntry(QWidget *box, const QString &message);
 
 // At save, for a text bound for a GBK file: when GBK cannot hold a character
-// of text, shows gbk::unencodableMessage(caption, text) as an error box,
+// of text, shows text::gbk::unencodableMessage(caption, text) as an error box,
 // puts the focus on `focus` (when given) and returns false.
 bool checkGbkText(const QString &text, const QString &caption, QWidget *focus = nullptr);
 // At save, for a value bound for a line of a GBK file: first no control

@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace text;
+
 namespace ui {
 
 // ---------------------------------------------------------------------------

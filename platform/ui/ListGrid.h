@@ -47,7 +47,7 @@ public:
     QString str(const QString &field) const;
     qint64 toInt(const QString &field) const;
     bool toBool(const QString &field) const;
-    Currency money(const QString &field) const;      // rounded to four decimals
+    text::Currency money(const QString &field) const;      // rounded to four decimals
 private:
     const std::vector<QVariant> *m_values;
     const QHash<QString, int> *m_index;
@@ -106,7 +106,7 @@ public:
     GridParams &bind(const QString &name, double v);
     GridParams &bind(const QString &name, const QString &v);
     GridParams &bind(const QString &name, const char *v) { return bind(name, QString::fromUtf8(v)); }
-    GridParams &bind(const QString &name, Currency v);
+    GridParams &bind(const QString &name, text::Currency v);
     GridParams &bind(const QString &name, const QDateTime &v);
     GridParams &bindNull(const QString &name);
     void clear() { m_values.clear(); }
@@ -205,7 +205,7 @@ public:
 
     // --- footer ---
     QString footerCellText(int column) const;        // as shown
-    Currency footerSum(const QString &field) const;  // the sum of a Sum column
+    text::Currency footerSum(const QString &field) const;  // the sum of a Sum column
     void setFooterBackground(const QColor &c);
     void setFooterForeground(const QColor &c, bool bold = false);
 

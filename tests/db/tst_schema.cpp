@@ -20,6 +20,8 @@
 #include <QTest>
 #include <sqlite3.h>
 
+using namespace text;
+
 using namespace common;
 
 using namespace queries;

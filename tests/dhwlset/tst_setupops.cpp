@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 using namespace dhwlset;

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 namespace fixture {

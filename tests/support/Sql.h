@@ -29,7 +29,7 @@ inline QStringList rows(const QString &sql)
         QStringList f;
         for (int i = 0; i < q.fieldNames().size(); ++i) {
             const QVariant v = q.value(i);
-            f << (v.typeId() == QMetaType::Double ? Currency::fromDouble(v.toDouble()).toPlainString() : v.toString());
+            f << (v.typeId() == QMetaType::Double ? text::Currency::fromDouble(v.toDouble()).toPlainString() : v.toString());
         }
         out << f.join(u'|');
     }

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 namespace {

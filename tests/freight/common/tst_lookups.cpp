@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace text;
+
 using namespace common;
 
 namespace {

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <memory>
 
+using namespace text;
+
 using namespace common;
 
 using Money = QString;   // amounts in the tables are written as text: exact

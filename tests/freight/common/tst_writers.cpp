@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 class TestWriters : public QObject {

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 namespace {

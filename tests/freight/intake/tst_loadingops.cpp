@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 using namespace intake;

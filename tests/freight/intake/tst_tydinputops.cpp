@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 using namespace intake;

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 namespace {

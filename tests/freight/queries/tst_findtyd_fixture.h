@@ -34,7 +34,7 @@ struct Waybill {
     QString overtime;
     QString jsdate;
     QString opername = QStringLiteral("王五");
-    Currency sendyf = Currency::fromYuan(30), recyf, dshk, smbz, bzf, sendfy, send2, zzfy, sxf;
+    text::Currency sendyf = text::Currency::fromYuan(30), recyf, dshk, smbz, bzf, sendfy, send2, zzfy, sxf;
     int bzfl = 2, hwnum = 1, hwstatus = 4, hwclass = 0, getclass = 0;
     int ifdel = 0, ifjs = 1, ifsend = 0;
 
@@ -51,10 +51,10 @@ struct Waybill {
     Waybill &deleted() { ifdel = 1; return *this; }
     Waybill &unsettled() { ifjs = 0; return *this; }
     Waybill &delivered(bool v = true) { ifsend = v ? 1 : 0; return *this; }
-    Waybill &cod(Currency v) { dshk = v; return *this; }
-    Waybill &valuation(Currency declared, int rate, Currency fee) { smbz = declared; bzfl = rate; bzf = fee; return *this; }
+    Waybill &cod(text::Currency v) { dshk = v; return *this; }
+    Waybill &valuation(text::Currency declared, int rate, text::Currency fee) { smbz = declared; bzfl = rate; bzf = fee; return *this; }
     Waybill &customer(const QString &no_, const QString &name) { vipno = no_; vipname = name; return *this; }
-    Waybill &transfer(const QString &where, Currency fee) { zzwd = where; zzfy = fee; return *this; }
+    Waybill &transfer(const QString &where, text::Currency fee) { zzwd = where; zzfy = fee; return *this; }
 };
 
 inline qint64 add(const Waybill &w)
@@ -101,7 +101,7 @@ inline qint64 addHistory(qint64 tydid, const QString &optime, const QString &sta
 
 // One cash-book row.
 inline qint64 addCash(qint64 xgid, const QString &xgtype, const QString &optime, const QString &fyname, int outgoings,
-                      Currency payje)
+                      text::Currency payje)
 {
     db::Query q(conn(), QStringLiteral(
         "insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) "

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 using queries::WaybillSearchFilter;

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace text;
+
 using namespace common;
 
 namespace {
@@ -36,7 +38,7 @@ QStringList listed(TFrm_hwstatus &f)
     return out;
 }
 
-QString text(TFrm_hwstatus &f, const char *box)
+QString boxText(TFrm_hwstatus &f, const char *box)
 {
     return f.box(QString::fromLatin1(box))->text();
 }
@@ -113,12 +115,12 @@ void TestHwstatus::openForAWaybill()
     QVERIFY(f.RzEdit1->hasFocus());
     QVERIFY(!f.RzBitBtn2->isVisible());
 
-    QCOMPARE(text(f, "RzEdit2"), LongNo);
-    QCOMPARE(text(f, "RzEdit9"), QStringLiteral("101"));
-    QCOMPARE(text(f, "RzEdit29"), QStringLiteral("待结束，保值费挂账，送货费挂账"));
-    QCOMPARE(text(f, "RzEdit26"), QStringLiteral("42.00"));
-    QCOMPARE(text(f, "RzEdit16"), QStringLiteral("保值费;托运费;送货费;"));
-    QCOMPARE(text(f, "RzEdit31"), QStringLiteral("运费挂账;保值费挂账;中转费不挂账;送货费挂账;"));
+    QCOMPARE(boxText(f, "RzEdit2"), LongNo);
+    QCOMPARE(boxText(f, "RzEdit9"), QStringLiteral("101"));
+    QCOMPARE(boxText(f, "RzEdit29"), QStringLiteral("待结束，保值费挂账，送货费挂账"));
+    QCOMPARE(boxText(f, "RzEdit26"), QStringLiteral("42.00"));
+    QCOMPARE(boxText(f, "RzEdit16"), QStringLiteral("保值费;托运费;送货费;"));
+    QCOMPARE(boxText(f, "RzEdit31"), QStringLiteral("运费挂账;保值费挂账;中转费不挂账;送货费挂账;"));
     QCOMPARE(f.boxColor(QStringLiteral("RzEdit14")), QColor(255, 0, 0));
     QCOMPARE(f.boxColor(QStringLiteral("RzEdit21")), QColor(255, 0, 0));
     QCOMPARE(f.boxColor(QStringLiteral("RzEdit35")), QColor(255, 0, 0));
@@ -148,8 +150,8 @@ void TestHwstatus::openShowsTheWaybillAskedFor()
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QCOMPARE(listed(f), (QStringList{QStringLiteral("012345"), QStringLiteral("12345")}));
     QCOMPARE(f.DBGrid1->currentId(), id);
-    QCOMPARE(text(f, "RzEdit2"), QStringLiteral("12345"));
-    QCOMPARE(text(f, "RzEdit3"), QStringLiteral("京B"));
+    QCOMPARE(boxText(f, "RzEdit2"), QStringLiteral("12345"));
+    QCOMPARE(boxText(f, "RzEdit3"), QStringLiteral("京B"));
     QCOMPARE(f.RzLabel20->text(), QString());
 }
 
@@ -188,7 +190,7 @@ void TestHwstatus::searchAsTyped()
     // Deleted waybills are found too.
     QCOMPARE(f.RzLabel20->text(), QStringLiteral("共找到2个托运单"));
     QCOMPARE(f.DBGrid1->cellText(1, f.DBGrid1->columnOf(QStringLiteral("sts"))), QStringLiteral("已删除"));
-    QCOMPARE(text(f, "RzEdit2"), QStringLiteral("0001012403050001"));
+    QCOMPARE(boxText(f, "RzEdit2"), QStringLiteral("0001012403050001"));
     QCOMPARE(f.DBGridEh2->rowCount(), 1);
     // The phone numbers are searched as well.
     f.RzEdit1->setText(QStringLiteral("3900000"));
@@ -202,7 +204,7 @@ void TestHwstatus::searchAsTyped()
     QCOMPARE(f.boxColor(QStringLiteral("RzEdit26")), QColor(255, 0, 0));
     // Back under four characters: the hint again.
     f.RzEdit1->setText(QStringLiteral("0001012403050001"));
-    QCOMPARE(text(f, "RzEdit2"), QStringLiteral("0001012403050001"));
+    QCOMPARE(boxText(f, "RzEdit2"), QStringLiteral("0001012403050001"));
     f.RzEdit1->setText(QStringLiteral("000"));
     QCOMPARE(f.RzLabel20->text(), QStringLiteral("请输入4个以上字符开始查找"));
     expectCleared(f);
@@ -217,15 +219,15 @@ void TestHwstatus::clickedRowShown()
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.RzEdit1->setText(QStringLiteral("AB00"));
-    QCOMPARE(text(f, "RzEdit3"), QStringLiteral("京1"));
+    QCOMPARE(boxText(f, "RzEdit3"), QStringLiteral("京1"));
     QTableView *v = f.DBGrid1->view();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 1)).center());
-    QCOMPARE(text(f, "RzEdit3"), QStringLiteral("京2"));
+    QCOMPARE(boxText(f, "RzEdit3"), QStringLiteral("京2"));
     // Moving with the keyboard leaves the details as they are.
     v->setFocus();
     QTest::keyClick(v, Qt::Key_Up);
     QCOMPARE(f.DBGrid1->currentRow(), 0);
-    QCOMPARE(text(f, "RzEdit3"), QStringLiteral("京2"));
+    QCOMPARE(boxText(f, "RzEdit3"), QStringLiteral("京2"));
 }
 
 void TestHwstatus::rowsOpenTheirDocuments()

@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 using namespace queries;

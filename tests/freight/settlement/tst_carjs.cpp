@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace text;
+
 using namespace common;
 
 using cjs::List;

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

@@ -42,7 +42,7 @@ inline void cashRow(int paymentid, int operid, const QString &optime, const QStr
         "values(:p,7,:t,:o,:op,:time,:memo,:je,'收取货物','某人')"));
     q.bind(QStringLiteral("p"), paymentid).bind(QStringLiteral("t"), xgtype).bind(QStringLiteral("o"), outgoings)
         .bind(QStringLiteral("op"), operid).bind(QStringLiteral("time"), optime)
-        .bind(QStringLiteral("je"), Currency::fromString(payje)).bind(QStringLiteral("memo"), memo);
+        .bind(QStringLiteral("je"), text::Currency::fromString(payje)).bind(QStringLiteral("memo"), memo);
     q.exec();
 }
 
@@ -54,7 +54,7 @@ inline void slip(int id, int operid, const QString &opername, const QString &opt
         "values(:id,:op,:t,:s,:totel,'','','交款时',:no,:name,:sel)"));
     q.bind(QStringLiteral("id"), id).bind(QStringLiteral("op"), operid).bind(QStringLiteral("t"), optime)
         .bind(QStringLiteral("s"), status).bind(QStringLiteral("no"), no).bind(QStringLiteral("name"), opername)
-        .bind(QStringLiteral("sel"), ifsel).bind(QStringLiteral("totel"), Currency::fromString(totel));
+        .bind(QStringLiteral("sel"), ifsel).bind(QStringLiteral("totel"), text::Currency::fromString(totel));
     q.exec();
 }
 

@@ -1,6 +1,8 @@
 // The logic of the cash-book hand-in and the payment-slip view, on a fresh database.
 #include "tests/freight/settlement/tst_jkqdops_fixture.h"
 
+using namespace text;
+
 using namespace common;
 
 class TestJkqdOps : public QObject {

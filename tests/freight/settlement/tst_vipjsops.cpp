@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+using namespace text;
+
 using namespace common;
 
 using namespace settlement;

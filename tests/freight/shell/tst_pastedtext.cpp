@@ -51,6 +51,8 @@
 #include <QTimer>
 #include <functional>
 
+using namespace text;
+
 using namespace common;
 
 namespace {

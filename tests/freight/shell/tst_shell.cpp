@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace text;
+
 using namespace common;
 
 using namespace shell;

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <atomic>
 
+using namespace text;
+
 using namespace common;
 
 class TestDb : public QObject {

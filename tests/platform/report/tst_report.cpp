@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace text;
+
 using namespace report;
 
 namespace {

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace text;
+
 using namespace report;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace text;
+
 class TestNumberFormat : public QObject {
     Q_OBJECT
 private slots:

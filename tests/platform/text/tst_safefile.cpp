@@ -12,6 +12,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+using namespace text;
+
 
 namespace {
 

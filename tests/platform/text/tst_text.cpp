@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace text;
+
 class TestText : public QObject {
     Q_OBJECT
 private slots:

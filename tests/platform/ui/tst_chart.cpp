@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QValueAxis>
 
+using namespace text;
+
 
 using ui::Chart;
 using ui::ChartSeriesKind;

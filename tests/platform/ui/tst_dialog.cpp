@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace text;
+
 class TestDialog : public QObject {
     Q_OBJECT
 private slots:
