@@ -472,6 +472,7 @@ public:
             if (!fieldIndex.contains(k))
                 fieldIndex.insert(k, i);
         }
+        keyColumn = key.isEmpty() ? -1 : fieldIndex.value(key.toLower(), -1);
         mapColumns();
     }
     void mapColumns()
@@ -633,7 +634,7 @@ public:
     // another program adds or changes meanwhile neither shift the list nor
     // slip into it, and a page deep in the list reads as fast as the first.
     std::vector<qint64> keys;
-    int keyColumn = -1;                  // index of the key field, -1 without a key
+    int keyColumn = -1;                  // index of the key field, -1 without a key (set with the fields)
     bool keyed() const { return keyColumn >= 0; }
     mutable QSet<int> failedPages;
     std::function<void(const QString &)> onReadError;
@@ -1419,7 +1420,6 @@ void ListGrid::openQuery(db::Connection &conn, const GridQuery &query)
         QStringList names;
         m_model->fetchRange(0, 0, &names);
         m_model->setFields(names);
-        m_model->keyColumn = query.key.isEmpty() ? -1 : m_model->fieldIndex.value(query.key.toLower(), -1);
         // The sums over the whole list in one pass.
         std::vector<int> sumColumns;
         const QString agg = aggregateSql(*m_model, &sumColumns);
@@ -1525,7 +1525,7 @@ void ListGrid::setRows(const QStringList &fields, std::vector<std::vector<QVaria
     if (keepCurrent && !m_model->rows.empty()) {
         row = std::min(std::max(oldRow, 0), int(m_model->rows.size()) - 1);
         if (oldKey.isValid()) {
-            const int k = m_model->fieldIndex.value(key.toLower(), -1);
+            const int k = m_model->keyColumn;
             if (k >= 0)
                 for (size_t i = 0; i < m_model->rows.size(); ++i)
                     if (m_model->rows[i][size_t(k)] == oldKey) {
@@ -1636,7 +1636,7 @@ QList<qint64> ListGrid::shownKeys() const
             out.append(k);
         return out;
     }
-    const int k = m_model->key.isEmpty() ? -1 : m_model->fieldIndex.value(m_model->key.toLower(), -1);
+    const int k = m_model->keyColumn;
     if (k < 0)
         return out;
     out.reserve(qsizetype(m_model->rows.size()));
