@@ -107,15 +107,15 @@ QStringList SplitStatements(const QString &sql)
     return out;
 }
 
-// The text of a statement without its comments.
-QString WithoutComments(const QString &statement)
+// SQL text without its line comments, line for line.
+QString WithoutComments(const QString &sql)
 {
     QStringList lines;
-    for (const QString &line : statement.split(u'\n')) {
+    for (const QString &line : sql.split(u'\n')) {
         const qsizetype dash = line.indexOf(QStringLiteral("--"));
         lines << (dash < 0 ? line : line.left(dash));
     }
-    return lines.join(u' ').simplified();
+    return lines.join(u'\n');
 }
 
 // The rows a statement works through: those of the largest table it names
@@ -143,7 +143,7 @@ public:
     }
     qint64 rows(const QString &statement)
     {
-        const QString text = WithoutComments(statement);
+        const QString text = WithoutComments(statement).simplified();
         static const QRegularExpression works(QStringLiteral("^(insert|update|delete|replace|with|create\\s+(unique\\s+)?index)\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
         if (!works.match(text).hasMatch())
@@ -296,12 +296,7 @@ std::vector<SchemaIndex> ParseSchemaIndexes(const QString &schemaText)
         QStringLiteral("\\bcreate\\s+(unique\\s+)?index\\s+(if\\s+not\\s+exists\\s+)?([A-Za-z_][A-Za-z0-9_]*)\\s+(on\\s[^;]*);"),
         QRegularExpression::CaseInsensitiveOption);
     std::vector<SchemaIndex> out;
-    QStringList lines;
-    for (const QString &line : schemaText.split(u'\n')) {
-        const qsizetype dash = line.indexOf(QStringLiteral("--"));
-        lines << (dash < 0 ? line : line.left(dash));
-    }
-    const QString text = lines.join(u'\n');
+    const QString text = WithoutComments(schemaText);
     for (auto it = create.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QString unique = m.captured(1).isEmpty() ? QString() : QStringLiteral("UNIQUE ");
@@ -313,7 +308,9 @@ std::vector<SchemaIndex> ParseSchemaIndexes(const QString &schemaText)
     return out;
 }
 
-QStringList MissingIndexes(db::Connection &c)
+namespace {
+// The indexes of the built-in schema the database lacks, of the tables it has.
+std::vector<SchemaIndex> MissingIndexDefinitions(db::Connection &c)
 {
     db::Query q(c, QStringLiteral("select type, name from sqlite_master where type in ('index','table')"));
     q.open();
@@ -321,19 +318,27 @@ QStringList MissingIndexes(db::Connection &c)
     for (q.first(); !q.eof(); q.next())
         (q.str(QStringLiteral("type")) == u"index" ? indexes : tables).insert(q.str(QStringLiteral("name")).toLower());
     // An index of a table the database does not have cannot be made.
-    QStringList missing;
+    std::vector<SchemaIndex> missing;
     for (const SchemaIndex &ix : ParseSchemaIndexes(BuiltInSchema()))
         if (!indexes.contains(ix.name.toLower()) && tables.contains(ix.table.toLower()))
-            missing << ix.name;
+            missing.push_back(ix);
     return missing;
+}
+} // namespace
+
+QStringList MissingIndexes(db::Connection &c)
+{
+    QStringList names;
+    for (const SchemaIndex &ix : MissingIndexDefinitions(c))
+        names << ix.name;
+    return names;
 }
 
 int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const Progress &progress)
 {
     const int from = SchemaVersion(c);
     const int count = int(steps.size());
-    const QStringList missing = MissingIndexes(c);
-    if (from >= count && missing.isEmpty())
+    if (from >= count && MissingIndexDefinitions(c).empty())
         return 0;
     sqlite3 *h = db::NativeSqliteHandle(c);
     // SQLite opens a file it may not write read-only, without a word.
@@ -351,12 +356,11 @@ int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const P
     }
     // Whatever steps the database took before, it ends with every index of
     // the schema.
-    const QStringList stillMissing = MissingIndexes(c);
-    if (!stillMissing.isEmpty()) {
+    const std::vector<SchemaIndex> missing = MissingIndexDefinitions(c);
+    if (!missing.empty()) {
         QStringList statements;
-        for (const SchemaIndex &ix : ParseSchemaIndexes(BuiltInSchema()))
-            if (stillMissing.contains(ix.name))
-                statements << ix.sql;
+        for (const SchemaIndex &ix : missing)
+            statements << ix.sql;
         at.step = count;
         at.title = QStringLiteral("缺少的索引");
         RunCounted(c, h, statements, at, progress, {});
