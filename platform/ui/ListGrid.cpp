@@ -1386,6 +1386,7 @@ void ListGrid::open(db::Connection &conn, const GridQuery &query)
 
 void ListGrid::openQuery(db::Connection &conn, const GridQuery &query)
 {
+    m_stale = false;
     m_model->beginReset();
     m_model->mode = GridModel::Mode::Closed;
     m_model->resetState();
@@ -1508,6 +1509,7 @@ void ListGrid::reload()
 void ListGrid::setRows(const QStringList &fields, std::vector<std::vector<QVariant>> rows, const QString &key,
                        bool keepCurrent)
 {
+    m_stale = false;
     const int oldRow = currentRow();
     const QVariant oldKey = (keepCurrent && oldRow >= 0 && !key.isEmpty()) ? currentValue(key) : QVariant();
     m_model->beginReset();
@@ -1539,6 +1541,7 @@ void ListGrid::setRows(const QStringList &fields, std::vector<std::vector<QVaria
 
 void ListGrid::close()
 {
+    m_stale = false;
     m_model->beginReset();
     m_model->mode = GridModel::Mode::Closed;
     m_model->resetState();
@@ -1688,6 +1691,36 @@ void ListGrid::reportReadError(const QString &detail)
 bool ListGrid::isGone(int row) const
 {
     return m_model->isGone(row);
+}
+
+bool ListGrid::confirmShown() const
+{
+    if (m_model->mode != GridModel::Mode::Sql || !m_model->keyed())
+        return !m_stale;
+    const int n = int(m_model->keys.size());
+    constexpr int Chunk = 500;
+    for (int first = 0; first < n; first += Chunk) {
+        const std::vector<GridModel::Row> now = m_model->fetchKeys(first, Chunk);
+        for (int i = 0; i < int(now.size()); ++i) {
+            const int row = first + i;
+            if (now[size_t(i)].empty()) {
+                m_stale = true;
+                continue;
+            }
+            auto it = m_model->pages.constFind(row / GridModel::PageSize);
+            if (it == m_model->pages.constEnd())
+                continue;
+            const GridModel::Row &was = it->rows[size_t(row % GridModel::PageSize)];
+            if (was.empty() || was != now[size_t(i)])
+                m_stale = true;
+        }
+    }
+    return !m_stale;
+}
+
+bool ListGrid::isStale() const
+{
+    return m_stale;
 }
 
 QVariant ListGrid::cellValue(const GridRow &row, int column) const

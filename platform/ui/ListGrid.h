@@ -190,6 +190,18 @@ public:
     // True for a row the list showed at its opening that is no longer in it
     // (known once its page has been read).
     bool isGone(int row) const;
+    // Reads every row the list shows again, by its kept key, and compares it
+    // with what the list showed of it (the rows read so far field by field,
+    // the others by what the footer summed of them). True when no row is gone
+    // or changed: the list, its footer and what an action, print or export
+    // takes from it agree. Otherwise the list marks itself out of date (its
+    // rows show what they hold now, isStale() is true until the next reload)
+    // and the caller refuses to act, e.g. "…已被修改，请刷新后再打印！".
+    // A database error is raised (db::DbError).
+    bool confirmShown() const;
+    // True once a read since the last opening or reload found a shown row
+    // gone or changed.
+    bool isStale() const;
 
     // Where a page of rows that could not be read is reported (after one
     // retry): the program writes its error log and shows a message. Without
@@ -252,6 +264,7 @@ private:
     int m_lastCurrent = -1;
     std::vector<bool> m_userSized;   // columns the operator has sized by hand
     bool m_fitting = false;
+    mutable bool m_stale = false;    // a read found a shown row gone or changed
 };
 
 // Formats a value with a grid format (see GridColumn::format).
