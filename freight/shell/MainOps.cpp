@@ -93,12 +93,10 @@ QString CompactDatabaseFile(const QString &databasePath, const std::function<voi
     QSqlQuery q(c.handle());
     if (q.exec(QStringLiteral("vacuum")))
         return {};
-    const QSqlError err = q.lastError();
-    const int code = err.nativeErrorCode().toInt();
-    // SQLITE_BUSY / SQLITE_LOCKED, also in their extended forms.
-    if ((code & 0xFF) == 5 || (code & 0xFF) == 6)
+    const db::DbError err(q.lastError());
+    if (err.isBusy())
         return CompactBusyText;
-    return err.text();
+    return q.lastError().text();
 }
 
 QString FindCalculator()

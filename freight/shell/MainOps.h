@@ -1,6 +1,8 @@
 #pragma once
 // The start-up checks of the main window's creation and the other plain
 // operations of the main window, without a window.
+#include "platform/db/Db.h"
+
 #include <QString>
 #include <functional>
 
@@ -32,7 +34,7 @@ QString NetNameStatusText(const QString &netname);
 // whileWorking is called now and then while SQLite rewrites the file (to keep
 // a window painted); it must not use the database.
 QString CompactDatabaseFile(const QString &databasePath, const std::function<void()> &whileWorking = {});
-inline const QString CompactBusyText = QStringLiteral("数据库正被另一个程序使用，请稍后再试！");
+inline const QString &CompactBusyText = db::BusyText;
 
 // The first calculator program found, by absolute path; empty when none.
 QString FindCalculator();

@@ -13,6 +13,12 @@ using namespace text;
 
 namespace db {
 
+DbError::DbError(const QSqlError &err, const QString &sql)
+    : std::runtime_error((sql.isEmpty() ? err.text() : err.text() + QStringLiteral(" [") + sql + u']').toStdString()),
+      m_code(err.nativeErrorCode().toInt())
+{
+}
+
 Connection::Connection(QString name) : m_name(std::move(name)) {}
 
 Connection::~Connection()
@@ -39,7 +45,7 @@ void Connection::open(const QString &path)
     // Never create a file: the database must be there already.
     d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE_NO_CREATE;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!d.open())
-        throw DbError(d.lastError().text());
+        throw DbError(d.lastError());
     m_path = fi.absoluteFilePath();
     // A file that is not a database (or is damaged) opens fine in SQLite and
     // fails only at its first read: read the schema now.
@@ -82,7 +88,7 @@ void Connection::beginTrans()
     // upgraded.
     QSqlQuery q(handle());
     if (!q.exec(QStringLiteral("begin immediate")))
-        throw DbError(q.lastError().text());
+        throw DbError(q.lastError());
     m_inTrans = true;
 }
 
@@ -92,7 +98,7 @@ void Connection::commitTrans()
         throw DbError(QStringLiteral("no transaction open"));
     QSqlDatabase d = handle();
     if (!d.commit())
-        throw DbError(d.lastError().text());
+        throw DbError(d.lastError());
     m_inTrans = false;
 }
 
@@ -103,14 +109,14 @@ void Connection::rollbackTrans()
     m_inTrans = false;
     QSqlDatabase d = handle();
     if (!d.rollback())
-        throw DbError(d.lastError().text());
+        throw DbError(d.lastError());
 }
 
 void Connection::execRaw(const QString &sql)
 {
     QSqlQuery q(handle());
     if (!q.exec(sql))
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
+        throw DbError(q.lastError(), sql);
 }
 
 QString positionalSql(const QString &sql, QStringList *names)
@@ -184,7 +190,7 @@ void Query::run(bool select)
     QSqlQuery q(m_conn.handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + m_sql + u']');
+        throw DbError(q.lastError(), m_sql);
     for (int i = 0; i < names.size(); ++i) {
         auto it = m_params.constFind(names[i]);
         if (it == m_params.constEnd())
@@ -192,7 +198,7 @@ void Query::run(bool select)
         q.bindValue(i, *it);
     }
     if (!q.exec())
-        throw DbError(q.lastError().text() + QStringLiteral(" [") + m_sql + u']');
+        throw DbError(q.lastError(), m_sql);
     m_rows.clear();
     m_fields.clear();
     m_fieldIndex.clear();
@@ -213,7 +219,7 @@ void Query::run(bool select)
             m_rows.push_back(std::move(row));
         }
         if (q.lastError().isValid())
-            throw DbError(q.lastError().text());
+            throw DbError(q.lastError());
     } else {
         m_affected = q.numRowsAffected();
         m_lastId = q.lastInsertId().toLongLong();

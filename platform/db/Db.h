@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,8 +21,22 @@ namespace db {
 // A provider error: raised by every failing operation.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &msg) : std::runtime_error(msg.toStdString()) {}
+    explicit DbError(const QString &msg, int code = 0) : std::runtime_error(msg.toStdString()), m_code(code) {}
+    // Raised from a failed statement: its text (with the SQL, for the error
+    // log) and SQLite's error code.
+    explicit DbError(const QSqlError &err, const QString &sql = {});
+    // SQLite's (extended) error code; 0 when the error did not come from SQLite.
+    int code() const { return m_code; }
+    // True when another program holds the database (SQLITE_BUSY or
+    // SQLITE_LOCKED, also in their extended forms) past the busy timeout.
+    bool isBusy() const { return (m_code & 0xFF) == 5 || (m_code & 0xFF) == 6; }
+private:
+    int m_code = 0;
 };
+
+// What the operator is told when another program holds the database: the
+// one text for every screen (the SQL behind it goes to the error log only).
+inline const QString BusyText = QStringLiteral("数据库正被另一个程序使用，请稍后再试！");
 
 class Connection {
 public:
