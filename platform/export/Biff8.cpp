@@ -494,8 +494,8 @@ void writeWorkbook(SafeFile &file, const Table &table)
     };
     if (table.rows)
         table.rows([&](const Row &row) { sink(row, false); });
-    if (table.footer)
-        sink(*table.footer, true);
+    if (const std::optional<Row> f = table.footerRow())
+        sink(*f, true);
     endSheet();
     sheetsOut.flush();
     const qint64 sheetsSize = sheetsOut.pos();

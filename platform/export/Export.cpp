@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -161,8 +162,8 @@ void html(const Table &t, Out &out)
     if (t.rows)
         t.rows([&](const Row &r) { row(r, QStringLiteral("td")); });
     // The footer is the last row of the body: spreadsheets drop a <tfoot>.
-    if (t.footer)
-        row(*t.footer, QStringLiteral("td"));
+    if (const std::optional<Row> f = t.footerRow())
+        row(*f, QStringLiteral("td"));
     out += QByteArrayLiteral("</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n");
 }
 
@@ -228,8 +229,8 @@ void separated(const Table &t, QChar sep, QString (*field)(const QString &, bool
     };
     if (t.rows)
         t.rows(row);
-    if (t.footer)
-        row(*t.footer);
+    if (const std::optional<Row> f = t.footerRow())
+        row(*f);
 }
 
 // Characters of the Chinese face, which a line may break between.
@@ -268,22 +269,86 @@ double charEm(char16_t u)
     return 0.85;
 }
 
-// The widest run of a text that a line cannot break: a word of digits and
-// Latin letters between blanks or Chinese characters (a waybill or phone
-// number, an amount, a date), in ems.
+bool isBlank(char16_t u)
+{
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r';
+}
+
+// The words of a text that a line must not break: a run of digits, Latin
+// letters and signs between blanks or Chinese characters (a waybill or
+// phone number, an amount, a date). A run holding a digit keeps the Chinese
+// character written straight before it, the branch prefix of a goods number
+// ("京16-1-005") or of a plate. fn(begin, runBegin, end): the word is
+// [begin, end), its own run [runBegin, end).
+template <class Fn>
+void forEachWord(const QString &s, Fn fn)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t u = s.at(i).unicode();
+        if (isBlank(u) || isWide(u)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        bool digit = false;
+        while (end < n && !isBlank(s.at(end).unicode()) && !isWide(s.at(end).unicode())) {
+            digit = digit || s.at(end).isDigit();
+            ++end;
+        }
+        qsizetype begin = i;
+        if (digit && i > 0 && isWide(s.at(i - 1).unicode())) {
+            begin = i - 1;
+            if (s.at(begin).isLowSurrogate() && begin > 0 && s.at(begin - 1).isHighSurrogate())
+                --begin;
+        }
+        fn(begin, i, end);
+        i = end;
+    }
+}
+
+// The widest word of a text, in ems.
 double longestWordEm(const QString &s)
 {
-    double best = 0, run = 0;
-    for (QChar ch : s) {
-        const char16_t u = ch.unicode();
-        if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || isWide(u)) {
-            best = std::max(best, run);
-            run = 0;
-        } else {
-            run += charEm(u);
+    double best = 0;
+    forEachWord(s, [&](qsizetype begin, qsizetype, qsizetype end) {
+        double em = 0;
+        for (qsizetype i = begin; i < end; ++i)
+            em += charEm(s.at(i).unicode());
+        best = std::max(best, em);
+    });
+    return best;
+}
+
+// The text with its words made unbreakable for Writer and Word: a word
+// joiner after a branch prefix and on both sides of a hyphen inside a run,
+// where Writer would otherwise break "京16-1-" / "005" (it breaks after a
+// non-breaking hyphen too, inside a wrapping text). The cell is sized to
+// hold the word; this keeps a word whole where it stands inside a longer,
+// wrapping text.
+QString unbreakableWords(const QString &s)
+{
+    constexpr QChar WordJoiner(0x2060);
+    QString r;
+    r.reserve(s.size() + 8);
+    qsizetype done = 0;
+    forEachWord(s, [&](qsizetype begin, qsizetype run, qsizetype end) {
+        r += QStringView(s).mid(done, run - done);
+        if (begin < run)
+            r += WordJoiner;
+        for (qsizetype i = run; i < end; ++i) {
+            if (s.at(i) == u'-' && i > run && i + 1 < end) {
+                r += WordJoiner;
+                r += u'-';
+                r += WordJoiner;
+            } else {
+                r += s.at(i);
+            }
         }
-    }
-    return std::max(best, run);
+        done = end;
+    });
+    r += QStringView(s).mid(done);
+    return r;
 }
 
 QString rtfEscape(const QString &s)
@@ -398,12 +463,18 @@ private:
     }
 
     // The widths as the grid shows them, scaled to the type size (a pixel
-    // is 15 twips at the grid's size), widened where a word needs it.
+    // is 15 twips at the grid's size), widened where a word needs it. No
+    // column is wider than a page leaves beside the first column (which
+    // itself takes at most half of it), so every band fits its page and a
+    // long text wraps inside its cell instead of running off the paper.
     std::vector<qint64> natural(int hp) const
     {
         std::vector<qint64> w;
-        for (size_t c = 0; c < m_screen.size(); ++c)
-            w.push_back(std::max(qint64(std::max(8, m_screen[c])) * 15 * hp / RtfGridSize, least(c, hp)));
+        for (size_t c = 0; c < m_screen.size(); ++c) {
+            const qint64 most = c == 0 ? RtfLandscapeWidth / 2 : RtfLandscapeWidth - w.front();
+            const qint64 scaled = qint64(std::max(8, m_screen[c])) * 15 * hp / RtfGridSize;
+            w.push_back(std::max(std::min(scaled, most), least(c, hp)));
+        }
         return w;
     }
 
@@ -471,7 +542,7 @@ private:
 // the start).
 QString rtfCellText(const QString &text, bool bold)
 {
-    const QString t = rtfEscape(text);
+    const QString t = rtfEscape(unbreakableWords(text));
     return bold ? QStringLiteral("{\\b ") + t + u'}' : t;
 }
 
@@ -497,8 +568,8 @@ void rtf(const Table &t, Out &out, const std::function<void(qint64)> &step)
             ++rows;
             step(rows / 2);
         });
-    if (t.footer)
-        measure(*t.footer, BoldWidth);
+    if (const std::optional<Row> f = t.footerRow())
+        measure(*f, BoldWidth);
     std::vector<int> screen;
     for (const Column &c : t.columns)
         screen.push_back(c.width);
@@ -565,8 +636,8 @@ void rtf(const Table &t, Out &out, const std::function<void(qint64)> &step)
                 ++done;
                 step(rows / 2 + (qint64(b) * rows + done) * (rows - rows / 2) / std::max<qint64>(1, bandCount * rows));
             });
-        if (t.footer)
-            row(*t.footer, true);
+        if (const std::optional<Row> f = t.footerRow())
+            row(*f, true);
     }
     out += QByteArrayLiteral("\\pard\\par\r\n}\r\n");
 }
@@ -692,8 +763,24 @@ Table gridTable(const ui::ListGrid &grid, const QString &title)
             out.align = Qt::AlignRight;
         t.columns.push_back(out);
     }
+    // What the footer counts and sums, gathered from the rows as they are
+    // handed out: the footer under them totals exactly what was written.
+    struct Tally {
+        qint64 rows = 0;
+        std::vector<Currency> sums;
+    };
+    auto tally = std::make_shared<Tally>();
+    std::vector<int> sumColumns;
+    bool anyFooter = false;
+    for (int c = 0; c < n; ++c) {
+        anyFooter = anyFooter || grid.column(c).footer != ui::FooterKind::None;
+        if (grid.column(c).footer == ui::FooterKind::Sum)
+            sumColumns.push_back(c);
+    }
     const ui::ListGrid *g = &grid;
-    t.rows = [g, n, numberColumn, formats](const RowSink &sink) {
+    t.rows = [g, n, numberColumn, formats, tally, sumColumns](const RowSink &sink) {
+        tally->rows = 0;
+        tally->sums.assign(size_t(n), Currency());
         Row row(static_cast<size_t>(n));
         g->forEachRow([&](int, const ui::GridRow &r) {
             for (int c = 0; c < n; ++c) {
@@ -723,38 +810,50 @@ Table gridTable(const ui::ListGrid &grid, const QString &title)
                     cell.numberFormat = formats[size_t(c)];
                 }
             }
+            // Summed as the grid sums its footer: the exact amount of each
+            // cell, never the double written for the spreadsheet.
+            for (int c : sumColumns) {
+                const QVariant v = g->cellValue(r, c);
+                tally->sums[size_t(c)] += v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
+                                                                                         : Currency::fromVariant(v);
+            }
+            ++tally->rows;
             sink(row);
             return true;
         });
     };
-    bool anyFooter = false;
-    Row footer(static_cast<size_t>(n));
-    for (int c = 0; c < n; ++c) {
-        const ui::GridColumn &col = grid.column(c);
-        Cell &cell = footer[size_t(c)];
-        cell.text = grid.footerCellText(c);
-        switch (col.footer) {
-        case ui::FooterKind::None:
-            break;
-        case ui::FooterKind::Text:
-            anyFooter = true;
-            break;
-        case ui::FooterKind::Count:
-            anyFooter = true;
-            cell.isNumber = true;
-            cell.number = grid.rowCount();
-            break;
-        case ui::FooterKind::Sum: {
-            anyFooter = true;
-            cell.isNumber = true;
-            cell.number = grid.footerSum(col.field).toDouble();
-            cell.numberFormat = excelNumberFormat(col.footerFormat.isEmpty() ? col.format : col.footerFormat);
-            break;
+    if (!anyFooter)
+        return t;
+    t.footer = [g, n, tally]() -> std::optional<Row> {
+        Row footer(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            const ui::GridColumn &col = g->column(c);
+            Cell &cell = footer[size_t(c)];
+            switch (col.footer) {
+            case ui::FooterKind::None:
+                break;
+            case ui::FooterKind::Text:
+                cell.text = g->footerCellText(c);
+                break;
+            case ui::FooterKind::Count:
+                cell.text = QString::number(tally->rows);
+                cell.isNumber = true;
+                cell.number = double(tally->rows);
+                break;
+            case ui::FooterKind::Sum: {
+                const Currency sum = size_t(c) < tally->sums.size() ? tally->sums[size_t(c)] : Currency();
+                const QString format = col.footerFormat.isEmpty() ? col.format : col.footerFormat;
+                cell.text = ui::isNumberFormat(format) ? ui::formatGridValue(QVariant::fromValue(sum), format)
+                                                       : sum.toPlainString();
+                cell.isNumber = true;
+                cell.number = sum.toDouble();
+                cell.numberFormat = excelNumberFormat(format);
+                break;
+            }
+            }
         }
-        }
-    }
-    if (anyFooter)
-        t.footer = footer;
+        return footer;
+    };
     return t;
 }
 

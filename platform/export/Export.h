@@ -4,8 +4,10 @@
 // Text table (.rtf). Every writer takes a table of columns and rows of cells;
 // gridTable() makes that table from a list grid: the titles, every row (not
 // only the rows read so far) in the grid's column order as the grid shows
-// them, then the footer row. Rows are handed from the grid's query straight
-// to the file, so a long list needs no more memory than a short one.
+// them, then the footer row, whose counts and sums are worked out from the
+// rows written (the grid's own footer was summed at its opening and may no
+// longer match them). Rows are handed from the grid's query straight to the
+// file, so a long list needs no more memory than a short one.
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -55,7 +57,12 @@ struct Table {
     std::vector<Column> columns;
     // Hands every row to the sink, in order.
     std::function<void(const RowSink &)> rows;
-    std::optional<Row> footer;
+    // The footer row under the rows, asked for after every reading of them:
+    // its counts and sums are those of the rows that reading handed out.
+    // None (or no function) for a table without a footer.
+    std::function<std::optional<Row>()> footer;
+
+    std::optional<Row> footerRow() const { return footer ? footer() : std::nullopt; }
 };
 
 // Told the number of rows written so far after every row; returns false to

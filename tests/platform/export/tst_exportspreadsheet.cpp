@@ -6,80 +6,19 @@
 #include "platform/db/Db.h"
 #include "platform/export/Export.h"
 #include "platform/ui/ListGrid.h"
+#include "tests/platform/export/office.h"
 #include "tests/support/Fixture.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 using namespace common;
 
 namespace {
 
-// One cell of Calc's CSV: its text and whether Calc wrote it as a text.
-struct CalcCell {
-    QString text;
-    bool isText = false;
-};
-using CalcRow = std::vector<CalcCell>;
-
-// CSV as Calc writes it: comma-separated, texts in double quotes (their
-// quotes doubled), rows ended by a line break outside quotes.
-std::vector<CalcRow> parseCalcCsv(const QString &s)
-{
-    std::vector<CalcRow> rows;
-    CalcRow row;
-    CalcCell cell;
-    bool quoted = false, any = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar ch = s.at(i);
-        if (quoted) {
-            if (ch == u'"') {
-                if (i + 1 < s.size() && s.at(i + 1) == u'"') {
-                    cell.text += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell.text += ch;
-            }
-            continue;
-        }
-        if (ch == u'"') {
-            quoted = true;
-            cell.isText = true;
-            any = true;
-        } else if (ch == u',') {
-            row.push_back(cell);
-            cell = {};
-            any = true;
-        } else if (ch == u'\n' || ch == u'\r') {
-            if (ch == u'\r' && i + 1 < s.size() && s.at(i + 1) == u'\n')
-                ++i;
-            if (any || !cell.text.isEmpty()) {
-                row.push_back(cell);
-                rows.push_back(row);
-            }
-            row.clear();
-            cell = {};
-            any = false;
-        } else {
-            cell.text += ch;
-            any = true;
-        }
-    }
-    if (any || !cell.text.isEmpty()) {
-        row.push_back(cell);
-        rows.push_back(row);
-    }
-    return rows;
-}
+using CalcCell = office::CsvCell;
+using CalcRow = office::CsvRow;
 
 // The waybills: six numbers that a spreadsheet's doubles cannot tell apart,
 // two with leading zeros, phone numbers with leading zeros, texts that look
@@ -103,8 +42,7 @@ class TestExportSpreadsheet : public QObject {
     std::unique_ptr<db::Connection> m_conn;
     std::unique_ptr<ui::ListGrid> m_grid;
     QTemporaryDir m_out;
-    QTemporaryDir m_profile;   // LibreOffice's user profile, of this test alone
-    QString m_soffice;
+    office::Office m_office;
 
     int col(const QString &field) const
     {
@@ -119,53 +57,16 @@ class TestExportSpreadsheet : public QObject {
         const QString path = m_out.filePath(QStringLiteral("托运单查找") + extension);
         // What the export command writes once the file is chosen.
         exporter::writeTable(path, type, exporter::gridTable(*m_grid, QFileInfo(path).completeBaseName()));
-        // For a look at the files: EXPORT_KEEP=dir keeps a copy of each.
-        if (const QString keep = qEnvironmentVariable("EXPORT_KEEP"); !keep.isEmpty()) {
-            QDir().mkpath(keep);
-            QFile::remove(keep + u'/' + QFileInfo(path).fileName());
-            QFile::copy(path, keep + u'/' + QFileInfo(path).fileName());
-        }
+        office::keep(path, QFileInfo(path).fileName());
         return path;
     }
 
-    // Runs soffice headless on this test's own profile and waits for the
-    // file it writes.
     QString convert(const QString &input, const QString &to, const QString &inFilter, const QString &outExtension)
     {
-        const QString outDir = m_out.filePath(QStringLiteral("converted"));
-        QDir().mkpath(outDir);
-        QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile.path()).toString(),
-                         QStringLiteral("--headless"), QStringLiteral("--norestore")};
-        if (!inFilter.isEmpty())
-            args << QStringLiteral("--infilter=") + inFilter;
-        args << QStringLiteral("--convert-to") << to << QStringLiteral("--outdir") << outDir << input;
-        const QString result = outDir + u'/' + QFileInfo(input).completeBaseName() + outExtension;
-        QFile::remove(result);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(m_soffice, args);
-        if (!p.waitForStarted())
-            qWarning("soffice did not start");
-        // A bound against a hung office only; the conversion takes seconds.
-        if (!p.waitForFinished(240000)) {
-            p.kill();
-            p.waitForFinished();
-        }
-        if (!QFileInfo::exists(result))
-            qWarning("soffice: %s", p.readAll().constData());
-        return result;
+        return m_office.convert(input, to, inFilter, outExtension, m_out.filePath(QStringLiteral("converted")));
     }
 
-    // Runs a poppler tool and returns what it prints; a null string when it
-    // fails.
-    static QString run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(120000) || p.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
+    static QString run(const QString &program, const QStringList &args) { return office::run(program, args); }
 
     // Calc's view of an exported file, as CSV quoting every text cell.
     std::vector<CalcRow> readWithCalc(const QString &input, const QString &inFilter)
@@ -175,7 +76,7 @@ class TestExportSpreadsheet : public QObject {
         QFile f(csv);
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        return parseCalcCsv(QString::fromUtf8(f.readAll()));
+        return office::parseCsv(QString::fromUtf8(f.readAll()));
     }
 
     // A text that looks like a formula opens as that text. guard is what
@@ -244,8 +145,7 @@ class TestExportSpreadsheet : public QObject {
 private slots:
     void initTestCase()
     {
-        m_soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (m_soffice.isEmpty())
+        if (!m_office.available())
             QSKIP("LibreOffice (soffice) is not installed: scripts/deps installs libreoffice-calc and "
                   "libreoffice-writer, which read the exports back as a spreadsheet and a word processor do");
         QStringList rows;
@@ -320,14 +220,7 @@ private slots:
         const QString pdf = convert(rtf, QStringLiteral("pdf"), {}, QStringLiteral(".pdf"));
         QVERIFY2(QFileInfo::exists(pdf), qPrintable(pdf));
         // And the PDF with a picture of it.
-        const QString keep = qEnvironmentVariable("EXPORT_KEEP");
-        if (!keep.isEmpty()) {
-            QDir().mkpath(keep);
-            QFile::remove(keep + QStringLiteral("/waybills.pdf"));
-            QFile::copy(pdf, keep + QStringLiteral("/waybills.pdf"));
-            run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), pdf,
-                                             keep + QStringLiteral("/waybills")});
-        }
+        office::keep(pdf, QStringLiteral("waybills.pdf"));
 
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
         const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
@@ -354,19 +247,10 @@ private slots:
             QString text;
             double height;
         };
-        std::vector<std::vector<Word>> pages;
-        const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        static const QRegularExpression word(QStringLiteral(
-            "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-        for (auto it = word.globalMatch(bbox); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (m.captured(0) == u"<page ") {
-                pages.emplace_back();
-                continue;
-            }
-            QVERIFY(!pages.empty());
-            pages.back().push_back({m.captured(5), m.captured(4).toDouble() - m.captured(2).toDouble()});
-        }
+        const office::PdfPages laid = office::pdfPages(pdf);
+        std::vector<std::vector<Word>> pages(size_t(laid.count));
+        for (const office::PdfWord &w : laid.words)
+            pages[size_t(w.page)].push_back({w.text, w.y1 - w.y0});
         QVERIFY(!pages.empty());
         for (const auto &page : pages)
             for (const Word &w : page)
