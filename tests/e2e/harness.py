@@ -613,6 +613,24 @@ def popup_item(node, *keys):
     key(*keys)
 
 
+def export_grid(app, dlg, path, file_type, grid="DBGridEh1"):
+    """Exports a list through its popup menu "导出..." (the fourth item) as
+    the file type the save dialog names ("Rtf files (*.rtf)")."""
+    node = by_id(dlg, grid)
+    first_cell = wait_for(lambda: next(iter(find_all(node, lambda n: n.getRoleName() == "table cell"
+                                                     and showing(n))), None), 10, "a cell")
+    popup_item(first_cell, "Down", "Down", "Down", "Return")
+    fd = by_id(app, "ExportDialog")
+    name_edit = by_id(fd, "fileNameEdit")
+    combo = by_id(fd, "fileTypeCombo")
+    click(combo)
+    click(by_name(app, file_type, role="list item"))
+    wait_for(lambda: file_type in (combo.name or "") or file_type in all_texts(combo), 5, "the file type")
+    set_text(name_edit, path)
+    key("Return")
+    gone(app, "ExportDialog")
+
+
 def htm_rows(path):
     """The rows of an exported .htm table as lists of cell texts (stripped),
     read by the independent reader of the export tests."""
