@@ -320,7 +320,7 @@ double longestWordEm(const QString &s)
     return best;
 }
 
-// The text with its words made unbreakable for Writer and Word: a word
+// The text with its words made unbreakable for the word processor: a word
 // joiner after a branch prefix and on both sides of a hyphen inside a run,
 // where Writer would otherwise break "京16-1-" / "005" (it breaks after a
 // non-breaking hyphen too, inside a wrapping text). The cell is sized to
@@ -770,15 +770,11 @@ Table gridTable(const ui::ListGrid &grid, const QString &title)
         std::vector<Currency> sums;
     };
     auto tally = std::make_shared<Tally>();
-    std::vector<int> sumColumns;
     bool anyFooter = false;
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n; ++c)
         anyFooter = anyFooter || grid.column(c).footer != ui::FooterKind::None;
-        if (grid.column(c).footer == ui::FooterKind::Sum)
-            sumColumns.push_back(c);
-    }
     const ui::ListGrid *g = &grid;
-    t.rows = [g, n, numberColumn, formats, tally, sumColumns](const RowSink &sink) {
+    t.rows = [g, n, numberColumn, formats, tally](const RowSink &sink) {
         tally->rows = 0;
         tally->sums.assign(size_t(n), Currency());
         Row row(static_cast<size_t>(n));
@@ -786,6 +782,11 @@ Table gridTable(const ui::ListGrid &grid, const QString &title)
             for (int c = 0; c < n; ++c) {
                 const ui::GridColumn &col = g->column(c);
                 const QVariant v = g->cellValue(r, c);
+                // Summed as the grid sums its footer: the exact amount of
+                // each cell, never the double written for the spreadsheet.
+                if (col.footer == ui::FooterKind::Sum)
+                    tally->sums[size_t(c)] += v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
+                                                                                             : Currency::fromVariant(v);
                 Cell &cell = row[size_t(c)];
                 cell.text = ui::formatGridValue(v, col.format);
                 cell.isNumber = false;
@@ -809,13 +810,6 @@ Table gridTable(const ui::ListGrid &grid, const QString &title)
                     cell.isNumber = true;
                     cell.numberFormat = formats[size_t(c)];
                 }
-            }
-            // Summed as the grid sums its footer: the exact amount of each
-            // cell, never the double written for the spreadsheet.
-            for (int c : sumColumns) {
-                const QVariant v = g->cellValue(r, c);
-                tally->sums[size_t(c)] += v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
-                                                                                         : Currency::fromVariant(v);
             }
             ++tally->rows;
             sink(row);
