@@ -29,8 +29,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 

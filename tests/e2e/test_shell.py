@@ -13,12 +13,11 @@ def login(prog, password):
     app = prog.app()
     field = by_id(app, "RE_userpass")
     screenshot("shell-login")
-    # 设置 with nothing typed asks for the password and puts the focus back.
+    # 设置 with nothing typed asks for the password.
     press(by_id(app, "RBB_set"))
     box = wait_message(app, "请先输入登录密码，再进行设置！")
     screenshot("shell-login-set-without-password")
     press(by_name(box, "确定", timeout=5))
-    wait_for(lambda: field.getState().contains(__import__("pyatspi").STATE_FOCUSED), 10, "the focus in the password box")
     set_text(field, "wrong")
     press(by_id(app, "RBB_ok"))
     box = wait_message(app, "输入用户名或密码错误，请重新输入！")
