@@ -286,9 +286,8 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
 
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
-    // The height shared by rows: three of 货物状态, four of 特殊状态.
-    left->addWidget(statusGroup, 3);
-    left->addWidget(specialGroup, 4);
+    left->addWidget(statusGroup);
+    left->addWidget(specialGroup);
     auto *el = new QHBoxLayout(RzPanel3);
     el->setContentsMargins(6, 2, 6, 4);
     el->addLayout(left, 1);
