@@ -1,6 +1,7 @@
 // The main program of the branch office.
 #include "freight/common/Dm.h"
 #include "freight/shell/Main.h"
+#include "freight/shell/MainOps.h"
 #include "freight/shell/Operview.h"
 #include "freight/common/Print.h"
 #include "freight/common/SchemaUpgrade.h"
@@ -36,7 +37,10 @@ int main(int argc, char **argv)
     try {
         Tfrm_dm dm;
         frm_dm = &dm;
-        dm.DataModuleCreate(pshell::ApplicationDir());
+        // A program directory without a set-up "rarezi.ini" is an office
+        // not set up yet, as a database without its branch is.
+        if (dm.DataModuleCreate(pshell::ApplicationDir()) == Tfrm_dm::Outcome::NotConfigured)
+            return shell::HandOverToSetup() ? 0 : StartFailed;
         if (!dm.ADOC.isOpen())
             return StartFailed;   // the message was shown (if any); the start ends here
         // An existing office's database gains what this program's schema

@@ -180,7 +180,7 @@ QString GoodsStatusText(bool ifdel, int hwstatus, int hwclass)
         s += QStringLiteral("，中转费挂账");
     if (c & DeliveryFeeOnAccount)
         s += QStringLiteral("，送货费挂账");
-    if (hwstatus <= 6 && (c & WaitForNotice))
+    if (hwstatus <= int(GoodsStatus::Loaded) && (c & WaitForNotice))
         s += (c & NoticeReceived) ? QStringLiteral("，收到通知") : QStringLiteral("，等通知");
     if (c & MustPayOnPickup)
         s += QStringLiteral("，提必付");

@@ -81,6 +81,18 @@ constexpr int DeliveryOnDeduct = 0x20;     // 送货费扣付
 constexpr int ValuationOnAccount = 0x40;   // 保值费挂账
 constexpr int TransferOnAccount = 0x80;    // 中转费挂账
 constexpr int DeliveryOnAccount = 0x100;   // 送货费挂账
+// The nine bits in bit order: the order of their switches and captions.
+inline constexpr int InOrder[9] = {ValuationOnReturn,  TransferOnReturn,  DeliveryOnReturn,
+                                   ValuationOnDeduct,  TransferOnDeduct,  DeliveryOnDeduct,
+                                   ValuationOnAccount, TransferOnAccount, DeliveryOnAccount};
+// Every bit of the rules together.
+constexpr int All = [] {
+    int all = 0;
+    for (const int bit : InOrder)
+        all |= bit;
+    return all;
+}();
+static_assert(All == 0x1FF, "the rules are bits 0 to 8 of bitpra1");
 // The captions of the nine switches, in bit order.
 QStringList Captions();
 } // namespace DeferredFeeRules

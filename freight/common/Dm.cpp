@@ -25,7 +25,8 @@ Tfrm_dm::Outcome Tfrm_dm::DataModuleCreate(const QString &appDir)
     const int type = ini.readInteger(QStringLiteral("database"), QStringLiteral("databasetype"), 0);
     Outcome outcome = Outcome::UnknownType;
     if (type == 0) {
-        ui::showMessage(ui::BoxKind::Plain, DbFailText);
+        // Not set up yet: the caller hands over to the setup program, which
+        // writes the type once the office is set up.
         outcome = Outcome::NotConfigured;
     } else if (type == 1) {
         if (ADOC.isOpen())

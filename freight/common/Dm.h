@@ -10,7 +10,7 @@ public:
     // How the connection step ended.
     enum class Outcome {
         Connected,         // databasetype 1 and the file opened
-        NotConfigured,     // no "rarezi.ini", or databasetype 0 / missing: message shown
+        NotConfigured,     // no "rarezi.ini", or databasetype 0 / missing: not set up, no message
         OpenFailed,        // databasetype 1 but the file could not be opened: message shown
         UnknownType,       // any other databasetype: no message, no connection
     };

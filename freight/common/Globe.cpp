@@ -5,6 +5,8 @@
 #include "freight/common/Messages.h"
 #include "platform/db/Db.h"
 
+#include <iterator>
+
 namespace common {
 
 QString AppDir;
@@ -23,6 +25,14 @@ bool AllowPayNow = false, AllowPayOnPickup = false, AllowSplitPay = false, Allow
 bool ValuationOnReturn = false, TransferOnReturn = false, DeliveryOnReturn = false;
 bool ValuationOnDeduct = false, TransferOnDeduct = false, DeliveryOnDeduct = false;
 bool ValuationOnAccount = false, TransferOnAccount = false, DeliveryOnAccount = false;
+
+namespace {
+// The switches of the DeferredFeeRules bits, in the order of DeferredFeeRules::InOrder.
+bool *const DeferredSwitches[] = {&ValuationOnReturn,  &TransferOnReturn,  &DeliveryOnReturn,
+                                  &ValuationOnDeduct,  &TransferOnDeduct,  &DeliveryOnDeduct,
+                                  &ValuationOnAccount, &TransferOnAccount, &DeliveryOnAccount};
+static_assert(std::size(DeferredSwitches) == std::size(DeferredFeeRules::InOrder));
+} // namespace
 
 int WaybillPrintStyle = 0;
 bool AutoPrintWaybillOnSave = false, AutoPrintLoadingListOnLoad = false, AutoPrintWithdrawalSlip = false;
@@ -106,16 +116,8 @@ void ApplySettings(const DecodedSettings &d)
 
     CompanyShortName = d.CompanyShortName;
 
-    using namespace DeferredFeeRules;
-    common::ValuationOnReturn = d.deferred & DeferredFeeRules::ValuationOnReturn;
-    common::TransferOnReturn = d.deferred & DeferredFeeRules::TransferOnReturn;
-    common::DeliveryOnReturn = d.deferred & DeferredFeeRules::DeliveryOnReturn;
-    common::ValuationOnDeduct = d.deferred & DeferredFeeRules::ValuationOnDeduct;
-    common::TransferOnDeduct = d.deferred & DeferredFeeRules::TransferOnDeduct;
-    common::DeliveryOnDeduct = d.deferred & DeferredFeeRules::DeliveryOnDeduct;
-    common::ValuationOnAccount = d.deferred & DeferredFeeRules::ValuationOnAccount;
-    common::TransferOnAccount = d.deferred & DeferredFeeRules::TransferOnAccount;
-    common::DeliveryOnAccount = d.deferred & DeferredFeeRules::DeliveryOnAccount;
+    for (std::size_t i = 0; i < std::size(DeferredSwitches); ++i)
+        *DeferredSwitches[i] = d.deferred & DeferredFeeRules::InOrder[i];
 
     WaybillPrintStyle = d.layout;
 
@@ -152,9 +154,11 @@ void DecodeSettings(const db::Query &q)
 
 int CurrentDeferredBits()
 {
-    return (common::ValuationOnReturn ? 0x1 : 0) | (common::TransferOnReturn ? 0x2 : 0) | (common::DeliveryOnReturn ? 0x4 : 0)
-         | (common::ValuationOnDeduct ? 0x8 : 0) | (common::TransferOnDeduct ? 0x10 : 0) | (common::DeliveryOnDeduct ? 0x20 : 0)
-         | (common::ValuationOnAccount ? 0x40 : 0) | (common::TransferOnAccount ? 0x80 : 0) | (common::DeliveryOnAccount ? 0x100 : 0);
+    int bits = 0;
+    for (std::size_t i = 0; i < std::size(DeferredSwitches); ++i)
+        if (*DeferredSwitches[i])
+            bits |= DeferredFeeRules::InOrder[i];
+    return bits;
 }
 
 int CurrentAutoPrintBits()

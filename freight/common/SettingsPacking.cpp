@@ -1,5 +1,7 @@
 #include "freight/common/SettingsPacking.h"
 
+#include "freight/common/Codes.h"
+
 namespace common {
 
 DecodedSettings DecodeSettingsRow(const SettingsRow &row)
@@ -17,7 +19,7 @@ DecodedSettings DecodeSettingsRow(const SettingsRow &row)
     d.ValuationFeeMin = row.Maintenancefeemin % 1024;
     d.yffs = row.yffs & (0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x40);
     d.CompanyShortName = row.gsshortname;
-    d.deferred = row.bitpra1 & 0x1FF;
+    d.deferred = row.bitpra1 & DeferredFeeRules::All;
     d.layout = (row.bitpra1 >> 13) & 7;
     d.autoPrint = row.bitpra2 & (0x1 | 0x2 | 0x80 | 0x100 | 0x400);
     return d;

@@ -1,5 +1,6 @@
 #include "freight/intake/HwzcOps.h"
 
+#include "freight/common/Codes.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
 #include "freight/common/RelatedDocuments.h"
@@ -25,7 +26,7 @@ ui::GridQuery StockQuery(const PickFilter &f, const QList<qint64> &chosen)
 {
     ui::GridQuery q;
     q.select = QStringLiteral("select * from t_tyd");
-    QStringList where{QStringLiteral("hwstatus=4"), QStringLiteral("sendnet=:localnet"), QStringLiteral("ifdel=0")};
+    QStringList where{QStringLiteral("hwstatus=%1").arg(int(GoodsStatus::AwaitingLoading)), QStringLiteral("sendnet=:localnet"), QStringLiteral("ifdel=0")};
     q.params.bind(QStringLiteral("localnet"), LocalNetName);
     const QString number = TrimBlank(f.number);
     if (!number.isEmpty()) {

@@ -295,9 +295,11 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
         res.id = ins.insert();
 
         db::Query line(c, QStringLiteral("insert into t_zcdmx (tydid,zcdid) values(:tydid,:zcdid)"));
+        // Only a waybill still in stock is loaded.
+        const QString inStock = QStringLiteral("hwstatus=%1").arg(int(GoodsStatus::AwaitingLoading));
         db::Query closed(c, QStringLiteral(
-            "update t_tyd set hwstatus=:s, overtime=:overtime where id=:id and ifdel=0 and hwstatus=4"));
-        db::Query open(c, QStringLiteral("update t_tyd set hwstatus=:s where id=:id and ifdel=0 and hwstatus=4"));
+            "update t_tyd set hwstatus=:s, overtime=:overtime where id=:id and ifdel=0 and ") + inStock);
+        db::Query open(c, QStringLiteral("update t_tyd set hwstatus=:s where id=:id and ifdel=0 and ") + inStock);
         for (const Row &r : rows) {
             line.bind(QStringLiteral("tydid"), r.id).bind(QStringLiteral("zcdid"), res.id);
             line.exec();

@@ -546,8 +546,8 @@ const QString RecordColumns = QStringLiteral(
     "tydh=:tydh,huono=:huono,sendnet=:sendnet,recnet=:recnet,zzwd=:zzwd,zzfy=:zzfy,vipno=:vipno,vipname=:vipname,"
     "vipmobile=:vipmobile,recname=:recname,recmobile=:recmobile,fyffs=:fyffs,sendyf=:sendyf,recyf=:recyf,dshk=:dshk,"
     "sxf=:sxf,smbz=:smbz,bzf=:bzf,bzfl=:bzfl,ifsend=:ifsend,sendfy=:sendfy,hwname=:hwname,hwbz=:hwbz,hwnum=:hwnum,"
-    "getdatetime=:getdatetime,ifdel=0,ifjs=:ifjs,opername=:opername,hwstatus=4,sendfytotel=:sendfytotel,"
-    "getclass=:getclass,hwclass=:hwclass,hwcontent=:hwcontent");
+    "getdatetime=:getdatetime,ifdel=0,ifjs=:ifjs,opername=:opername,hwstatus=%1,sendfytotel=:sendfytotel,"
+    "getclass=:getclass,hwclass=:hwclass,hwcontent=:hwcontent").arg(int(GoodsStatus::AwaitingLoading));
 
 void AddToPhoneBook(db::Connection &c, const QString &mobile, const QString &name)
 {
@@ -609,7 +609,7 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &entry, qint64 edit
             ins.bind(QStringLiteral("optime"), w.getdatetime).bind(QStringLiteral("operid"), OperatorId);
             res.id = ins.insert();
         } else {
-            db::Query cur(c, QStringLiteral("select tydh from t_tyd where id=:id and ifdel=0 and hwstatus=4"));
+            db::Query cur(c, QStringLiteral("select tydh from t_tyd where id=:id and ifdel=0 and hwstatus=%1").arg(int(GoodsStatus::AwaitingLoading)));
             cur.bind(QStringLiteral("id"), editId);
             cur.open();
             if (cur.isEmpty()) {
@@ -626,7 +626,7 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &entry, qint64 edit
                 return res;
             }
             db::Query up(c, QStringLiteral("update t_tyd set ") + RecordColumns
-                                + QStringLiteral(" where id=:id and ifdel=0 and hwstatus=4"));
+                                + QStringLiteral(" where id=:id and ifdel=0 and hwstatus=%1").arg(int(GoodsStatus::AwaitingLoading)));
             BindRecord(up, w, tydh);
             up.bind(QStringLiteral("id"), editId);
             if (up.exec() != 1) {
@@ -676,7 +676,7 @@ ui::GridQuery StockListQuery(const StockFilter &f)
     ui::GridQuery q;
     q.select = QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode "
                               "from t_tyd a cross join t_netinfo b on a.recnet=b.netname");
-    QString w = QStringLiteral("a.hwstatus=4 and a.ifdel=0");
+    QString w = QStringLiteral("a.hwstatus=%1 and a.ifdel=0").arg(int(GoodsStatus::AwaitingLoading));
     const QString n = TrimBlank(f.number);
     const QString d = TrimBlank(f.destination);
     if (!n.isEmpty()) {
@@ -772,7 +772,7 @@ DeleteResult DeleteWaybill(db::Connection &c, qint64 id)
         if (IntakeHandedIn(c, id))
             return DeleteResult::HandedIn;
         // A loaded waybill keeps its loading list, history and cash-book rows.
-        db::Query up(c, QStringLiteral("update t_tyd set ifdel=1 where id=:id and ifdel=0 and hwstatus=4"));
+        db::Query up(c, QStringLiteral("update t_tyd set ifdel=1 where id=:id and ifdel=0 and hwstatus=%1").arg(int(GoodsStatus::AwaitingLoading)));
         up.bind(QStringLiteral("id"), id);
         if (up.exec() != 1)
             return DeleteResult::NotInStock;

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -39,11 +40,15 @@ using namespace common;
 
 namespace {
 
-constexpr int CollapsedHeight = 152;
-constexpr int ExpandedHeight = 345;
-constexpr int CollapsedMinHeight = 255;
-constexpr int ExpandedMinHeight = 507;
 constexpr int RowH = 22;
+constexpr int CollapsedHeight = 152;
+// The extra panel has room for the three rows of 货物状态 and the four of 特殊状态.
+constexpr int ExpandedHeight = 345 + 2 * RowH;
+constexpr int CollapsedMinHeight = 255;
+constexpr int ExpandedMinHeight = 507 + 2 * RowH;
+// 特殊状态 in five columns: its longest captions ("送货时挂账至客户",
+// "发货方已结算") keep their whole width on a 1024x768 screen.
+constexpr int SpecialColumns = 5;
 
 const QString More = QStringLiteral("更多");
 const QString Less = QStringLiteral("更少");
@@ -209,7 +214,7 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     i = 0;
     for (const auto &s : specialBoxes) {
         QCheckBox *b = check(specialGroup, s.name, QString::fromUtf8(s.text));
-        pg->addWidget(b, i / 6, i % 6);
+        pg->addWidget(b, i / SpecialColumns, i % SpecialColumns);
         ++i;
         if (b->objectName() == QLatin1String("RzCheckBox44")) {
             RzCheckBox44 = b;
@@ -287,6 +292,9 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     el->setContentsMargins(6, 2, 6, 4);
     el->addLayout(left, 1);
     el->addWidget(side);
+    // The extra panel is placed by hand, outside the dialog's layout: the
+    // dialog is made no narrower than the panel needs for its captions.
+    setMinimumWidth(std::max(minimumWidth(), el->minimumSize().width()));
 
     // ------------------------------------------------------------------ list
     DBGridEh1 = new ui::ListGrid(this);

@@ -119,9 +119,11 @@ ui::GridQuery StockWaybillQuery(const WaybillQueryFilter &f, const QString &loca
 {
     ui::GridParams p;
     p.bind(QStringLiteral("localnet"), localNet);
-    const QString stock = QStringLiteral("((sendnet=:localnet and (hwstatus<6 or (%1 and hwstatus<80)))"
-                                         " or (sendnet<>:localnet and hwstatus=6))")
-                              .arg(HalfCondition(QStringLiteral("hwclass"), WaybillFlags::ReturnToOrigin, true));
+    const QString stock = QStringLiteral("((sendnet=:localnet and (hwstatus<%2 or (%1 and hwstatus<%3)))"
+                                         " or (sendnet<>:localnet and hwstatus=%2))")
+                              .arg(HalfCondition(QStringLiteral("hwclass"), WaybillFlags::ReturnToOrigin, true))
+                              .arg(int(GoodsStatus::Loaded))
+                              .arg(int(GoodsStatus::Closed));
     return WaybillQuery({QStringLiteral("ifdel=0"), stock}, f, std::move(p));
 }
 

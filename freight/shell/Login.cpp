@@ -151,7 +151,13 @@ void TFrm_login::RBB_okClick()
 
 void TFrm_login::RBB_setClick()
 {
-    // The settings open before the login only for whoever knows the password.
+    // The settings open before the login only for whoever knows the password;
+    // an empty box has not been tried yet, so the operator learns what is missing.
+    if (TrimBlank(RE_userpass->text()).isEmpty()) {
+        ErrorBox(QStringLiteral("请先输入登录密码，再进行设置！"));
+        RE_userpass->setFocus();
+        return;
+    }
     if (!LoginPasswordMatches(m_settings, RE_userpass->text())) {
         ErrorBox(QStringLiteral("输入用户名或密码错误，请重新输入！"));
         RE_userpass->setFocus();

@@ -45,6 +45,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace common;
 
@@ -142,9 +143,9 @@ TFrm_main::TFrm_main(QWidget *parent) : QMainWindow(parent)
     RzPanel2->setPalette(pal);
     centrePicture = new QLabel(RzPanel2);
     centrePicture->setObjectName(QStringLiteral("Image1"));
-    const QPixmap centre(pictures + QStringLiteral("center.png"));
-    centrePicture->setPixmap(centre);
-    centrePicture->resize(centre.isNull() ? QSize(1000, 600) : centre.size());
+    m_centreFull = QPixmap(pictures + QStringLiteral("center.png"));
+    centrePicture->setPixmap(m_centreFull);
+    centrePicture->resize(m_centreFull.isNull() ? QSize(1000, 600) : m_centreFull.size());
     struct Area { const char *name; const char *entry; QRect rect; };
     for (const Area &a : {Area{"RzLabel1", "网点收货", QRect(110, 330, 220, 140)},
                           Area{"RzLabel6", "货物装车", QRect(390, 330, 220, 140)},
@@ -152,6 +153,7 @@ TFrm_main::TFrm_main(QWidget *parent) : QMainWindow(parent)
         const QString which = QString::fromUtf8(a.entry);
         auto *l = new ClickLabel(QString::fromLatin1(a.name), centrePicture, [this, which] { wayIn(which); });
         l->setGeometry(a.rect);
+        m_centreAreas.emplace_back(l, a.rect);
         l->setAccessibleName(which);
         l->setAttribute(Qt::WA_TranslucentBackground);
     }
@@ -199,8 +201,7 @@ void TFrm_main::FormCreate()
         // The setup program is deleted once the office is set up; should the
         // branch rows or the login settings be lost later, the program says
         // why it ends instead of ending without a word.
-        if (!StartSetupProgram())
-            ErrorBox(QStringLiteral("系统设置程序不存在，请重新安装软件！"));
+        HandOverToSetup();
         m_terminate = true;
         return;
     }
@@ -244,7 +245,7 @@ void TFrm_main::buildNavigation()
             {QStringLiteral("个人设置"), {}, none},
             {QStringLiteral("权限管理"), {}, none},
             {QStringLiteral("系统设置"), QStringLiteral("系统设置"), [this] { TFrm_setting f(this); f.setOkTag(2); f.exec(); }, true},
-            {QStringLiteral("计算器"), {}, [] { const QString c = FindCalculator(); if (!c.isEmpty()) pshell::StartProgram(c); }},
+            {QStringLiteral("计算器"), {}, [] { StartCalculator(); }},
             {QStringLiteral("关于..."), {}, [this] { TFrm_about f(this); f.exec(); }},
             {QStringLiteral("数据压缩"), {}, [this] { CompactDatabase(); }, true},
             {QStringLiteral("查看日志"), QStringLiteral("查看日志"), [this] { OpenLogList(this); }},
@@ -428,10 +429,24 @@ bool TFrm_main::eventFilter(QObject *obj, QEvent *ev)
 
 void TFrm_main::centrePictureInPanel()
 {
-    if (RzPanel2 && centrePicture) {
-        const QSize p = centrePicture->size();
-        centrePicture->move(std::max(0, (RzPanel2->width() - p.width()) / 2), std::max(0, (RzPanel2->height() - p.height()) / 2));
+    if (!RzPanel2 || !centrePicture || RzPanel2->width() <= 0 || RzPanel2->height() <= 0)
+        return;
+    // The picture keeps its own size where the panel has room for it; on a
+    // smaller screen (1024x768) it shrinks, with its click areas, to fit
+    // the panel, so that all three ways in can be seen and clicked.
+    const QSize full = m_centreFull.isNull() ? QSize(1000, 600) : m_centreFull.size();
+    const double scale = std::min({1.0, double(RzPanel2->width()) / full.width(), double(RzPanel2->height()) / full.height()});
+    const QSize shown = full.scaled(QSize(int(full.width() * scale), int(full.height() * scale)), Qt::KeepAspectRatio);
+    if (centrePicture->size() != shown) {
+        if (!m_centreFull.isNull())
+            centrePicture->setPixmap(shown == full ? m_centreFull
+                                                   : m_centreFull.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        centrePicture->resize(shown);
+        const double sx = double(shown.width()) / full.width(), sy = double(shown.height()) / full.height();
+        for (const auto &[area, rect] : m_centreAreas)
+            area->setGeometry(QRect(int(rect.x() * sx), int(rect.y() * sy), int(rect.width() * sx), int(rect.height() * sy)));
     }
+    centrePicture->move((RzPanel2->width() - shown.width()) / 2, (RzPanel2->height() - shown.height()) / 2);
 }
 
 void TFrm_main::closeEvent(QCloseEvent *e)

@@ -3,7 +3,11 @@
 // areas and the status bar. Every piece of work opens from here as a modal
 // dialog; closing the window ends the program.
 #include <QMainWindow>
+#include <QPixmap>
+#include <QRect>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 namespace ui { class GroupBar; }
@@ -44,6 +48,8 @@ private:
     ui::GroupBar *RzGroupBar1 = nullptr;
     QWidget *RzPanel2 = nullptr;
     QLabel *centrePicture = nullptr;
+    QPixmap m_centreFull;                                  // the picture at its own size
+    std::vector<std::pair<QLabel *, QRect>> m_centreAreas; // click areas, in the picture's own pixels
     QLabel *RL_upleft = nullptr;
     QLabel *RL_downleft = nullptr;
     QLabel *RL_netname = nullptr;

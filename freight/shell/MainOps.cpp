@@ -3,6 +3,7 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/LoginSettings.h"
+#include "freight/common/Messages.h"
 #include "platform/db/SqliteTicker.h"
 #include "platform/shell/Application.h"
 #include "platform/text/Gbk.h"
@@ -63,6 +64,14 @@ bool StartSetupProgram()
     return pshell::StartProgram(AppDir + QStringLiteral("dhwlset"));
 }
 
+bool HandOverToSetup()
+{
+    if (StartSetupProgram())
+        return true;
+    ErrorBox(QStringLiteral("系统设置程序不存在，请重新安装软件！"));
+    return false;
+}
+
 QString NetNameStatusText(const QString &netname)
 {
     return QStringLiteral("当前网点：") + gbk::left(netname, 16);
@@ -107,6 +116,15 @@ QString FindCalculator()
             return QFileInfo(p).absoluteFilePath();
     }
     return {};
+}
+
+void StartCalculator()
+{
+    const QString calculator = FindCalculator();
+    if (calculator.isEmpty())
+        ErrorBox(QStringLiteral("没有找到计算器程序！"));
+    else if (!pshell::StartProgram(calculator))
+        ErrorBox(QStringLiteral("计算器程序不能启动！"));
 }
 
 QString WebPageAddress()

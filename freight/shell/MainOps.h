@@ -23,6 +23,10 @@ StartCheck CheckStartData();
 void DeleteSetupProgram();
 // Starts AppDir + "dhwlset" by absolute path; false when it could not start.
 bool StartSetupProgram();
+// A program directory or database not set up: starts the setup program, or,
+// when it is not there (it is deleted once the office is set up), says so.
+// False when the setup program could not start.
+bool HandOverToSetup();
 
 // "当前网点：" + the first 16 GBK bytes of the branch name.
 QString NetNameStatusText(const QString &netname);
@@ -38,6 +42,9 @@ inline const QString &CompactBusyText = db::BusyText;
 
 // The first calculator program found, by absolute path; empty when none.
 QString FindCalculator();
+// Starts the first calculator found; says so when none is installed or the
+// one found cannot start.
+void StartCalculator();
 
 // The product web page address from "rarezi.ini" ([web] homepage), only
 // when it is an http or https address; empty otherwise.

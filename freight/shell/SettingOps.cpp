@@ -9,12 +9,8 @@ using namespace common;
 
 namespace {
 
-// The DeferredFeeRules bits in the order of SettingBoxes::deferred, and the
-// AutoPrintOptions bits in the order of the print boxes.
-const int kDeferredBits[9] = {
-    DeferredFeeRules::ValuationOnReturn,  DeferredFeeRules::TransferOnReturn,  DeferredFeeRules::DeliveryOnReturn,
-    DeferredFeeRules::ValuationOnDeduct,  DeferredFeeRules::TransferOnDeduct,  DeferredFeeRules::DeliveryOnDeduct,
-    DeferredFeeRules::ValuationOnAccount, DeferredFeeRules::TransferOnAccount, DeferredFeeRules::DeliveryOnAccount};
+// The AutoPrintOptions bits in the order of the print boxes (the
+// DeferredFeeRules bits of SettingBoxes::deferred are in bit order).
 const int kAutoPrintBits[5] = {AutoPrintOptions::WaybillOnSave, AutoPrintOptions::LoadingListOnLoad,
                                AutoPrintOptions::WithdrawalSlip, AutoPrintOptions::WaybillSettlement,
                                AutoPrintOptions::LoadingListSettlement};
@@ -29,7 +25,7 @@ SettingBits ComputeSettingBits(const SettingBoxes &b)
            | (b.hdf ? PayOnReturn : 0) | (b.gz ? OnAccount : 0);
     for (int i = 0; i < 9; ++i)
         if (b.deferred[i])
-            r.bitpra1 |= kDeferredBits[i];
+            r.bitpra1 |= DeferredFeeRules::InOrder[i];
     r.layout = b.layoutIndex & 7;
     r.bitpra1 = WithLayout(r.bitpra1, r.layout);
     for (int i = 0; i < 5; ++i)
@@ -49,7 +45,7 @@ SettingBoxes CurrentSettingBoxes()
     b.gz = AllowOnAccount;
     const int deferred = CurrentDeferredBits();
     for (int i = 0; i < 9; ++i)
-        b.deferred[i] = deferred & kDeferredBits[i];
+        b.deferred[i] = deferred & DeferredFeeRules::InOrder[i];
     b.layoutIndex = (WaybillPrintStyle >= 0 && WaybillPrintStyle <= 2) ? WaybillPrintStyle : -1;
     const int autoPrint = CurrentAutoPrintBits();
     for (int i = 0; i < 5; ++i)
@@ -75,7 +71,7 @@ void SaveSettings(db::Connection &c, const SettingBoxes &boxes)
     d.ValuationFeeMode = ValuationFeeMode;
     d.CompanyShortName = CompanyShortName;
     d.yffs = bits.yffs;
-    d.deferred = bits.bitpra1 & 0x1FF;
+    d.deferred = bits.bitpra1 & DeferredFeeRules::All;
     d.layout = bits.layout;
     d.autoPrint = bits.bitpra2;
     ApplySettings(d);

@@ -6,7 +6,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -345,22 +345,38 @@ void BusyLatch::hold(BusyWork &work)
     m_open = false;
 }
 
-void HoldBusyWorkFromEnvironment()
+std::unique_ptr<BusyLatch> BusyLatchFromEnvironment()
 {
+    if (qEnvironmentVariable("FREIGHT_TEST_BUSY_LATCH") != QLatin1String("1"))
+        return {};
     const QString release = qEnvironmentVariable("FREIGHT_TEST_BUSY_RELEASE");
     const QStringList list = qEnvironmentVariable("FREIGHT_TEST_BUSY_HOLD").split(u',', Qt::SkipEmptyParts);
     if (release.isEmpty() || list.isEmpty())
-        return;
+        return {};
     std::vector<qint64> steps;
     for (const QString &s : list) {
         bool ok = false;
         const qint64 n = s.trimmed().toLongLong(&ok);
         if (!ok || n < 0)
-            return;
+            return {};
         steps.push_back(n);
     }
+    // The test turns the file over once per hold it lets go: held work goes
+    // on when the file is there after an even number of goes (0, 2, ...),
+    // and when it is gone after an odd one. A hold that ends otherwise (取消,
+    // the work over) takes no turn.
+    return std::make_unique<BusyLatch>(std::move(steps), [release, goes = 0]() mutable {
+        if (QFileInfo::exists(release) != (goes % 2 == 0))
+            return false;
+        ++goes;
+        return true;
+    });
+}
+
+void HoldBusyWorkFromEnvironment()
+{
     // Lives as long as the program.
-    static BusyLatch latch(std::move(steps), [release] { return QFile::remove(release); });
+    static const std::unique_ptr<BusyLatch> latch = BusyLatchFromEnvironment();
 }
 
 void WithBusyWork(db::Connection &c, const QString &label, const std::function<void()> &fn, const QString &title)

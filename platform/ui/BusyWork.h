@@ -138,11 +138,16 @@ private:
     bool m_open = false;
 };
 
-// The end-to-end tests' latch, from the environment at the start: with
-// FREIGHT_TEST_BUSY_HOLD=<step>[,<step>...] and FREIGHT_TEST_BUSY_RELEASE=<file>,
-// long work is held at those steps until the file exists; the held work
-// removes the file as it goes on. Nothing when either is unset.
+// The end-to-end tests' latch, from the environment at the start. Off unless
+// FREIGHT_TEST_BUSY_LATCH=1 is set; then FREIGHT_TEST_BUSY_HOLD=<step>[,<step>...]
+// names the steps and FREIGHT_TEST_BUSY_RELEASE=<file> the file the test
+// lets held work go on with: the first time by creating it, the next time by
+// removing it again, and so on. The program only looks whether the file is
+// there; it never creates, writes or removes it.
 void HoldBusyWorkFromEnvironment();
+// The same latch for the caller to keep (it holds work while it lives), or
+// none when it is off.
+std::unique_ptr<BusyLatch> BusyLatchFromEnvironment();
 
 // Runs fn under a busy window with the label (no count, cannot be stopped),
 // kept painted while fn's statements run on the connection. Exceptions of fn

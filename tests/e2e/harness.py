@@ -180,15 +180,24 @@ class BusyHold:
 
     def __init__(self, pdir, *steps):
         self.file = pdir.path("busy-release")
-        self.env = {"FREIGHT_TEST_BUSY_HOLD": ",".join(str(s) for s in steps),
+        # The program only looks whether the file is there: the test makes
+        # and removes it, starting from none.
+        if os.path.exists(self.file):
+            os.remove(self.file)
+        self.env = {"FREIGHT_TEST_BUSY_LATCH": "1",
+                    "FREIGHT_TEST_BUSY_HOLD": ",".join(str(s) for s in steps),
                     "FREIGHT_TEST_BUSY_RELEASE": self.file}
 
-    def release(self, timeout=120):
-        """Lets the held work go on: the file the program polls while it
-        waits, removed by the program as it goes on."""
-        with open(self.file, "w"):
-            pass
-        wait_for(lambda: not os.path.exists(self.file), timeout, "the held work to go on")
+    def release(self):
+        """Lets the work held now go on: the first release creates the file
+        the program looks for while it waits, the next removes it, and so on.
+        Release each hold once, after seeing the work held (a hold ended by
+        取消 takes no release); what the work does next shows that it went on."""
+        if os.path.exists(self.file):
+            os.remove(self.file)
+        else:
+            with open(self.file, "w"):
+                pass
 
 
 def pids_of(name, directory=None):

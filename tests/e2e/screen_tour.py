@@ -1,5 +1,6 @@
 """The screens an operator works in, opened one after the other on the screen
-the test asked for (run.sh starts Xvfb at that size): the waybill form with
+the test asked for (run.sh starts Xvfb at that size): the main window with
+its centre picture, 综合查询 with its 更多 panel, the waybill form with
 its stock list, the loading picker and the loading dialog, both settlement
 lists, the payment confirmation and the three business reports after a
 style change. Each form must lie inside the screen with all its buttons
@@ -59,6 +60,13 @@ def check_fits(dlg, what):
     return w, h
 
 
+def inside(inner, outer):
+    """Whether the rectangle (x, y, w, h) inner lies wholly inside outer."""
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
 def footer_of(dlg, grid):
     return by_id(by_id(dlg, grid), "GridFooter")
 
@@ -89,6 +97,34 @@ def tour(tag):
 
     def shot(name):
         shots.append(screenshot("%s-%s" % (tag, name)))
+
+    # ---- The main window: the centre picture and its three ways in lie
+    # inside the centre panel and the screen.
+    main = by_id(app, "Frm_main")
+    panel = extents(by_id(main, "RzPanel2"))
+    for name in ("Image1", "RzLabel1", "RzLabel6", "RzLabel18"):
+        assert inside(extents(by_id(main, name)), panel) and inside(extents(by_id(main, name)), (0, 0, sw, sh)), \
+            (name, extents(by_id(main, name)), panel, (sw, sh))
+    shot("main-window")
+
+    # ---- 综合查询 → 更多: the extra panel inside the form, each check box
+    # inside its group.
+    press(by_id(app, "Label3"))
+    find = by_id(app, "Frm_findtyd")
+    check_fits(find, "综合查询")
+    press(by_id(find, "RzBitBtn3"))
+    by_id(find, "RzPanel3")
+    check_fits(find, "综合查询 更多")
+    fx, fy, fw, fh = extents(find)
+    for group in ("RzGroupBox1", "RzGroupBox2", "RzGroupBox3", "RzGroupBox4"):
+        g = by_id(find, group)
+        assert inside(extents(g), (fx, fy, fw, fh)), (group, extents(g), (fx, fy, fw, fh))
+        for box in find_all(g, lambda n: n.getRoleName() == "check box" and showing(n)):
+            assert inside(extents(box), extents(g)), (group, box.name, extents(box), extents(g))
+    by_name(by_id(find, "RzGroupBox2"), "送货时挂账至客户", role="check box")
+    shot("waybill-search-more")
+    key("Escape")
+    gone(app, "Frm_findtyd")
 
     # ---- 网点收货: the form and its stock list with the whole waybill numbers.
     open_entry(app, "RzGroup3", "网点收货")

@@ -1,7 +1,8 @@
-"""First start of a branch office: the main program finds no local branch and
-hands over to the setup program; the connection test (failing once while the
-database file is away), the company, fee and login pages filled in, "确认"
-starts the main program, which then logs in with the new password."""
+"""First start of a branch office in a fresh program directory: the main
+program finds no "rarezi.ini" and hands over to the setup program; the
+connection test (failing once while the database file is away), the company,
+fee and login pages filled in, "确认" starts the main program, which then logs
+in with the new password."""
 import os
 import shutil
 
@@ -49,13 +50,13 @@ def alive(pid):
 
 def test_first_start():
     pdir = ProgramDir()
-    pdir.write_ini("[database]\ndatabasetype=1\n")
+    assert not os.path.exists(pdir.path("rarezi.ini"))
     started = []
     try:
         # The main program hands over without a message.
         setup_before = set(pids_of("dhwlset", pdir.dir))
         main = Program(pdir)
-        main.wait_exit()
+        assert main.wait_exit() == 0
         setup_pid = new_pid("dhwlset", setup_before, pdir)
         started.append(setup_pid)
         assert os.readlink("/proc/%d/exe" % setup_pid) == pdir.path("dhwlset")

@@ -1,16 +1,23 @@
-"""The shell as an operator uses it: log in, the main window's texts and
-groups, the settings dialog, the quick-code form, the exit question, and the
-database compaction."""
+"""The shell as an operator uses it: log in (设置 with the password box
+empty asks for the password), the main window's texts and groups, the
+settings dialog, 计算器 without a calculator installed, the quick-code form,
+the exit question, and the database compaction."""
 import os
+import shutil
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click,
-                     set_text, type_text, key, screenshot, all_texts, text_of, windows)
+                     set_text, type_text, key, screenshot, all_texts, text_of, windows, open_entry)
 
 
 def login(prog, password):
     app = prog.app()
     field = by_id(app, "RE_userpass")
     screenshot("shell-login")
+    # 设置 with nothing typed asks for the password.
+    press(by_id(app, "RBB_set"))
+    box = wait_message(app, "请先输入登录密码，再进行设置！")
+    screenshot("shell-login-set-without-password")
+    press(by_name(box, "确定", timeout=5))
     set_text(field, "wrong")
     press(by_id(app, "RBB_ok"))
     box = wait_message(app, "输入用户名或密码错误，请重新输入！")
@@ -43,6 +50,13 @@ def test_shell():
     press(by_id(dlg, "RCB_xf"))
     press(by_id(dlg, "RBB_ok"))
     wait_for(lambda: pdir.query("select yffs from t_setting")[0][0] == 95 - 1, what="yffs written")
+
+    # 系统管理 → 计算器 with none of the calculators installed says so.
+    if not any(shutil.which(c) for c in ("gnome-calculator", "kcalc", "galculator", "xcalc")):
+        open_entry(app, "RzGroup1", "计算器")
+        box = wait_message(app, "没有找到计算器程序！")
+        screenshot("shell-no-calculator")
+        press(by_name(box, "确定", timeout=5))
 
     # 基础数据 → 货物名称: type a name for slot 3 and save.
     press(by_id(app, "RzGroup2"))

@@ -114,6 +114,34 @@ private slots:
         const DecodedSettings d = DecodeSettingsRow(r);
         QCOMPARE((QList<int>{d.CodFeeRate, d.CodFeeThreshold, d.CodFeeMin, d.CodFeeMode, d.layout, d.deferred}), expected);
     }
+    // Each deferred-fee bit of the settings row sets its own switch, the one
+    // its caption names, and comes back as the same bit.
+    void deferredFeeSwitches_data()
+    {
+        QTest::addColumn<int>("bit");
+        QTest::addColumn<QString>("caption");
+        const QStringList captions = DeferredFeeRules::Captions();
+        for (int i = 0; i < 9; ++i)
+            QTest::newRow(qPrintable(captions[i])) << (1 << i) << captions[i];
+    }
+    void deferredFeeSwitches()
+    {
+        QFETCH(int, bit);
+        QFETCH(QString, caption);
+        DecodedSettings d;
+        d.deferred = bit;
+        ApplySettings(d);
+        const QList<QPair<QString, bool>> switches = {
+            {"保值费回付", ValuationOnReturn},  {"中转费回付", TransferOnReturn},  {"送货费回付", DeliveryOnReturn},
+            {"保值费扣付", ValuationOnDeduct},  {"中转费扣付", TransferOnDeduct},  {"送货费扣付", DeliveryOnDeduct},
+            {"保值费挂账", ValuationOnAccount}, {"中转费挂账", TransferOnAccount}, {"送货费挂账", DeliveryOnAccount}};
+        for (const auto &[name, on] : switches)
+            QCOMPARE(on, name == caption);
+        QCOMPARE(CurrentDeferredBits(), bit);
+        d.deferred = DeferredFeeRules::All;
+        ApplySettings(d);
+        QCOMPARE(CurrentDeferredBits(), 0x1FF);
+    }
     void settingsGlobals()
     {
         fixture::Database fx;

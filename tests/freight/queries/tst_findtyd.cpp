@@ -254,8 +254,9 @@ void TestFindtyd::extraPanelOnlyWhileShown()
     QCOMPARE(f.RzBitBtn3->text(), QStringLiteral("更少"));
     QVERIFY(f.expanded());
     QVERIFY(f.RzCheckBox23->isVisible());
-    QCOMPARE(f.minimumHeight(), 507);
-    QVERIFY(f.height() >= 507);
+    // Tall enough for the three rows of 货物状态 and the four of 特殊状态.
+    QCOMPARE(f.minimumHeight(), 551);
+    QVERIFY(f.height() >= 551);
     // Switching changes only the layout; the next filter change applies the panel.
     QCOMPARE(listed(f).size(), 3);
     f.RzCheckBox10->click();   // 待装车, joined with 已结束 by OR

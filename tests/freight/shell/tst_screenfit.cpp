@@ -27,6 +27,9 @@
 #include "freight/settlement/Vipjs.h"
 #include "freight/settlement/Vipjsover.h"
 #include "freight/shell/About.h"
+#include "freight/shell/Login.h"
+#include "freight/shell/Main.h"
+#include "freight/common/LoginSettings.h"
 #include "freight/shell/Log.h"
 #include "freight/shell/Setting.h"
 #include "platform/shell/Application.h"
@@ -35,6 +38,9 @@
 #include "tests/support/Fixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -183,6 +189,130 @@ private slots:
             QVERIFY2(s.outside.isEmpty(), qPrintable(where + QStringLiteral(", buttons outside: ") + s.outside.join(u' ')));
             if (fullWidth > 0 && screen->size().width() >= 1920)
                 QVERIFY2(s.size.width() == fullWidth, qPrintable(where));
+        }
+    }
+
+    // The main window maximised on each screen: the centre picture and its
+    // three click areas (网点收货, 货物装车, 运费结算) lie wholly inside the
+    // centre panel and the screen; on the large screen the picture keeps its
+    // own size.
+    void mainWindowCentrePicture()
+    {
+        fixture::Database d;
+        WriteLoginSettings(d.dir.file(QStringLiteral("rarezi.ini")), MakeLoginSettings(QStringLiteral("岱禾公司"), QStringLiteral("pw")));
+        ui::MessageRecorder msgs;
+        for (QScreen *screen : QGuiApplication::screens()) {
+            const QRect avail = screen->availableGeometry();
+            const QString where = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+            TFrm_main w;
+            w.setGeometry(avail);
+            // The first showing asks for the login: answered as an operator would.
+            bool loggedIn = false;
+            std::function<void()> answerLogin;
+            answerLogin = [&] {
+                auto *login = qobject_cast<TFrm_login *>(QApplication::activeModalWidget());
+                if (!login) {
+                    QTimer::singleShot(20, answerLogin);
+                    return;
+                }
+                login->passwordField()->setText(QStringLiteral("pw"));
+                login->findChild<QAbstractButton *>(QStringLiteral("RBB_ok"))->click();
+                loggedIn = true;
+            };
+            QTimer::singleShot(0, answerLogin);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTRY_VERIFY_WITH_TIMEOUT(loggedIn, 60000);
+            tevents::settle();
+            QCOMPARE(w.screen(), screen);
+            auto *panel = w.findChild<QWidget *>(QStringLiteral("RzPanel2"));
+            QVERIFY(panel);
+            // The window fills the screen's available area; its panel lies inside it.
+            QCOMPARE(w.size(), avail.size());
+            const QRect panelRect(panel->mapTo(&w, QPoint(0, 0)), panel->size());
+            QVERIFY2(w.rect().contains(panelRect), qPrintable(QStringLiteral("%1: the panel at %2,%3 %4x%5, the window %6x%7")
+                                                               .arg(where).arg(panelRect.x()).arg(panelRect.y())
+                                                               .arg(panelRect.width()).arg(panelRect.height())
+                                                               .arg(w.width()).arg(w.height())));
+            for (const char *name : {"Image1", "RzLabel1", "RzLabel6", "RzLabel18"}) {
+                auto *l = w.findChild<QWidget *>(QString::fromLatin1(name));
+                QVERIFY(l && l->isVisible());
+                const QRect r(l->mapTo(&w, QPoint(0, 0)), l->size());
+                QVERIFY2(panelRect.contains(r), qPrintable(QStringLiteral("%1 on %2: %3,%4 %5x%6 outside the panel")
+                                                               .arg(QString::fromLatin1(name), where).arg(r.x()).arg(r.y())
+                                                               .arg(r.width()).arg(r.height())));
+            }
+            if (screen->size().width() >= 1920)
+                QCOMPARE(w.findChild<QWidget *>(QStringLiteral("Image1"))->size(), QSize(1000, 600));
+            w.grab().save(shotDir() + QStringLiteral("main-%1.png").arg(where));
+        }
+        QCOMPARE(msgs.texts(), QStringList{});
+    }
+
+    // 综合查询 → 更多 on each screen, at the size the dialog opens with and at
+    // its smallest: every check box of the extra panel shows its whole
+    // caption inside its group, and every group lies inside the panel.
+    void waybillSearchMorePanel()
+    {
+        fixture::Database d;
+        fixture::Database::login();
+        ui::MessageRecorder msgs;
+        for (QScreen *screen : QGuiApplication::screens()) {
+            QWidget host;
+            host.setGeometry(QRect(screen->availableGeometry().topLeft() + QPoint(20, 20), QSize(300, 200)));
+            host.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&host));
+            const QString where = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+            QStringList cut;
+            bool done = false;
+            std::function<void()> look;
+            look = [&] {
+                auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!w || !w->isVisible()) {
+                    QTimer::singleShot(20, look);
+                    return;
+                }
+                (void)QTest::qWaitForWindowExposed(w);
+                tevents::settle();
+                w->findChild<QAbstractButton *>(QStringLiteral("RzBitBtn3"))->click();   // 更多
+                tevents::settle();
+                auto *extra = w->findChild<QWidget *>(QStringLiteral("RzPanel3"));
+                const QSize opened = w->size();
+                for (const QSize &size : {opened, w->minimumSize()}) {
+                    w->resize(size);
+                    tevents::settle();
+                    const QString at = QStringLiteral("%1 at %2x%3").arg(where).arg(w->width()).arg(w->height());
+                    if (size == opened)
+                        w->grab().save(shotDir() + QStringLiteral("more-%1.png").arg(where));
+                    if (!extra || !extra->isVisible()) {
+                        cut << at + QStringLiteral(": no extra panel");
+                        continue;
+                    }
+                    const QRect panelRect(extra->mapTo(w, QPoint(0, 0)), extra->size());
+                    if (!w->rect().contains(panelRect))
+                        cut << at + QStringLiteral(": the extra panel");
+                    for (QGroupBox *g : extra->findChildren<QGroupBox *>()) {
+                        const QRect gr(g->mapTo(extra, QPoint(0, 0)), g->size());
+                        if (!extra->rect().contains(gr))
+                            cut << at + QStringLiteral(": group ") + g->title();
+                    }
+                    for (QCheckBox *b : extra->findChildren<QCheckBox *>()) {
+                        QWidget *group = b->parentWidget();
+                        const QRect r(b->mapTo(group, QPoint(0, 0)), b->size());
+                        if (!group->contentsRect().contains(r) || b->width() < b->sizeHint().width())
+                            cut << at + QStringLiteral(": %1 %2 wide of %3").arg(b->text()).arg(b->width())
+                                            .arg(b->sizeHint().width());
+                    }
+                }
+                done = true;
+                w->reject();
+            };
+            QTimer::singleShot(0, look);
+            OpenWaybillSearch(&host);
+            QVERIFY2(done, qPrintable(where));
+            for (const QString &c : cut)
+                qWarning("cut: %s", qPrintable(c));
+            QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 cut on %2 (the lines above)").arg(cut.size()).arg(where)));
         }
     }
 };

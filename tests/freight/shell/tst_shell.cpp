@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -77,8 +78,21 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("输入用户名或密码错误，请重新输入！"));
         QCOMPARE(OperatorId, 0);
         // 设置 before the login needs the right password too.
-        login.findChild<QPushButton *>(QStringLiteral("RBB_set"))->click();
+        auto *set = login.findChild<QPushButton *>(QStringLiteral("RBB_set"));
+        set->click();
         QCOMPARE(rec.boxes.size(), size_t(2));
+        QCOMPARE(rec.lastText(), QStringLiteral("输入用户名或密码错误，请重新输入！"));
+        // With the box empty (or blanks only) it asks for the password rather
+        // than calling nothing typed a wrong password.
+        for (const QString &typed : {QString(), QStringLiteral("  ")}) {
+            pass->setText(typed);
+            set->setFocus();
+            QTest::mouseClick(set, Qt::LeftButton);
+            QCOMPARE(rec.lastText(), QStringLiteral("请先输入登录密码，再进行设置！"));
+            QCOMPARE(rec.boxes.back().kind, ui::BoxKind::Error);
+            QCOMPARE(QApplication::focusWidget(), pass);
+        }
+        QCOMPARE(rec.boxes.size(), size_t(4));
         pass->setText(QStringLiteral(" pw "));
         ok->click();
         QCOMPARE(login.result(), int(QDialog::Accepted));
@@ -158,6 +172,48 @@ private slots:
                 QVERIFY(!b->isEnabled());
             }
         QVERIFY(found);
+    }
+    // 计算器 starts the first calculator of the list found on the search path,
+    // and says so when there is none or it cannot start.
+    void calculatorEntry_data()
+    {
+        QTest::addColumn<QString>("program");   // the file put on the path as "xcalc"; empty: none
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("none installed") << "" << QStringList{"没有找到计算器程序！"};
+        QTest::newRow("installed") << "#!/bin/sh\n: > \"$0.ran\"\n" << QStringList{};
+        QTest::newRow("cannot start") << "#!/nonexistent/interpreter\n" << QStringList{"计算器程序不能启动！"};
+    }
+    void calculatorEntry()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, messages);
+        fixture::Database fx;
+        fixture::Database::login();
+        QTemporaryDir bin;
+        const QString xcalc = bin.filePath(QStringLiteral("xcalc"));
+        if (!program.isEmpty()) {
+            QFile f(xcalc);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(program.toUtf8());
+            f.close();
+            QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        ui::MessageRecorder rec;
+        TFrm_main w;
+        rec.boxes.clear();
+        w.openGroup(QStringLiteral("系统管理"));
+        QToolButton *entry = nullptr;
+        for (QToolButton *b : w.groupBar()->findChildren<QToolButton *>())
+            if (b->text() == QStringLiteral("计算器"))
+                entry = b;
+        QVERIFY(entry && entry->isEnabled());
+        entry->click();
+        qputenv("PATH", oldPath);
+        QCOMPARE(rec.texts(), messages);
+        if (messages.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(xcalc + QStringLiteral(".ran")), 60000);
     }
     // A related document or a navigation entry whose dialog fails opens
     // nothing and shows no message; the reason goes to the error log.

@@ -44,9 +44,11 @@ private slots:
         QTest::addColumn<bool>("removeDb");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<bool>("message");
-        QTest::newRow("no ini") << "none" << false << int(Tfrm_dm::Outcome::NotConfigured) << true;
-        QTest::newRow("type 0") << "[database]\r\ndatabasetype=0\r\n" << false << int(Tfrm_dm::Outcome::NotConfigured) << true;
-        QTest::newRow("type missing") << "[database]\r\n" << false << int(Tfrm_dm::Outcome::NotConfigured) << true;
+        // Not set up: no message here, the start hands over to the setup program.
+        QTest::newRow("no ini") << "none" << false << int(Tfrm_dm::Outcome::NotConfigured) << false;
+        QTest::newRow("type 0") << "[database]\r\ndatabasetype=0\r\n" << false << int(Tfrm_dm::Outcome::NotConfigured) << false;
+        QTest::newRow("type missing") << "[database]\r\n" << false << int(Tfrm_dm::Outcome::NotConfigured) << false;
+        QTest::newRow("no ini, no database") << "none" << true << int(Tfrm_dm::Outcome::NotConfigured) << false;
         QTest::newRow("type 2") << "[database]\r\ndatabasetype=2\r\n" << false << int(Tfrm_dm::Outcome::UnknownType) << false;
         QTest::newRow("db missing") << "[database]\r\ndatabasetype=1\r\n" << true << int(Tfrm_dm::Outcome::OpenFailed) << true;
         QTest::newRow("connected") << "[database]\r\ndatabasetype=1\r\n" << false << int(Tfrm_dm::Outcome::Connected) << false;
@@ -187,6 +189,17 @@ private slots:
         if (result == int(StartCheck::Ready))
             QCOMPARE(LocalNetName, QStringLiteral("本地"));
         frm_dm = nullptr;
+    }
+    // The setup program is gone (deleted once the office was set up): the
+    // hand-over says so instead of ending without a word.
+    void handOverWithoutSetupProgram()
+    {
+        fixture::ProgramDir dir;
+        AppDir = dir.dir();
+        ui::MessageRecorder rec;
+        QVERIFY(!HandOverToSetup());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("系统设置程序不存在，请重新安装软件！")});
+        QCOMPARE(rec.boxes[0].kind, ui::BoxKind::Error);
     }
     void setupFileDeletedOnlyWhenRegular()
     {

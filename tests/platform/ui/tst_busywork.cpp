@@ -251,6 +251,84 @@ private slots:
         QVERIFY(w.isShown());
     }
 
+    // The end-to-end tests' latch from the environment: off without its own
+    // switch, whatever else is set; on, the test lets held work go on by
+    // creating the release file and the next held work by removing it, and
+    // the program never removes or creates the file itself. 取消 on a held
+    // work takes no turn of the file.
+    void latchFromEnvironment()
+    {
+        QTemporaryDir dir;
+        const QString release = dir.filePath(QStringLiteral("busy-release"));
+        qputenv("FREIGHT_TEST_BUSY_HOLD", "2,4,6");
+        qputenv("FREIGHT_TEST_BUSY_RELEASE", QFile::encodeName(release));
+        for (const QByteArray &off : {QByteArray(), QByteArray("0"), QByteArray("yes")}) {
+            if (off.isNull())
+                qunsetenv("FREIGHT_TEST_BUSY_LATCH");
+            else
+                qputenv("FREIGHT_TEST_BUSY_LATCH", off);
+            QVERIFY(!ui::BusyLatchFromEnvironment());
+        }
+        qputenv("FREIGHT_TEST_BUSY_LATCH", "1");
+        const std::unique_ptr<ui::BusyLatch> latch = ui::BusyLatchFromEnvironment();
+        qunsetenv("FREIGHT_TEST_BUSY_LATCH");
+        qunsetenv("FREIGHT_TEST_BUSY_HOLD");
+        qunsetenv("FREIGHT_TEST_BUSY_RELEASE");
+        QVERIFY(latch);
+
+        ui::BusyWork::setShowDelay(1 << 30);
+        ui::BusyWork w(QStringLiteral("正在导出，请稍候……"));
+        w.setCancellable(true);
+        w.setTotal(10, QStringLiteral("%1/%2"));
+        // What the test saw at each hold: the count, and the file as the work went on.
+        QStringList seen;
+        int ticks = 0;
+        QTimer t;
+        t.setInterval(5);
+        connect(&t, &QTimer::timeout, this, [&] {
+            if (latch->held() != &w || w.cancelled())
+                return;
+            // Held until the file turns over: a few rounds of the latch's own
+            // polling first, which must not let it go.
+            if (++ticks < 5)
+                return;
+            ticks = 0;
+            seen << countText(w) + (QFile::exists(release) ? QStringLiteral(" file") : QStringLiteral(" none"));
+            if (seen.size() == 1) {
+                QFile f(release);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            } else if (seen.size() == 2) {
+                QTest::mouseClick(cancelButton(w), Qt::LeftButton);   // no turn of the file
+            }
+        });
+        t.start();
+        QVERIFY(w.step(1));
+        QVERIFY(w.step(2));
+        QVERIFY(QFile::exists(release));   // created by the test, left alone
+        QVERIFY(!w.step(4));
+        QCOMPARE(seen, QStringList({QStringLiteral("2/10 none"), QStringLiteral("4/10 file")}));
+        QVERIFY(QFile::exists(release));
+
+        // The next work: held at its first step until the file is gone.
+        seen.clear();
+        ui::BusyWork w2(QStringLiteral("正在导出，请稍候……"));
+        w2.setTotal(10, QStringLiteral("%1/%2"));
+        QTimer t2;
+        t2.setInterval(5);
+        connect(&t2, &QTimer::timeout, this, [&] {
+            if (latch->held() != &w2 || ++ticks < 5)
+                return;
+            ticks = 0;
+            seen << countText(w2) + (QFile::exists(release) ? QStringLiteral(" file") : QStringLiteral(" none"));
+            QVERIFY(QFile::remove(release));
+        });
+        t.stop();
+        t2.start();
+        QVERIFY(w2.step(3));
+        QCOMPARE(seen, QStringList({QStringLiteral("3/10 file")}));
+        QVERIFY(!QFile::exists(release));
+    }
+
     void nestedWork()
     {
         QCOMPARE(ui::BusyWork::active(), nullptr);
