@@ -99,14 +99,14 @@ void bindAll(Statement &st, const QStringList &names, const GridParams &params)
 // A value as money, exactly as Currency::fromVariant reads the driver's value.
 Currency moneyOf(sqlite3_stmt *s, int i)
 {
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return Currency::fromYuan(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return Currency::fromDouble(sqlite3_column_double(s, i));
+    sqlite3_value *v = sqlite3_column_value(s, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Currency::fromYuan(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Currency::fromDouble(sqlite3_value_double(v));
     case SQLITE_NULL: return {};
-    default: {
-        const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(s, i));
-        return Currency::fromString(QString(reinterpret_cast<const QChar *>(t), sqlite3_column_bytes16(s, i) / 2));
-    }
+    default:
+        return Currency::fromString(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                                      sqlite3_value_bytes(v)));
     }
 }
 
@@ -133,9 +133,9 @@ quint64 mix(quint64 h, quint64 v)
     return h;
 }
 
-quint64 textStamp(const QChar *p, qsizetype n)
+quint64 textStamp(const char *p, qsizetype n)
 {
-    return qHash(QStringView(p, n), 0);
+    return qHash(QByteArrayView(p, n), 0);
 }
 
 } // namespace
@@ -157,7 +157,7 @@ QString GridPages::label(int row) const
     if (row < 0 || size_t(row) + 1 >= m_labelAt.size())
         return {};
     const quint32 a = m_labelAt[size_t(row)], b = m_labelAt[size_t(row) + 1];
-    return QString(reinterpret_cast<const QChar *>(m_labelText.data() + a), qsizetype(b - a));
+    return QString::fromUtf8(m_labelText.data() + a, qsizetype(b - a));
 }
 
 void GridPages::clear()
@@ -189,7 +189,8 @@ quint64 GridPages::stampOf(const GridValues &v) const
     if (m_labelColumn >= 0) {
         const QString s = size_t(m_labelColumn) < v.size() && !v[size_t(m_labelColumn)].isNull()
                               ? v[size_t(m_labelColumn)].toString() : QString();
-        h = mix(h, textStamp(s.constData(), s.size()));
+        const QByteArray u = s.toUtf8();
+        h = mix(h, textStamp(u.constData(), u.size()));
     }
     return h;
 }
@@ -341,17 +342,24 @@ struct GridPages::SortKeys {
                 if (coll == 2)
                     while (n > 0 && p[n - 1] == ' ')
                         --n;
-                put(blob ? 0x04 : 0x03, term.desc);
+                const size_t start = bytes.size();
+                bytes.resize(start + 1 + size_t(n) * 2 + 2);
+                unsigned char *o = bytes.data() + start;
+                *o++ = blob ? 0x04 : 0x03;
                 for (int k = 0; k < n; ++k) {
                     unsigned char b = p[k];
                     if (coll == 1 && b >= 'A' && b <= 'Z')
                         b = static_cast<unsigned char>(b + 32);
-                    put(b, term.desc);
+                    *o++ = b;
                     if (b == 0)
-                        put(0xFF, term.desc);
+                        *o++ = 0xFF;
                 }
-                put(0x00, term.desc);
-                put(0x00, term.desc);
+                *o++ = 0x00;
+                *o++ = 0x00;
+                bytes.resize(size_t(o - bytes.data()));
+                if (term.desc)
+                    for (size_t k = start; k < bytes.size(); ++k)
+                        bytes[k] = static_cast<unsigned char>(~bytes[k]);
                 break;
             }
             }
@@ -508,6 +516,14 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
     QSet<qint64> taken;
     GridValues extra(static_cast<size_t>(nExtra));
     sqlite3_stmt *s = st->get();
+    {
+    // The connection's mutex held once for the whole read, not taken again
+    // by every value read.
+    struct Held {
+        sqlite3_mutex *m;
+        explicit Held(sqlite3_mutex *x) : m(x) { sqlite3_mutex_enter(m); }
+        ~Held() { sqlite3_mutex_leave(m); }
+    } held(sqlite3_db_mutex(h));
     while (st->step()) {
         const qint64 key = sqlite3_column_int64(s, 0);
         if (repeated && repeated->contains(key)) {
@@ -524,16 +540,15 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         if (labelAt >= 0) {
             if (sqlite3_column_type(s, labelAt) == SQLITE_FLOAT) {
                 // As the driver's QVariant shows a real number.
-                const QString d = QVariant(sqlite3_column_double(s, labelAt)).toString();
-                m_labelText.insert(m_labelText.end(), reinterpret_cast<const char16_t *>(d.utf16()),
-                                   reinterpret_cast<const char16_t *>(d.utf16()) + d.size());
+                const QByteArray d = QVariant(sqlite3_column_double(s, labelAt)).toString().toUtf8();
+                m_labelText.insert(m_labelText.end(), d.begin(), d.end());
                 stamp = mix(stamp, textStamp(d.constData(), d.size()));
             } else {
-                const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(s, labelAt));
-                const int n = sqlite3_column_bytes16(s, labelAt) / 2;
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, labelAt));
+                const int n = sqlite3_column_bytes(s, labelAt);
                 if (n > 0)
                     m_labelText.insert(m_labelText.end(), t, t + n);
-                stamp = mix(stamp, textStamp(reinterpret_cast<const QChar *>(t), n));
+                stamp = mix(stamp, textStamp(t, n));
             }
             m_labelAt.push_back(quint32(m_labelText.size()));
         }
@@ -546,6 +561,7 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
             sort.add(s, termsAt);
         m_keys.push_back(key);
         m_stamps.push_back(stamp);
+    }
     }
     // The read is over (another program's write waits no longer); the sort
     // needs no database.
@@ -570,7 +586,7 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         m_keys.swap(keys);
         m_stamps.swap(stamps);
         if (labelAt >= 0) {
-            std::vector<char16_t> text;
+            std::vector<char> text;
             text.reserve(m_labelText.size());
             std::vector<quint32> at{0};
             at.reserve(perm.size() + 1);

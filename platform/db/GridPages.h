@@ -133,7 +133,7 @@ private:
     int m_labelColumn = -1;
     std::vector<qint64> m_keys;
     std::vector<quint64> m_stamps;       // per row: what the pass read of its summed fields and label
-    std::vector<char16_t> m_labelText;   // the labels one after another
+    std::vector<char> m_labelText;       // the labels one after another, UTF-8
     std::vector<quint32> m_labelAt;      // where each row's label starts (one more at the end)
     std::vector<text::Currency> m_sums;
     bool m_repeated = false;

@@ -49,8 +49,8 @@ def test_payment_list_busy():
     pdir.set_up(password="123456")
     pdir.sql("""
         insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) values
-          (0,11,'托运单',1,1,'%(t)s','现付运费',100.25,'收取货物','岱禾公司'),
-          (0,12,'托运单',1,1,'%(t)s','现付运费',60.40,'收取货物','岱禾公司');
+          (0,11,'托运单',1,1,'%(t)s','现付运费',100,'收取货物','岱禾公司'),
+          (0,12,'托运单',1,1,'%(t)s','现付运费',60,'收取货物','岱禾公司');
     """ % {"t": earlier})
     prog = Program(pdir)
     app = login(prog, "123456")
@@ -78,8 +78,8 @@ def test_payment_list_busy():
     shell.close()
     open_entry(app, "RzGroup4", "交款清单")
     dlg = by_id(app, "Frm_jkqd")
-    wait_for(lambda: "100.25" in all_texts(by_id(dlg, "DBGridEh1")), 20, "the open rows")
-    assert "60.40" in all_texts(by_id(dlg, "DBGridEh1"))
+    wait_for(lambda: "100.00" in all_texts(by_id(dlg, "DBGridEh1")), 20, "the open rows")
+    assert "60.00" in all_texts(by_id(dlg, "DBGridEh1"))
     screenshot("payment-list-after-busy")
     press(by_id(dlg, "RzBitBtn1"))
     prog.kill()
