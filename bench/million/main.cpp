@@ -94,15 +94,6 @@ int rawRows(db::Connection &c, const QString &sql, const std::vector<std::pair<Q
     return n;
 }
 
-int rawKeys(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params)
-{
-    QSqlQuery q = prepared(c, sql, params);
-    std::vector<qint64> keys;
-    while (q.next())
-        keys.push_back(q.value(0).toLongLong());
-    return int(keys.size());
-}
-
 QVariant rawValue(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params)
 {
     QSqlQuery q = prepared(c, sql, params);
