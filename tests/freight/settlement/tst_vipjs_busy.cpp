@@ -145,6 +145,7 @@ private slots:
         f.RzComboBox2Change();
         QCOMPARE(g->rowCount(), 300);
         QVERIFY(!note->isVisible());
+        QVERIFY(f.DBGridEh3->isEmpty());   // the 全选 while held chose nothing
         f.findChild<QPushButton *>(QStringLiteral("RzBitBtn4"))->click();
         QCOMPARE(f.DBGridEh3->rowCount(), 300);
         QVERIFY(messages.boxes.empty());
