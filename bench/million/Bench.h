@@ -64,9 +64,6 @@ int openGrid(db::Connection &c, const std::vector<ui::GridColumn> &columns, cons
 // -1 = all). Parameters by name, as the database layer binds them.
 int rawRows(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params = {},
             int limit = -1);
-// The first column of every row of a raw query, read as integers into one
-// vector: the best read of a list's keys. Returns the row count.
-int rawKeys(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params = {});
 // The first column of the first row of a raw query.
 QVariant rawValue(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params = {});
 

@@ -130,9 +130,8 @@ BENCH_ACTIONS(queryActions)
                     bench::rawRows(c.conn, QStringLiteral("select * from t_tyd where ifdel=0 and ") + month + firstScreen, w);
                 }});
     // The longest lists of the screen: a whole year, and every waybill (the
-    // date window unticked). The opening needs a pass over the rows (count,
-    // sums and the kept keys); the best is the aggregate, the keys read in
-    // list order and the first screen.
+    // date window unticked). The best is what the operator sees: the count
+    // and the footer sums, and the first screen.
     for (const bool wholeYear : {true, false}) {
         auto filter = [wholeYear](db::Connection &c) {
             queries::WaybillSearchFilter f = sample(c).search;
@@ -156,8 +155,6 @@ BENCH_ACTIONS(queryActions)
                     [window, cond](bench::Context &c) {
                         const P w = window(c.conn);
                         bench::rawRows(c.conn, QStringLiteral("select ") + all + cond, w);
-                        bench::rawKeys(c.conn, QStringLiteral("select id") + cond
-                                                   + QStringLiteral(" order by sendnet, recnet, getdatetime, id"), w);
                         bench::rawRows(c.conn, QStringLiteral("select *") + cond + firstScreen, w);
                     }});
     }

@@ -24,8 +24,11 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace common;
 
@@ -91,15 +94,6 @@ int rawRows(db::Connection &c, const QString &sql, const std::vector<std::pair<Q
     return n;
 }
 
-int rawKeys(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params)
-{
-    QSqlQuery q = prepared(c, sql, params);
-    std::vector<qint64> keys;
-    while (q.next())
-        keys.push_back(q.value(0).toLongLong());
-    return int(keys.size());
-}
-
 QVariant rawValue(db::Connection &c, const QString &sql, const std::vector<std::pair<QString, QVariant>> &params)
 {
     QSqlQuery q = prepared(c, sql, params);
@@ -140,6 +134,89 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// A second copy's write beside an opening: another connection, in a thread of
+// its own, begins immediate, makes a small update and commits, started while
+// the opening reads (the opening's first statement holds at its first
+// progress callback until the writer has made its update and goes to
+// commit). What it reports is how long its commit waited for the opening.
+class BesideWriter {
+public:
+    explicit BesideWriter(const QString &path) : m_path(path.toUtf8()) {}
+
+    // Runs work with the writer beside it; the writer's wait in ms (-1 when
+    // the write failed, -2 when the work ran no statement long enough).
+    double run(sqlite3 *program, const std::function<void()> &work)
+    {
+        m_state = Idle;
+        m_waitMs = -2;
+        m_program = program;
+        sqlite3_progress_handler(program, 100, &BesideWriter::onProgress, this);
+        std::thread writer([this] { write(); });
+        work();
+        sqlite3_progress_handler(program, 0, nullptr, nullptr);
+        {
+            // Work too short to be caught: let the writer go now.
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_state == Idle) {
+                m_state = Skip;
+                m_cv.notify_all();
+            }
+        }
+        writer.join();
+        return m_waitMs;
+    }
+
+private:
+    enum State { Idle, Go, Committing, Skip };
+    static int onProgress(void *ctx)
+    {
+        auto *self = static_cast<BesideWriter *>(ctx);
+        std::unique_lock<std::mutex> lock(self->m_mutex);
+        // Beside a read: a write of the opening itself (marks reset) is
+        // queued behind like any other and not what is measured.
+        if (self->m_state != Idle || sqlite3_txn_state(self->m_program, nullptr) == SQLITE_TXN_WRITE)
+            return 0;
+        self->m_state = Go;
+        self->m_cv.notify_all();
+        self->m_cv.wait(lock, [self] { return self->m_state == Committing; });
+        return 0;
+    }
+    void write()
+    {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(m_path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(h, 5000);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_state == Go || m_state == Skip; });
+        const bool beside = m_state == Go;
+        lock.unlock();
+        bool ok = sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK
+                  && sqlite3_exec(h, "update t_netinfo set netno = netno where id = (select min(id) from t_netinfo)",
+                                  nullptr, nullptr, nullptr) == SQLITE_OK;
+        QElapsedTimer t;
+        lock.lock();
+        if (beside) {
+            m_state = Committing;
+            m_cv.notify_all();
+        }
+        lock.unlock();
+        t.start();
+        ok = ok && sqlite3_exec(h, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (!ok)
+            sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        m_waitMs = !beside ? -2 : ok ? ms : -1;
+    }
+
+    QByteArray m_path;
+    sqlite3 *m_program = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    State m_state = Idle;
+    double m_waitMs = -2;
+};
 
 template <class F>
 double timeMs(F &&f)
@@ -195,7 +272,8 @@ int main(int argc, char **argv)
         std::printf("%lld waybills\n", n.value(0).toLongLong());
     }
 
-    std::printf("\n%-46s %10s %10s %7s  %s\n", "action", "program", "best", "ratio", "bound");
+    std::printf("\n%-46s %10s %10s %7s  %-20s %s\n", "action", "program", "best", "ratio", "bound", "write beside");
+    BesideWriter beside(path);
     int failed = 0;
     for (bench::Action &a : bench::registry()) {
         if (!filter.isEmpty() && !a.name.contains(filter, Qt::CaseInsensitive))
@@ -237,9 +315,19 @@ int main(int argc, char **argv)
                 break;
             }
             const QString ratio = b > 0 ? QString::number(p / b, 'f', 2) : QStringLiteral("-");
-            std::printf("%-46s %8.1f ms %8s %7s  %s %s\n", qPrintable(a.name), p,
+            // A list opening: another copy's write beside it must not wait long.
+            QString wait = QStringLiteral("-");
+            if (a.bound == bench::Bound::Fast || a.bound == bench::Bound::PassOver) {
+                const double w = beside.run(db::NativeSqliteHandle(ctx.conn), [&] { a.program(ctx); });
+                if (a.after)
+                    a.after(ctx);
+                wait = w == -1 ? QStringLiteral("FAILED") : w < 0 ? QStringLiteral("-") : QString::number(w, 'f', 1) + QStringLiteral(" ms");
+                if (w == -1 || w >= 1000)
+                    ok = false;
+            }
+            std::printf("%-46s %8.1f ms %8s %7s  %-16s %-4s %s\n", qPrintable(a.name), p,
                         b >= 0 ? qPrintable(QString::number(b, 'f', 1) + QStringLiteral(" ms")) : "-", qPrintable(ratio),
-                        qPrintable(bound), ok ? "ok" : "OVER");
+                        qPrintable(bound), ok ? "ok" : "OVER", qPrintable(wait));
             if (!ok)
                 ++failed;
         } catch (const std::exception &e) {

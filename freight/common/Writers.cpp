@@ -4,7 +4,7 @@
 #include "freight/common/Messages.h"
 #include "platform/db/Db.h"
 #include "platform/text/Gbk.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/ui/DbErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +90,12 @@ bool RunLoggingErrors(const QString &prefix, const std::function<void()> &f)
     try {
         f();
         return true;
+    } catch (const db::DbError &e) {
+        // A window that could not open because another program holds the
+        // database says so; any other reason stays in the log only.
+        WriteErrorLog(prefix + QString::fromUtf8(e.what()));
+        if (e.isBusy())
+            ErrorBox(db::BusyText);
     } catch (const std::exception &e) {
         WriteErrorLog(prefix + QString::fromUtf8(e.what()));
     } catch (...) {
@@ -120,10 +126,11 @@ void WriteErrorLog(const QString &text, const QDateTime &now)
 
 void ReportListReadErrors()
 {
-    ui::ListGrid::setReadErrorHandler([](const QString &detail) {
-        const QString text = QStringLiteral("读取列表出错：") + detail;
-        WriteErrorLog(text);
-        ErrorBox(text);
+    // The whole error, with its SQL, goes to the error log; the operator
+    // reads one plain message.
+    ui::SetDbErrorHandler([](const db::DbError &e) {
+        WriteErrorLog(QStringLiteral("读取数据出错：") + QString::fromUtf8(e.what()));
+        ErrorBox(e.isBusy() ? db::BusyText : QStringLiteral("读取数据出错：") + ui::DbErrorMessage(e));
     });
 }
 

@@ -43,11 +43,13 @@ void AddPaymentDetail(db::Connection &c, qint64 xgid, const QString &xgtype, tex
 void WriteErrorLog(const QString &text);
 void WriteErrorLog(const QString &text, const QDateTime &now);
 
-// Makes every list grid report a page of rows it could not read: a line in
-// the error log and an error box.
+// Makes every database error the operator must hear of (a page of a list
+// that could not be read, a busy database) a line in the error log, with its
+// SQL, and one error box without it (a busy database as db::BusyText).
 void ReportListReadErrors();
 // Runs f (a dialog or picker); an exception that escapes it is dropped
-// without a message, its reason written to the error log after `prefix`.
+// without a message (a busy database says db::BusyText), its reason written
+// to the error log after `prefix`.
 // False when one was dropped.
 bool RunLoggingErrors(const QString &prefix, const std::function<void()> &f);
 // The prefix of a dialog's or picker's error-log line.

@@ -7,7 +7,7 @@
 #include "freight/common/FeeRules.h"
 #include "freight/common/Globe.h"
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 #include "platform/text/Currency.h"
 
 #include <QDateTime>

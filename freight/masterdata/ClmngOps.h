@@ -2,7 +2,7 @@
 // Plain logic of the vehicle list: the list query, the status texts, the
 // proposed code of a new vehicle and the deletions with their checks.
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QString>
 #include <optional>

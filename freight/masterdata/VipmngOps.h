@@ -4,7 +4,7 @@
 // lists share (search pattern, whole-number reading, proposals by numeric
 // maximum).
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QString>
 #include <optional>

@@ -2,7 +2,7 @@
 // Plain logic of the branch list: the list query (never the local branch),
 // the proposed number of a new branch and the deletions with their checks.
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QString>
 #include <optional>

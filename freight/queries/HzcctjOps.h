@@ -6,7 +6,7 @@
 // read back from it.
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // One aggregate query over t_tyd, t_zcdmx and t_zcd.
 #include "platform/db/Db.h"
 #include "platform/text/Currency.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QDate>
 #include <QString>

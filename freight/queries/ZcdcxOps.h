@@ -3,7 +3,7 @@
 // number, vehicle, loading branch, destination and loading-date window, and
 // the branch names its drop-downs offer.
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QDate>
 #include <QList>

@@ -4,7 +4,7 @@
 // narrowed by destination and status), the selection marks kept in
 // t_zcd.ifsel, and the idle vehicles of the vehicle drop-down.
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "freight/common/Writers.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 using namespace text;
 

@@ -4,7 +4,7 @@
 // layout, the selection marks kept in t_Payment.ifsel and the confirmation,
 // which stamps the marked slips in one transaction.
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // Plain logic of the settlement-slip view: the header texts of one
 // settlement (t_calculate row) and the queries of the documents it settled.
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QString>
 

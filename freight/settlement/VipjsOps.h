@@ -8,7 +8,7 @@
 #include "freight/common/FeeRules.h"
 #include "freight/common/WaybillRows.h"
 #include "platform/db/Db.h"
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // Plain logic of the operation-log list: its query for the filters.
-#include "platform/ui/ListGrid.h"
+#include "platform/db/GridQuery.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,12 @@
 #include "platform/shell/Application.h"
 
 #include "platform/ui/BusyWork.h"
+#include "platform/ui/DbErrors.h"
 #include "platform/ui/MessageSink.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QDir>
 #include <QScrollBar>
 #include <QEvent>
@@ -117,6 +119,21 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const db::DbError &e) {
+        if (!e.isBusy()) {
+            ShowException(QString::fromUtf8(e.what()));
+            return false;
+        }
+        // Another program holds the database: one plain message (the SQL to
+        // the error log). A dialog that could not read what it shows when it
+        // opens does not open; the operator opens it again later.
+        if (ui::HasDbErrorHandler())
+            ui::ReportDbError(e);
+        else
+            ShowException(db::BusyText);
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QDialog *>(receiver))
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     } catch (const std::exception &e) {
         ShowException(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -1,7 +1,9 @@
 #include "platform/ui/ListGrid.h"
 #include "platform/ui/GridAccessible.h"
+#include "platform/ui/DbErrors.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/GridPages.h"
 #include "platform/text/Dates.h"
 #include "platform/text/Gbk.h"
 #include "platform/text/NumberFormat.h"
@@ -303,11 +305,15 @@ QString formatGridValue(const QVariant &v, const QString &format)
 
 bool GridRow::has(const QString &field) const
 {
+    if (m_asked)
+        m_asked->insert(field.toLower());
     return m_index && m_index->contains(field.toLower());
 }
 
 QVariant GridRow::value(const QString &field) const
 {
+    if (m_asked)
+        m_asked->insert(field.toLower());
     if (!m_index || !m_values)
         return {};
     auto it = m_index->constFind(field.toLower());
@@ -351,59 +357,13 @@ Currency GridRow::money(const QString &field) const
     return variantMoney(value(field));
 }
 
-static QString paramKey(const QString &name)
-{
-    return (name.startsWith(u':') ? name.mid(1) : name).toLower();
-}
-
-GridParams &GridParams::bind(const QString &name, int v) { m_values.insert(paramKey(name), QVariant(qlonglong(v))); return *this; }
-GridParams &GridParams::bind(const QString &name, qint64 v) { m_values.insert(paramKey(name), QVariant(qlonglong(v))); return *this; }
-GridParams &GridParams::bind(const QString &name, bool v) { m_values.insert(paramKey(name), QVariant(qlonglong(v ? 1 : 0))); return *this; }
-GridParams &GridParams::bind(const QString &name, double v) { m_values.insert(paramKey(name), QVariant(v)); return *this; }
-GridParams &GridParams::bind(const QString &name, const QString &v)
-{
-    m_values.insert(paramKey(name), QVariant(v.isNull() ? QString(QLatin1String("")) : v));
-    return *this;
-}
-GridParams &GridParams::bind(const QString &name, Currency v)
-{
-    // As the database layer stores money: whole amounts as integers, others at four decimals.
-    if (v.raw() % Currency::Scale == 0)
-        m_values.insert(paramKey(name), QVariant(qlonglong(v.truncYuan())));
-    else
-        m_values.insert(paramKey(name), QVariant(v.toDouble()));
-    return *this;
-}
-GridParams &GridParams::bind(const QString &name, const QDateTime &v) { m_values.insert(paramKey(name), QVariant(dates::toDb(v))); return *this; }
-GridParams &GridParams::bindNull(const QString &name) { m_values.insert(paramKey(name), QVariant()); return *this; }
-
-QVariant GridParams::value(const QString &name, bool *found) const
-{
-    auto it = m_values.constFind(paramKey(name));
-    if (found)
-        *found = it != m_values.constEnd();
-    return it == m_values.constEnd() ? QVariant() : *it;
-}
-
 // ---------------------------------------------------------------------------
 // The model: the rows of the SQL (page by page) or in memory
-
-namespace {
-
-QString quoteIdent(const QString &name)
-{
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
-} // namespace
 
 class GridModel : public QAbstractTableModel {
 public:
     enum class Mode { Closed, Sql, Memory };
-    static constexpr int PageSize = 256;
-    static constexpr int MaxPages = 160;
+    static constexpr int PageSize = db::GridPages::PageSize;
     using Row = std::vector<QVariant>;
 
     explicit GridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -419,22 +379,18 @@ public:
     QStringList fields;
     QHash<QString, int> fieldIndex;      // lower-case name -> index
     QString key;
-    // SQL
+    int keyColumn = -1;                  // index of the key field, -1 without a key
+    // SQL: the pages of rows, read by their kept keys
     db::Connection *conn = nullptr;
     GridQuery query;
-    QString inner;                       // select [where] [group by]
-    QString order;                       // " order by ..." or empty
-    int count = 0;
+    mutable db::GridPages pages;
+    bool unreadable = false;             // the last opening could not read the list
+    int labelColumn = -1;                // the column a gone row still shows
     // memory
     std::vector<Row> rows;
     // footer sums per column
     std::vector<Currency> sums;
     QFont baseFont;
-
-    // pages of SQL rows: page number -> rows, with a use stamp for eviction
-    struct Page { std::vector<Row> rows; quint64 stamp = 0; };
-    mutable QHash<int, Page> pages;
-    mutable quint64 clock = 0;
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -442,7 +398,7 @@ public:
             return 0;
         switch (mode) {
         case Mode::Closed: return 0;
-        case Mode::Sql: return count;
+        case Mode::Sql: return pages.count();
         case Mode::Memory: return int(rows.size());
         }
         return 0;
@@ -479,265 +435,78 @@ public:
     {
         columnFormat.clear();
         footerFormat.clear();
+        labelColumn = -1;
         for (const GridColumn &c : columns) {
             columnFormat.push_back(compileFormat(c.format));
             footerFormat.push_back(compileFormat(c.footerFormat.isEmpty() ? c.format : c.footerFormat));
         }
         columnField.assign(columns.size(), -1);
-        for (size_t c = 0; c < columns.size(); ++c)
+        for (size_t c = 0; c < columns.size(); ++c) {
             columnField[c] = fieldIndex.value(columns[c].field.toLower(), -1);
-    }
-
-    // Binds the named parameters of sql (from the query's and the extra ones)
-    // and runs it; fn sees each row until it returns false.
-    void run(const QString &sql, const QHash<QString, QVariant> &extra,
-             const std::function<bool(QSqlQuery &)> &fn, QStringList *names = nullptr) const
-    {
-        if (!conn || !conn->isOpen())
-            throw db::DbError(QStringLiteral("connection is not open"));
-        QStringList params;
-        const QString positional = db::positionalSql(sql, &params);
-        QSqlQuery q(conn->handle());
-        q.setForwardOnly(true);
-        if (!q.prepare(positional))
-            throw db::DbError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
-        for (int i = 0; i < params.size(); ++i) {
-            auto it = extra.constFind(params.at(i));
-            if (it != extra.constEnd()) {
-                q.bindValue(i, *it);
-                continue;
-            }
-            bool found = false;
-            const QVariant v = query.params.value(params.at(i), &found);
-            if (!found)
-                throw db::DbError(QStringLiteral("parameter not set: ") + params.at(i));
-            q.bindValue(i, v);
+            if (labelColumn < 0 && !columns[c].field.isEmpty() && !columns[c].compute && columns[c].format != u"check")
+                labelColumn = int(c);
         }
-        if (!q.exec())
-            throw db::DbError(q.lastError().text() + QStringLiteral(" [") + sql + u']');
-        if (names) {
-            const QSqlRecord rec = q.record();
-            names->clear();
-            for (int i = 0; i < rec.count(); ++i)
-                names->append(rec.fieldName(i));
-        }
-        while (q.next()) {
-            if (!fn(q))
-                break;
-        }
-        if (q.lastError().isValid())
-            throw db::DbError(q.lastError().text());
     }
-
-    static Row readRow(const QSqlQuery &q, int n)
-    {
-        Row r(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            r[size_t(i)] = q.value(i);
-        return r;
-    }
-
-    QString pageSql() const
-    {
-        return QStringLiteral("select * from (") + inner + u')' + order
-               + QStringLiteral(" limit :_grid_limit offset :_grid_offset");
-    }
-
-    std::vector<Row> fetchRange(int offset, int limit, QStringList *names = nullptr) const
-    {
-        std::vector<Row> out;
-        QHash<QString, QVariant> extra;
-        extra.insert(QStringLiteral("_grid_limit"), qlonglong(limit));
-        extra.insert(QStringLiteral("_grid_offset"), qlonglong(offset));
-        const int n = names ? -1 : int(fields.size());
-        int width = n;
-        run(pageSql(), extra, [&](QSqlQuery &q) {
-            if (width < 0)
-                width = q.record().count();
-            out.push_back(readRow(q, width));
-            return true;
-        }, names);
-        return out;
-    }
+    bool sqlKeyed() const { return mode == Mode::Sql && pages.keyed(); }
 
     // The values of a row; nullptr for a row that is gone (no longer in the
-    // list since it was opened) or on a page that could not be read.
+    // list since it was opened, its values never read) or on a page that
+    // could not be read.
     const Row *rowValues(int row) const
     {
         if (row < 0 || row >= rowCount())
             return nullptr;
-        if (mode == Mode::Memory || !keyed())
+        if (mode == Mode::Memory)
             return size_t(row) < rows.size() ? &rows[size_t(row)] : nullptr;
-        const int page = row / PageSize;
-        auto it = pages.find(page);
-        if (it == pages.end()) {
-            if (failedPages.contains(page))
-                return nullptr;
-            Page p;
-            QString error;
-            // A page that cannot be read (the database locked by a long write
-            // of another program, a disk error) is tried once more; if it
-            // still fails, the grid reports it once and shows the page's rows
-            // greyed, unread, until the list is scrolled or read again.
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                try {
-                    p.rows = fetchKeys(page * PageSize, std::min(PageSize, count - page * PageSize));
-                    error.clear();
-                    break;
-                } catch (const db::DbError &e) {
-                    error = QString::fromUtf8(e.what());
-                }
-            }
-            if (!error.isEmpty()) {
-                failedPages.insert(page);
-                if (onReadError)
-                    onReadError(error);
-                return nullptr;
-            }
-            if (pages.size() >= MaxPages) {
-                auto oldest = pages.begin();
-                for (auto j = pages.begin(); j != pages.end(); ++j)
-                    if (j->stamp < oldest->stamp)
-                        oldest = j;
-                pages.erase(oldest);
-            }
-            it = pages.insert(page, std::move(p));
-        }
-        it->stamp = ++clock;
-        const int inPage = row - page * PageSize;
-        if (inPage >= int(it->rows.size()) || it->rows[size_t(inPage)].empty())
-            return nullptr;
-        return &it->rows[size_t(inPage)];
+        return pages.row(row);
     }
 
-    // True when the row's page could not be read (see rowValues).
-    bool isUnread(int row) const
-    {
-        return mode == Mode::Sql && keyed() && row >= 0 && row < count && failedPages.contains(row / PageSize);
-    }
-
-    // True when the row was in the list at its opening but is not any more.
-    bool isGone(int row) const
-    {
-        if (mode != Mode::Sql || !keyed() || row < 0 || row >= count)
-            return false;
-        auto it = pages.constFind(row / PageSize);
-        if (it == pages.constEnd())
-            return false;
-        const size_t inPage = size_t(row % PageSize);
-        return inPage < it->rows.size() && it->rows[inPage].empty();
-    }
-
-    // The key of every row in list order, read at each opening in the same
-    // read transaction as the count, the footer and the first page: this is
-    // what the list shows. Later pages are read by these keys, so rows that
-    // another program adds or changes meanwhile neither shift the list nor
-    // slip into it, and a page deep in the list reads as fast as the first.
-    std::vector<qint64> keys;
-    int keyColumn = -1;                  // index of the key field, -1 without a key (set with the fields)
-    bool keyed() const { return keyColumn >= 0; }
-    mutable QSet<int> failedPages;
-    std::function<void(const QString &)> onReadError;
-    bool readErrorPending = false;
-
-    void readKeys()
-    {
-        keys.clear();
-        keys.reserve(size_t(std::max(count, 0)));
-        run(QStringLiteral("select ") + quoteIdent(fields.at(keyColumn)) + QStringLiteral(" from (") + inner + u')'
-                + order,
-            {}, [&](QSqlQuery &q) {
-                keys.push_back(q.value(0).toLongLong());
-                return true;
-            });
-    }
-
-    // The rows of the keys [first, first + n) in list order; a row whose key
-    // is no longer in the list stays empty (gone).
-    std::vector<Row> fetchKeys(int first, int n) const
-    {
-        std::vector<Row> out;
-        const int last = std::min<int>(int(keys.size()), first + n);
-        if (first >= last)
-            return out;
-        QString sql = QStringLiteral("select * from (") + inner + QStringLiteral(") where ")
-                      + quoteIdent(fields.at(keyColumn)) + QStringLiteral(" in (");
-        QHash<QString, QVariant> extra;
-        QHash<qint64, int> position;   // key -> place in the range
-        for (int i = first; i < last; ++i) {
-            const QString name = QStringLiteral("_grid_k") + QString::number(i - first);
-            if (i > first)
-                sql += u',';
-            sql += u':' + name;
-            extra.insert(name, qlonglong(keys[size_t(i)]));
-            position.insert(keys[size_t(i)], i - first);
-        }
-        sql += u')';
-        out.resize(size_t(last - first));
-        const int width = int(fields.size());
-        run(sql, extra, [&](QSqlQuery &q) {
-            Row r = readRow(q, width);
-            auto it = position.constFind(r[size_t(keyColumn)].toLongLong());
-            if (it != position.constEnd())
-                out[size_t(*it)] = std::move(r);
-            return true;
-        });
-        return out;
-    }
+    bool isUnread(int row) const { return mode == Mode::Sql && pages.isUnread(row); }
+    bool isGone(int row) const { return mode == Mode::Sql && pages.isGone(row); }
 
     // Every row the list shows, in list order, from the row offset on: the
-    // kept rows, read by their keys; gone rows are left out.
+    // kept rows, read by their keys; gone rows are left out. A read that
+    // fails raises db::DbError.
     void stream(int offset, const std::function<bool(int, const Row &)> &fn) const
     {
-        if (mode == Mode::Memory || (mode == Mode::Sql && !keyed())) {
-            for (int r = std::max(0, offset); r < int(rows.size()); ++r)
-                if (!fn(r, rows[size_t(r)]))
+        if (mode == Mode::Memory || (mode == Mode::Sql && !pages.keyed())) {
+            const int n = rowCount();
+            for (int r = std::max(0, offset); r < n; ++r) {
+                const Row *values = rowValues(r);
+                if (values && !fn(r, *values))
                     return;
+            }
             return;
         }
         if (mode != Mode::Sql)
             return;
         constexpr int Chunk = 500;
+        const int count = pages.count();
         for (int first = std::max(0, offset); first < count;) {
             // A cached page serves its rows; others are read in chunks.
-            const int page = first / PageSize;
-            auto it = pages.constFind(page);
-            std::vector<Row> fetched;
-            const std::vector<Row> *rowsHere;
-            int base;
-            if (it != pages.constEnd()) {
-                rowsHere = &it->rows;
-                base = page * PageSize;
-            } else {
-                fetched = fetchKeys(first, Chunk);
-                rowsHere = &fetched;
-                base = first;
+            if (pages.cachedRow(first) || pages.isGone(first)) {
+                const int end = std::min(count, (first / PageSize + 1) * PageSize);
+                for (int r = first; r < end; ++r) {
+                    const Row *values = pages.cachedRow(r);
+                    if (values && !pages.isGone(r) && !fn(r, *values))
+                        return;
+                }
+                first = end;
+                continue;
             }
-            const int end = base + int(rowsHere->size());
-            for (int r = first; r < end; ++r) {
-                const Row &values = (*rowsHere)[size_t(r - base)];
-                if (!values.empty() && !fn(r, values))
+            // Up to a chunk, short of the next page that is cached.
+            int end = std::min(count, first + Chunk);
+            for (int p = first / PageSize + 1; p * PageSize < end; ++p)
+                if (pages.cachedRow(p * PageSize) || pages.isGone(p * PageSize)) {
+                    end = p * PageSize;
+                    break;
+                }
+            const std::vector<Row> fetched = pages.read(first, end - first);
+            for (int i = 0; i < int(fetched.size()); ++i)
+                if (!fetched[size_t(i)].empty() && !fn(first + i, fetched[size_t(i)]))
                     return;
-            }
-            if (end <= first)
-                break;
-            first = end;
+            first += std::max(1, int(fetched.size()));
         }
-    }
-
-    // Every row of the query in list order (at the opening, inside its read
-    // transaction: the sums the grid computes in code).
-    void streamQuery(const std::function<void(const Row &)> &fn) const
-    {
-        const int n = int(fields.size());
-        Row values;
-        run(QStringLiteral("select * from (") + inner + u')' + order, {}, [&](QSqlQuery &q) {
-            values.resize(size_t(n));
-            for (int i = 0; i < n; ++i)
-                values[size_t(i)] = q.value(i);
-            fn(values);
-            return true;
-        });
     }
 
     QVariant cell(const Row &values, int column) const
@@ -780,7 +549,12 @@ public:
             if (c.format == u"check")
                 return {};
             const Row *r = rowValues(index.row());
-            return r ? text(*r, index.column()) : QString();
+            if (r)
+                return text(*r, index.column());
+            // A row gone since the opening still says which row it was.
+            if (index.column() == labelColumn && isGone(index.row()))
+                return pages.label(index.row());
+            return QString();
         }
         case Qt::CheckStateRole: {
             if (c.format != u"check")
@@ -863,12 +637,8 @@ public:
     void resetState()
     {
         pages.clear();
-        keys.clear();
-        keys.shrink_to_fit();
-        keyColumn = -1;
-        failedPages.clear();
         rows.clear();
-        count = 0;
+        unreadable = false;
         sums.assign(columns.size(), Currency());
     }
 };
@@ -1125,17 +895,15 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     setFrameShadow(QFrame::Sunken);
     m_model = new GridModel(this);
     // A page that cannot be read is reported once the painting that asked
-    // for it is over (a message box must not open inside a paint).
-    // Pages that fail together (a screen spanning two pages, a walk over the
-    // list) make one report.
-    m_model->onReadError = [this](const QString &detail) {
-        if (m_model->readErrorPending)
-            return;
-        m_model->readErrorPending = true;
-        QMetaObject::invokeMethod(this, [this, detail] {
-            reportReadError(detail);
-            m_model->readErrorPending = false;
-        }, Qt::QueuedConnection);
+    // for it is over (a message box must not open inside a paint); pages
+    // that fail together make one report. The note under the rows says so,
+    // and says when a read found the list out of date.
+    m_model->pages.onReadError = [this](const db::DbError &e) {
+        ReportDbError(e);
+        QMetaObject::invokeMethod(this, [this] { updateNote(); }, Qt::QueuedConnection);
+    };
+    m_model->pages.onStale = [this] {
+        QMetaObject::invokeMethod(this, [this] { updateNote(); }, Qt::QueuedConnection);
     };
     m_view = new GridView(this, [this] { if (m_footer) m_footer->update(); });
     m_footer = nullptr;
@@ -1155,8 +923,10 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     // program's write may be over by then); merely painting them again,
     // as when the error box closes, does not.
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_model->readErrorPending)
-            m_model->failedPages.clear();
+        if (!DbErrorPending() && m_model->pages.hasUnread()) {
+            m_model->pages.retryUnread();
+            updateNote();
+        }
     });
     QHeaderView *vh = m_view->verticalHeader();
     vh->setSectionResizeMode(QHeaderView::Fixed);
@@ -1176,11 +946,17 @@ ListGrid::ListGrid(QWidget *parent) : QFrame(parent)
     m_footer->hide();
     m_hbar = new QScrollBar(Qt::Horizontal, this);
     m_hbar->hide();
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("GridNote"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setStyleSheet(QStringLiteral("color:#c00000;padding:2px 4px;"));
+    m_note->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view);
+    layout->addWidget(m_note);
     layout->addWidget(m_footer);
     layout->addWidget(m_hbar);
     setFocusProxy(m_view);
@@ -1330,50 +1106,27 @@ int ListGrid::columnOf(const QString &field) const
 
 namespace {
 
-// The footer sums that come from SQL: one exact integer sum of
-// round(value * 10000) per Sum column over a plain field.
-QString aggregateSql(const GridModel &m, std::vector<int> *sumColumns)
+// Sums over the rows in memory, for every Sum column.
+void sumRowsInMemory(GridModel &m)
 {
-    QString sql = QStringLiteral("select count(*)");
+    m.sums.assign(m.columns.size(), Currency());
     for (int c = 0; c < int(m.columns.size()); ++c) {
-        const GridColumn &col = m.columns[size_t(c)];
-        if (col.footer != FooterKind::Sum || col.compute)
+        if (m.columns[size_t(c)].footer != FooterKind::Sum)
             continue;
-        sql += QStringLiteral(", sum(cast(round(") + quoteIdent(col.field) + QStringLiteral(" * 10000) as integer))");
-        sumColumns->push_back(c);
-    }
-    return sql + QStringLiteral(" from (") + m.inner + u')';
-}
-
-bool needsComputedSums(const GridModel &m)
-{
-    for (const GridColumn &col : m.columns)
-        if (col.footer == FooterKind::Sum && col.compute)
-            return true;
-    return false;
-}
-
-void computeSumsInCode(GridModel &m, bool computedOnly)
-{
-    std::vector<int> cols;
-    for (int c = 0; c < int(m.columns.size()); ++c) {
-        const GridColumn &col = m.columns[size_t(c)];
-        if (col.footer == FooterKind::Sum && (!computedOnly || col.compute)) {
-            cols.push_back(c);
-            m.sums[size_t(c)] = Currency();
-        }
-    }
-    if (cols.empty())
-        return;
-    auto add = [&](const GridModel::Row &row) {
-        for (int c : cols)
-            m.sums[size_t(c)] += variantMoney(m.cell(row, c));
-    };
-    if (m.mode == GridModel::Mode::Sql && m.keyed())
-        m.streamQuery(add);
-    else
         for (const GridModel::Row &row : m.rows)
-            add(row);
+            m.sums[size_t(c)] += variantMoney(m.cell(row, c));
+    }
+}
+
+// The fields a computed column reads, found by computing it once over a row
+// of nothing (every field empty, 0 or false).
+QSet<QString> fieldsAskedBy(const GridColumn &col, const QHash<QString, int> &none)
+{
+    QSet<QString> asked;
+    const std::vector<QVariant> empty;
+    GridRow probe(&empty, &none, &asked);
+    col.compute(probe);
+    return asked;
 }
 
 } // namespace
@@ -1381,96 +1134,120 @@ void computeSumsInCode(GridModel &m, bool computedOnly)
 void ListGrid::open(db::Connection &conn, const GridQuery &query)
 {
     openQuery(conn, query);
-    afterReset(m_model->count > 0 ? 0 : -1);
+    afterReset(rowCount() > 0 ? 0 : -1);
 }
 
 void ListGrid::openQuery(db::Connection &conn, const GridQuery &query)
 {
-    m_stale = false;
-    m_model->beginReset();
-    m_model->mode = GridModel::Mode::Closed;
-    m_model->resetState();
-    m_model->conn = &conn;
-    m_model->query = query;
-    m_model->key = query.key;
-    QString inner = query.select;
-    if (!TrimBlank(query.where).isEmpty())
-        inner += QStringLiteral(" where ") + query.where;
-    if (!TrimBlank(query.groupBy).isEmpty())
-        inner += QStringLiteral(" group by ") + query.groupBy;
-    m_model->inner = inner;
-    QStringList orderKeys;
-    if (!TrimBlank(query.orderBy).isEmpty())
-        orderKeys << query.orderBy;
-    if (!query.key.isEmpty())
-        orderKeys << quoteIdent(query.key);
-    m_model->order = orderKeys.isEmpty() ? QString() : QStringLiteral(" order by ") + orderKeys.join(QStringLiteral(", "));
-    // Everything the opening reads comes from one read transaction, so the
-    // count, the footer, the first page and the keys agree with each other
-    // even while another program writes.
-    const bool ownTransaction = !conn.inTransaction();
-    auto finish = [&](const char *sql) {
-        QSqlQuery t(conn.handle());
-        if (!t.exec(QString::fromLatin1(sql)))
-            throw db::DbError(t.lastError().text());
-    };
+    GridModel &m = *m_model;
+    m.beginReset();
+    m.mode = GridModel::Mode::Closed;
+    m.resetState();
+    m.conn = &conn;
+    m.query = query;
+    m.key = query.key;
+    m.mapColumns();
+
+    // What the opening's pass reads besides the keys: the fields of the Sum
+    // columns; the fields computed Sum columns read (their sums are computed
+    // row by row as the pass reads them); the first column's text.
+    db::GridPages::Footer footer;
+    std::vector<int> plainSums, computedSums;
+    for (int c = 0; c < int(m.columns.size()); ++c) {
+        const GridColumn &col = m.columns[size_t(c)];
+        if (col.footer != FooterKind::Sum)
+            continue;
+        if (col.compute) {
+            computedSums.push_back(c);
+        } else {
+            plainSums.push_back(c);
+            footer.sums << col.field;
+        }
+    }
+    if (m.labelColumn >= 0)
+        footer.label = m.columns[size_t(m.labelColumn)].field;
+    QHash<QString, int> extraIndex;
+    bool missed = false;                 // a computed column asked for a field the pass did not read
+    QSet<QString> askedNow;
+    if (!computedSums.empty()) {
+        QSet<QString> asked;
+        for (int c : computedSums)
+            asked += fieldsAskedBy(m.columns[size_t(c)], extraIndex);
+        for (const QString &f : asked) {
+            extraIndex.insert(f, int(footer.extra.size()));
+            footer.extra << f;
+        }
+        footer.begin = [&m, &computedSums] {
+            for (int c : computedSums)
+                m.sums[size_t(c)] = Currency();
+        };
+        footer.perRow = [&](const db::GridValues &values) {
+            askedNow.clear();
+            GridRow row(&values, &extraIndex, &askedNow);
+            for (int c : computedSums)
+                m.sums[size_t(c)] += variantMoney(m.columns[size_t(c)].compute(row));
+            for (const QString &f : askedNow)
+                if (!extraIndex.contains(f))
+                    missed = true;
+        };
+    }
     try {
-        if (ownTransaction)
-            finish("begin");
-        // The fields, named by the query without reading a row.
-        QStringList names;
-        m_model->fetchRange(0, 0, &names);
-        m_model->setFields(names);
-        // The sums over the whole list in one pass.
-        std::vector<int> sumColumns;
-        const QString agg = aggregateSql(*m_model, &sumColumns);
-        if (!sumColumns.empty()) {
-            m_model->run(agg, {}, [&](QSqlQuery &q) {
-                m_model->count = q.value(0).toInt();
-                for (size_t i = 0; i < sumColumns.size(); ++i)
-                    m_model->sums[size_t(sumColumns[i])] = Currency::fromRaw(q.value(int(i) + 1).toLongLong());
-                return false;
+        m.sums.assign(m.columns.size(), Currency());
+        try {
+            m.pages.open(conn, query, footer);
+        } catch (const db::DbError &e) {
+            // A field the probe found may not be one of the query's (a
+            // computed column that reads what it finds): read without them.
+            if (footer.extra.isEmpty() || e.isBusy())
+                throw;
+            footer.extra.clear();
+            footer.perRow = {};
+            missed = true;
+            m.pages.open(conn, query, footer);
+        }
+        m.setFields(m.pages.fields());
+        for (size_t i = 0; i < plainSums.size(); ++i)
+            m.sums[size_t(plainSums[i])] = m.pages.sum(int(i));
+        if (missed) {
+            // Computed over the whole rows, read by their keys.
+            for (int c : computedSums)
+                m.sums[size_t(c)] = Currency();
+            m.mode = GridModel::Mode::Sql;
+            m.stream(0, [&](int, const GridModel::Row &row) {
+                for (int c : computedSums)
+                    m.sums[size_t(c)] += variantMoney(m.cell(row, c));
+                return true;
             });
         }
-        if (m_model->keyed()) {
-            // The keys in list order, then the first page by its keys (the
-            // order is sorted once, by the read of the keys).
-            m_model->readKeys();
-            m_model->count = int(m_model->keys.size());
-            if (m_model->count > 0) {
-                GridModel::Page first;
-                first.rows = m_model->fetchKeys(0, GridModel::PageSize);
-                first.stamp = ++m_model->clock;
-                m_model->pages.insert(0, std::move(first));
-            }
-        } else {
-            // Without a key a later page could not be found again: the list
-            // keeps all its rows.
-            m_model->rows = m_model->fetchRange(0, -1);
-            m_model->count = int(m_model->rows.size());
-        }
-        m_model->mode = GridModel::Mode::Sql;
-        if (needsComputedSums(*m_model))
-            computeSumsInCode(*m_model, true);
-        if (ownTransaction)
-            finish("commit");
+        m.mode = GridModel::Mode::Sql;
+    } catch (const db::DbError &) {
+        m.mode = GridModel::Mode::Closed;
+        m.resetState();
+        m.unreadable = true;
+        m.endReset();
+        afterReset(-1);
+        throw;
     } catch (...) {
-        if (ownTransaction) {
-            QSqlQuery t(conn.handle());
-            t.exec(QStringLiteral("rollback"));
-        }
-        m_model->mode = GridModel::Mode::Closed;
-        m_model->resetState();
-        m_model->endReset();
+        m.mode = GridModel::Mode::Closed;
+        m.resetState();
+        m.endReset();
         afterReset(-1);
         throw;
     }
-    m_model->endReset();
+    m.endReset();
+    if (m.pages.repeatedKey())
+        ReportDbError(db::DbError(QStringLiteral("列表中有重复的记录（每条只显示一次），请与系统管理员联系！ [key ")
+                                  + query.key + QStringLiteral(" repeats in ") + query.inner() + u']'));
+}
+
+bool ListGrid::isUnreadable() const
+{
+    return m_model->unreadable;
 }
 
 void ListGrid::reload()
 {
-    if (m_model->mode == GridModel::Mode::Closed)
+    if (m_model->mode == GridModel::Mode::Closed && !m_model->unreadable)
         return;
     if (m_model->mode == GridModel::Mode::Memory) {
         afterReset(currentRow());
@@ -1478,8 +1255,9 @@ void ListGrid::reload()
     }
     const int oldRow = currentRow();
     QVariant oldKey;
-    if (oldRow >= 0 && m_model->keyed() && size_t(oldRow) < m_model->keys.size())
-        oldKey = qlonglong(m_model->keys[size_t(oldRow)]);
+    const std::vector<qint64> &kept = m_model->pages.keys();
+    if (oldRow >= 0 && m_model->sqlKeyed() && size_t(oldRow) < kept.size())
+        oldKey = qlonglong(kept[size_t(oldRow)]);
     else if (oldRow >= 0 && !m_model->key.isEmpty())
         oldKey = currentValue(m_model->key);
     const int oldTop = m_view->rowAt(0);
@@ -1490,9 +1268,9 @@ void ListGrid::reload()
     const int n = rowCount();
     if (n > 0) {
         row = std::min(std::max(oldRow, 0), n - 1);
-        if (oldKey.isValid() && !oldKey.isNull() && m_model->keyed()) {
+        if (oldKey.isValid() && !oldKey.isNull() && m_model->sqlKeyed()) {
             // Find the row again by its key.
-            const std::vector<qint64> &keys = m_model->keys;
+            const std::vector<qint64> &keys = m_model->pages.keys();
             const qint64 wanted = oldKey.toLongLong();
             if (row >= int(keys.size()) || keys[size_t(row)] != wanted) {
                 const auto it = std::find(keys.begin(), keys.end(), wanted);
@@ -1509,7 +1287,6 @@ void ListGrid::reload()
 void ListGrid::setRows(const QStringList &fields, std::vector<std::vector<QVariant>> rows, const QString &key,
                        bool keepCurrent)
 {
-    m_stale = false;
     const int oldRow = currentRow();
     const QVariant oldKey = (keepCurrent && oldRow >= 0 && !key.isEmpty()) ? currentValue(key) : QVariant();
     m_model->beginReset();
@@ -1521,7 +1298,7 @@ void ListGrid::setRows(const QStringList &fields, std::vector<std::vector<QVaria
     for (auto &r : rows)
         r.resize(size_t(fields.size()));
     m_model->rows = std::move(rows);
-    computeSumsInCode(*m_model, false);
+    sumRowsInMemory(*m_model);
     m_model->endReset();
     int row = m_model->rows.empty() ? -1 : 0;
     if (keepCurrent && !m_model->rows.empty()) {
@@ -1541,7 +1318,6 @@ void ListGrid::setRows(const QStringList &fields, std::vector<std::vector<QVaria
 
 void ListGrid::close()
 {
-    m_stale = false;
     m_model->beginReset();
     m_model->mode = GridModel::Mode::Closed;
     m_model->resetState();
@@ -1561,6 +1337,7 @@ int ListGrid::rowCount() const
 
 void ListGrid::afterReset(int row)
 {
+    updateNote();
     fitColumns();
     m_footer->update();
     if (QAccessible::isActive() && m_footer->isVisible()) {
@@ -1633,18 +1410,31 @@ qint64 ListGrid::currentId() const
 QList<qint64> ListGrid::shownKeys() const
 {
     QList<qint64> out;
-    if (m_model->mode == GridModel::Mode::Sql && m_model->keyed()) {
-        out.reserve(qsizetype(m_model->keys.size()));
-        for (qint64 k : m_model->keys)
+    if (m_model->sqlKeyed()) {
+        // Rows the operator saw as unread are read now; none is handed out
+        // unread.
+        if (m_model->pages.hasUnread()) {
+            const bool read = m_model->pages.readUnread();
+            m_model->dataChanged(m_model->index(0, 0),
+                                 m_model->index(std::max(0, rowCount() - 1), std::max(0, columnCount() - 1)));
+            const_cast<ListGrid *>(this)->updateNote();
+            if (!read)
+                return out;
+        }
+        const std::vector<qint64> &keys = m_model->pages.keys();
+        out.reserve(qsizetype(keys.size()));
+        for (qint64 k : keys)
             out.append(k);
         return out;
     }
     const int k = m_model->keyColumn;
     if (k < 0)
         return out;
-    out.reserve(qsizetype(m_model->rows.size()));
-    for (const GridModel::Row &r : m_model->rows)
-        out.append(r[size_t(k)].toLongLong());
+    const int n = rowCount();
+    out.reserve(n);
+    for (int r = 0; r < n; ++r)
+        if (const GridModel::Row *values = m_model->rowValues(r))
+            out.append((*values)[size_t(k)].toLongLong());
     return out;
 }
 
@@ -1671,21 +1461,7 @@ void ListGrid::forEachRow(const std::function<bool(int row, const GridRow &)> &f
 
 void ListGrid::setReadErrorHandler(ReadErrorHandler handler)
 {
-    readErrorHandler() = std::move(handler);
-}
-
-ListGrid::ReadErrorHandler &ListGrid::readErrorHandler()
-{
-    static ReadErrorHandler handler;
-    return handler;
-}
-
-void ListGrid::reportReadError(const QString &detail)
-{
-    if (const ReadErrorHandler &h = readErrorHandler())
-        h(detail);
-    else
-        qWarning("list grid: %s", qUtf8Printable(detail));
+    SetDbErrorHandler(std::move(handler));
 }
 
 bool ListGrid::isGone(int row) const
@@ -1695,32 +1471,37 @@ bool ListGrid::isGone(int row) const
 
 bool ListGrid::confirmShown() const
 {
-    if (m_model->mode != GridModel::Mode::Sql || !m_model->keyed())
-        return !m_stale;
-    const int n = int(m_model->keys.size());
-    constexpr int Chunk = 500;
-    for (int first = 0; first < n; first += Chunk) {
-        const std::vector<GridModel::Row> now = m_model->fetchKeys(first, Chunk);
-        for (int i = 0; i < int(now.size()); ++i) {
-            const int row = first + i;
-            if (now[size_t(i)].empty()) {
-                m_stale = true;
-                continue;
-            }
-            auto it = m_model->pages.constFind(row / GridModel::PageSize);
-            if (it == m_model->pages.constEnd())
-                continue;
-            const GridModel::Row &was = it->rows[size_t(row % GridModel::PageSize)];
-            if (was.empty() || was != now[size_t(i)])
-                m_stale = true;
-        }
+    if (!m_model->sqlKeyed())
+        return true;
+    const bool same = m_model->pages.confirm();
+    if (!same) {
+        // The rows show what they hold now; the note says the list is out of date.
+        m_model->dataChanged(m_model->index(0, 0),
+                             m_model->index(std::max(0, rowCount() - 1), std::max(0, columnCount() - 1)));
+        const_cast<ListGrid *>(this)->updateNote();
     }
-    return !m_stale;
+    return same;
 }
 
 bool ListGrid::isStale() const
 {
-    return m_stale;
+    return m_model->mode == GridModel::Mode::Sql && m_model->pages.isStale();
+}
+
+void ListGrid::updateNote()
+{
+    QString text;
+    if (m_model->unreadable)
+        text = QStringLiteral("列表未能读取，请稍后再试！");
+    else if (m_model->mode == GridModel::Mode::Sql && m_model->pages.isStale())
+        text = QStringLiteral("列表已被修改，请刷新！");
+    else if (m_model->mode == GridModel::Mode::Sql && m_model->pages.hasUnread())
+        text = QStringLiteral("有些行未能读取，请稍后再试！");
+    if (m_note->text() != text)
+        m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
+    if (m_model->unreadable)
+        m_view->viewport()->update();
 }
 
 QVariant ListGrid::cellValue(const GridRow &row, int column) const

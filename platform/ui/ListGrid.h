@@ -4,15 +4,16 @@
 // (fixed texts, row counts, sums) and a find dialog (Ctrl+F, F3 finds on).
 //
 // Rows come from SQL (a select, a where condition with bound parameters, an
-// order). At each opening and reload the grid reads, in one read transaction,
-// the count, the footer sums, the first page and the key of every row in list
-// order, and keeps those keys: they are what the list shows. Later pages are
-// read by those keys as they scroll into view, so a list of a million rows
-// opens fast and another program's writes meanwhile neither shift rows, nor
-// slip new ones in, nor leave blank rows; a row gone since the opening keeps
-// its place, greyed. Every action and print of a list takes its rows from the
+// order), read page by page by db::GridPages: one pass at each opening and
+// reload reads the keys of the rows in list order with what the footer sums,
+// then the first page; later pages are read by the kept keys as they scroll
+// into view. Another program's writes meanwhile neither shift rows nor slip
+// new ones in; a row gone since keeps its place, greyed, with its first
+// column's text; a row read later that left or changed makes the list say it
+// is out of date. Every action and print of a list takes its rows from the
 // grid (shownKeys, forEachRow), never from running the query again. Lists
 // that compute their rows in code hand them over in memory instead.
+#include "platform/db/GridQuery.h"
 #include "platform/text/Currency.h"
 
 #include <QColor>
@@ -22,6 +23,7 @@
 #include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,10 +31,11 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QScrollBar;
 class QTableView;
 
-namespace db { class Connection; }
+namespace db { class Connection; class DbError; }
 
 namespace ui {
 
@@ -42,6 +45,9 @@ class GridRow {
 public:
     GridRow(const std::vector<QVariant> *values, const QHash<QString, int> *index)
         : m_values(values), m_index(index) {}
+    // A row that notes the name of every field asked of it (lower case).
+    GridRow(const std::vector<QVariant> *values, const QHash<QString, int> *index, QSet<QString> *asked)
+        : m_values(values), m_index(index), m_asked(asked) {}
     bool has(const QString &field) const;
     QVariant value(const QString &field) const;      // invalid QVariant for an unknown field
     QString str(const QString &field) const;
@@ -51,6 +57,7 @@ public:
 private:
     const std::vector<QVariant> *m_values;
     const QHash<QString, int> *m_index;
+    QSet<QString> *m_asked = nullptr;
 };
 
 enum class FooterKind { None, Count, Sum, Text };
@@ -95,44 +102,6 @@ struct GridColumn {
     GridColumn &footerStyle(const QColor &c, bool b = false) { footerColor = c; footerBold = b; return *this; }
 };
 
-// Parameters of a grid query by name (":name" in the SQL), converted as the
-// database layer converts them: booleans 1/0, date-times as
-// "yyyy-MM-dd HH:mm:ss", money at four decimals.
-class GridParams {
-public:
-    GridParams &bind(const QString &name, int v);
-    GridParams &bind(const QString &name, qint64 v);
-    GridParams &bind(const QString &name, bool v);
-    GridParams &bind(const QString &name, double v);
-    GridParams &bind(const QString &name, const QString &v);
-    GridParams &bind(const QString &name, const char *v) { return bind(name, QString::fromUtf8(v)); }
-    GridParams &bind(const QString &name, text::Currency v);
-    GridParams &bind(const QString &name, const QDateTime &v);
-    GridParams &bindNull(const QString &name);
-    void clear() { m_values.clear(); }
-    QVariant value(const QString &name, bool *found = nullptr) const;
-private:
-    QHash<QString, QVariant> m_values;   // lower-case name without ':'
-};
-
-// The SQL of a list. The grid runs
-//   select * from (<select> [where <where>] [group by <groupBy>]) [order by <orderBy>, <key>]
-// page by page (limit/offset), and the count and footer sums over the same
-// inner query. So `orderBy` names columns of the result ("recnet, optime",
-// not "a.recnet"), and the result's column names must be unique.
-struct GridQuery {
-    QString select;      // "select a.*, b.Mnemoniccode from t_tyd a left join t_netinfo b on a.recnet=b.netname"
-    QString where;       // condition without "where"; empty = all rows
-    QString groupBy;     // without "group by"; empty = none
-    QString orderBy;     // without "order by"
-    // An integer column of the result that is unique per row: the current
-    // id, the last key of the order, the keys the grid keeps (see above) and
-    // the row a reload keeps. Without one (empty, or not in the result) the
-    // grid reads all rows at the opening.
-    QString key = QStringLiteral("id");
-    GridParams params;
-};
-
 class GridFooter;
 class GridModel;
 class GridView;
@@ -156,8 +125,14 @@ public:
 
     // --- rows ---
     // Opens the list over SQL on the connection; the first row becomes current.
-    // A database error is raised (db::DbError) and leaves the grid closed.
+    // A database error is raised (db::DbError) and leaves the grid closed,
+    // saying in its place that the list could not be read (a list that could
+    // not be read never passes for an empty one). A query whose key repeats
+    // is reported (see setReadErrorHandler) and shows each row once.
     void open(db::Connection &conn, const GridQuery &query);
+    // True after an opening or reload that could not read the list (until
+    // the next opening, close or setRows).
+    bool isUnreadable() const;
     // Runs the same query again; the current row stays (found again by its key,
     // else the same position, else the last row).
     void reload();
@@ -179,13 +154,16 @@ public:
     QVariant value(int row, const QString &field) const;
     // The key of every row the list shows, in list order, as read at its
     // last opening or reload (gone rows included): what an action on "all
-    // rows" or a print of the list takes.
+    // rows" or a print of the list takes. Rows of a page that could not be
+    // read are read now; while they still cannot be read the list hands out
+    // no key at all (empty; the error is reported).
     QList<qint64> shownKeys() const;
-    // One field of every row the list shows, in list order (gone rows left out).
+    // One field of every row the list shows, in list order (gone rows left
+    // out). A database error is raised (db::DbError).
     QVariantList shownValues(const QString &field) const;
     // Walks the rows the list shows in list order, read by their kept keys
     // (gone rows left out); the callback returns false to stop. A database
-    // error is raised (db::DbError).
+    // error is raised (db::DbError): no row of an unread page is handed out.
     void forEachRow(const std::function<bool(int row, const GridRow &)> &fn) const;
     // True for a row the list showed at its opening that is no longer in it
     // (known once its page has been read).
@@ -200,14 +178,16 @@ public:
     // A database error is raised (db::DbError).
     bool confirmShown() const;
     // True once a read since the last opening or reload found a shown row
-    // gone or changed.
+    // gone or changed; the grid then says under its rows that the list is
+    // out of date.
     bool isStale() const;
 
-    // Where a page of rows that could not be read is reported (after one
-    // retry): the program writes its error log and shows a message. Without
-    // a handler it goes to qWarning. The page's rows stay unread until the
-    // list is read again.
-    using ReadErrorHandler = std::function<void(const QString &detail)>;
+    // Where a page of rows that could not be read, and a query whose key
+    // repeats, are reported: the program writes its error log and shows one
+    // message (see DbErrors.h, which this sets). Without a handler it goes
+    // to qWarning. The page's rows stay unread, greyed, until the list is
+    // scrolled or read again.
+    using ReadErrorHandler = std::function<void(const db::DbError &error)>;
     static void setReadErrorHandler(ReadErrorHandler handler);
 
     // --- cells as shown ---
@@ -246,8 +226,7 @@ signals:
 
 private:
     friend class GridFooter;
-    static ReadErrorHandler &readErrorHandler();
-    static void reportReadError(const QString &detail);
+    void updateNote();
     void openQuery(db::Connection &conn, const GridQuery &query);
     void afterReset(int row);
     void onCurrentChanged(int row);
@@ -264,7 +243,7 @@ private:
     int m_lastCurrent = -1;
     std::vector<bool> m_userSized;   // columns the operator has sized by hand
     bool m_fitting = false;
-    mutable bool m_stale = false;    // a read found a shown row gone or changed
+    QLabel *m_note;                  // says the list could not be read or is out of date
 };
 
 // Formats a value with a grid format (see GridColumn::format).

@@ -276,11 +276,14 @@ private slots:
         QTRY_COMPARE(rec.boxes.size(), size_t(1));
         QSqlQuery(other.handle()).exec(QStringLiteral("rollback"));
         QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 5000"));
+        // The operator reads the one busy message; the error log holds the
+        // whole error with its SQL.
         QCOMPARE(rec.boxes[0].kind, ui::BoxKind::Error);
-        QVERIFY2(rec.boxes[0].text.startsWith(QStringLiteral("读取列表出错：")), qPrintable(rec.boxes[0].text));
+        QCOMPARE(rec.boxes[0].text, db::BusyText);
         const QStringList lines = errorLogLines(QDate::currentDate());
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].endsWith(u'\t' + rec.boxes[0].text), qPrintable(lines[0]));
+        QVERIFY2(lines[0].contains(QStringLiteral("读取数据出错：")) && lines[0].contains(QStringLiteral("t_log")),
+                 qPrintable(lines[0]));
         ui::ListGrid::setReadErrorHandler({});
     }
 };

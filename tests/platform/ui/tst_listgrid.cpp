@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -335,8 +336,9 @@ private slots:
         for (int r = 0; r < 300; ++r) {
             const QString tydh = g.view()->model()->index(r, 0).data().toString();
             if (r == changed && changed >= 256) {
+                // Gone: greyed, and still saying which waybill it was.
                 QVERIFY(g.isGone(r));
-                QVERIFY(tydh.isEmpty());
+                QCOMPARE(tydh, QStringLiteral("T%1").arg(r + 1, 5, 10, QChar(u'0')));
                 QCOMPARE(g.view()->model()->index(r, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
                 continue;
             }
@@ -344,15 +346,20 @@ private slots:
             QCOMPARE(tydh, QStringLiteral("T%1").arg(r + 1, 5, 10, QChar(u'0')));
         }
         QCOMPARE(g.shownKeys(), ids);
+        // A row that left since the opening makes the list out of date once
+        // it is read; one of the first page is found when the list is checked.
+        QCOMPARE(g.isStale(), changed >= 256);
+        QCOMPARE(g.confirmShown(), false);
+        QVERIFY(g.isStale());
         // A walk over the rows leaves a gone row out and takes nothing new.
         QList<qint64> walked;
         g.forEachRow([&](int, const ui::GridRow &r) {
             walked << r.toInt(QStringLiteral("id"));
             return true;
         });
-        if (changed >= 256)
-            ids.removeOne(changed + 1);
+        ids.removeOne(changed + 1);
         QCOMPARE(walked, ids);
+        QVERIFY(g.isGone(changed));
         // Read again, the list shows the database as it is now.
         g.reload();
         QCOMPARE(g.rowCount(), 300);
@@ -367,7 +374,10 @@ private slots:
         fixture::Database d;
         fillWaybills(d.dir.dbPath(), 600);
         QStringList reported;
-        ui::ListGrid::setReadErrorHandler([&](const QString &detail) { reported << detail; });
+        ui::ListGrid::setReadErrorHandler([&](const db::DbError &e) {
+            QVERIFY(e.isBusy());
+            reported << QString::fromUtf8(e.what());
+        });
         ui::ListGrid g;
         g.resize(600, 300);
         g.setColumns(waybillColumns());
@@ -400,6 +410,130 @@ private slots:
         QCOMPARE(reported.size(), 1);
         ui::ListGrid::setReadErrorHandler({});
         QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 5000"));
+    }
+
+    // Another program holds the database while the list opens: the opening
+    // raises the busy error after one wait, and the grid says in its place
+    // that the list could not be read; it hands out no row. Read again once
+    // the other program is done, it lists the rows.
+    void openWhileHeldSaysTheListCouldNotBeRead()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 300);
+        ui::ListGrid g;
+        g.resize(600, 300);
+        g.setColumns(waybillColumns());
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        fixture::OtherCopy other(d.dir.dbPath());
+        QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 50"));
+        other.c.execRaw(QStringLiteral("begin exclusive"));
+        bool busy = false;
+        try {
+            g.open(frm_dm->ADOC, waybillQuery());
+        } catch (const db::DbError &e) {
+            busy = e.isBusy();
+        }
+        QVERIFY(busy);
+        QVERIFY(!g.isOpen());
+        QVERIFY(g.isUnreadable());
+        QVERIFY(g.shownKeys().isEmpty());
+        auto *note = g.findChild<QLabel *>(QStringLiteral("GridNote"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("列表未能读取，请稍后再试！"));
+        QCOMPARE(g.footerCellText(1), QString());
+        other.c.execRaw(QStringLiteral("rollback"));
+        g.reload();
+        QVERIFY(!g.isUnreadable());
+        QCOMPARE(g.rowCount(), int(expectedRows(d.dir.dbPath()).ids.size()));
+        QVERIFY(!note->isVisible());
+        QSqlQuery(frm_dm->ADOC.handle()).exec(QStringLiteral("pragma busy_timeout = 5000"));
+    }
+
+    // A 300-row list; another program takes row 280 out of it and changes
+    // the amount of row 290 on the later page. Scrolled there, row 280 keeps
+    // its place greyed with its waybill number, row 290 shows what it holds,
+    // and the list says it is out of date: its footer (what the opening
+    // summed) no longer agrees with the rows. Read again, they agree.
+    void goneAndChangedRowsOnALaterPage()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 300);
+        fixture::execSql(d.dir.dbPath(), QStringLiteral("update t_tyd set hwstatus = 4, ifdel = 0"));
+        ui::ListGrid g;
+        g.resize(600, 300);
+        g.setColumns(waybillColumns());
+        ui::GridQuery q;
+        q.select = QStringLiteral("select * from t_tyd");
+        q.where = QStringLiteral("hwstatus = 4");
+        g.open(frm_dm->ADOC, q);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const int sendyf = g.columnOf(QStringLiteral("sendyf"));
+        const QString footer = g.footerCellText(sendyf);
+        auto *note = g.findChild<QLabel *>(QStringLiteral("GridNote"));
+        QVERIFY(!note->isVisible());
+        fixture::OtherCopy other(d.dir.dbPath());
+        other.exec(QStringLiteral("update t_tyd set hwstatus = 36 where id = 281"));
+        other.exec(QStringLiteral("update t_tyd set sendyf = 1.25 where id = 291"));
+        g.view()->scrollToBottom();
+        QApplication::processEvents();
+        QCOMPARE(g.rowCount(), 300);
+        QVERIFY(g.isGone(280));
+        QCOMPARE(g.cellText(280, 0), QString());
+        QCOMPARE(g.view()->model()->index(280, 0).data().toString(), QStringLiteral("T00281"));
+        QCOMPARE(g.view()->model()->index(280, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+        QCOMPARE(g.cellText(290, sendyf), QStringLiteral("1.25"));
+        QVERIFY(g.isStale());
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("列表已被修改，请刷新！"));
+        QCOMPARE(g.footerCellText(sendyf), footer);
+        QVERIFY(!g.confirmShown());
+        // Read again: 299 rows, and the footer sums exactly the rows shown.
+        g.reload();
+        QVERIFY(!g.isStale());
+        QVERIFY(!note->isVisible());
+        QCOMPARE(g.rowCount(), 299);
+        Currency shown;
+        g.forEachRow([&](int, const ui::GridRow &r) {
+            shown += r.money(QStringLiteral("sendyf"));
+            return true;
+        });
+        QCOMPARE(g.footerSum(QStringLiteral("sendyf")), shown);
+        QVERIFY(g.confirmShown());
+    }
+
+    // A query whose key repeats (a join matching two branch rows of one
+    // name) is reported once; each row shows once, none blank, and the
+    // footer counts it once.
+    void repeatedKeyIsReported()
+    {
+        fixture::Database d;
+        fillWaybills(d.dir.dbPath(), 30);
+        fixture::execSql(d.dir.dbPath(), QStringLiteral("insert into t_netinfo(netname, netno) values('北京', '0099')"));
+        QList<db::DbError> reported;
+        ui::ListGrid::setReadErrorHandler([&](const db::DbError &e) { reported << e; });
+        ui::ListGrid g;
+        g.setColumns(waybillColumns());
+        ui::GridQuery q;
+        q.select = QStringLiteral("select a.*, b.netno from t_tyd a join t_netinfo b on a.recnet = b.netname");
+        q.orderBy = QStringLiteral("recnet");
+        g.open(frm_dm->ADOC, q);
+        QTRY_COMPARE(reported.size(), 1);
+        QVERIFY(!reported.first().isBusy());
+        QVERIFY(QString::fromUtf8(reported.first().what()).contains(QStringLiteral("重复")));
+        db::Query e(frm_dm->ADOC, QStringLiteral("select count(*) as n, sum(hwnum) as h from t_tyd where recnet in ('北京', '上海')"));
+        e.open();
+        QCOMPARE(g.rowCount(), e.toInt(QStringLiteral("n")));
+        QCOMPARE(g.footerCellText(1), e.str(QStringLiteral("n")));
+        QCOMPARE(g.footerCellText(5), e.str(QStringLiteral("h")));
+        QSet<qint64> keys;
+        for (int r = 0; r < g.rowCount(); ++r) {
+            QVERIFY(!g.cellText(r, 0).isEmpty());
+            keys.insert(g.value(r, QStringLiteral("id")).toLongLong());
+        }
+        QCOMPARE(keys.size(), g.rowCount());
+        ui::ListGrid::setReadErrorHandler({});
     }
 
     // A screen reader reads the footer row (合计, the sum, the count) and each

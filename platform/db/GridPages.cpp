@@ -1,0 +1,855 @@
+#include "platform/db/GridPages.h"
+
+#include "platform/db/SqliteTicker.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace text;
+
+namespace db {
+
+namespace {
+
+// A prepared statement of the SQLite library itself: the opening's pass reads
+// up to a million rows, and a QVariant per value would cost more than the
+// reading.
+class Statement {
+public:
+    Statement(sqlite3 *h, const QString &sql) : m_h(h), m_sql(sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int i, const QVariant &v)
+    {
+        int rc;
+        if (!v.isValid() || v.isNull())
+            rc = sqlite3_bind_null(m_stmt, i);
+        else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_stmt, i, v.toDouble());
+                break;
+            default: {
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(m_stmt, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+    // True for a row, false at the end; raises DbError on a failure.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail();
+        return false;
+    }
+    sqlite3_stmt *get() const { return m_stmt; }
+    int columns() const { return sqlite3_column_count(m_stmt); }
+    QString name(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+
+private:
+    [[noreturn]] void fail()
+    {
+        const int code = sqlite3_extended_errcode(m_h);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_h)) + QStringLiteral(" [") + m_sql + u']', code);
+    }
+    sqlite3 *m_h;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// Binds the named parameters of sql from the query's values (and the extra ones).
+void bindAll(Statement &st, const QStringList &names, const GridParams &params)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        bool found = false;
+        const QVariant v = params.value(names.at(i), &found);
+        if (!found)
+            throw DbError(QStringLiteral("parameter not set: ") + names.at(i));
+        st.bind(i + 1, v);
+    }
+}
+
+// A value as money, exactly as Currency::fromVariant reads the driver's value.
+Currency moneyOf(sqlite3_stmt *s, int i)
+{
+    sqlite3_value *v = sqlite3_column_value(s, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Currency::fromYuan(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Currency::fromDouble(sqlite3_value_double(v));
+    case SQLITE_NULL: return {};
+    default:
+        return Currency::fromString(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                                      sqlite3_value_bytes(v)));
+    }
+}
+
+// A value as the driver reads it into a QVariant.
+QVariant variantOf(sqlite3_stmt *s, int i)
+{
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+    case SQLITE_NULL: return {};
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+    default: {
+        const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(s, i));
+        return QString(reinterpret_cast<const QChar *>(t), sqlite3_column_bytes16(s, i) / 2);
+    }
+    }
+}
+
+// One number for what a row holds of its summed fields and its label.
+quint64 mix(quint64 h, quint64 v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+quint64 textStamp(const char *p, qsizetype n)
+{
+    return qHash(QByteArrayView(p, n), 0);
+}
+
+} // namespace
+
+int GridPages::count() const
+{
+    if (!m_open)
+        return 0;
+    return keyed() ? int(m_keys.size()) : int(m_all.size());
+}
+
+Currency GridPages::sum(int i) const
+{
+    return i >= 0 && size_t(i) < m_sums.size() ? m_sums[size_t(i)] : Currency();
+}
+
+QString GridPages::label(int row) const
+{
+    if (row < 0 || size_t(row) + 1 >= m_labelAt.size())
+        return {};
+    const quint32 a = m_labelAt[size_t(row)], b = m_labelAt[size_t(row) + 1];
+    return QString::fromUtf8(m_labelText.data() + a, qsizetype(b - a));
+}
+
+void GridPages::clear()
+{
+    m_open = false;
+    m_conn = nullptr;
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_keyColumn = -1;
+    m_sumColumns.clear();
+    m_labelColumn = -1;
+    m_keys = {};
+    m_stamps = {};
+    m_labelText = {};
+    m_labelAt = {};
+    m_sums.clear();
+    m_repeated = false;
+    m_all.clear();
+    m_pages.clear();
+    m_failed.clear();
+    m_stale = false;
+}
+
+quint64 GridPages::stampOf(const GridValues &v) const
+{
+    quint64 h = 0;
+    for (int c : m_sumColumns)
+        h = mix(h, quint64(size_t(c) < v.size() ? Currency::fromVariant(v[size_t(c)]).raw() : 0));
+    if (m_labelColumn >= 0) {
+        const QString s = size_t(m_labelColumn) < v.size() && !v[size_t(m_labelColumn)].isNull()
+                              ? v[size_t(m_labelColumn)].toString() : QString();
+        const QByteArray u = s.toUtf8();
+        h = mix(h, textStamp(u.constData(), u.size()));
+    }
+    return h;
+}
+
+void GridPages::open(Connection &c, const GridQuery &q, const Footer &footer)
+{
+    clear();
+    if (!c.isOpen())
+        throw DbError(QStringLiteral("connection is not open"));
+    m_conn = &c;
+    m_query = q;
+    m_footer = footer;
+    m_inner = q.inner();
+    m_order = q.order();
+    try {
+        sqlite3 *h = NativeSqliteHandle(c);
+        // The fields, named by the query without reading a row.
+        {
+            QStringList names;
+            Statement st(h, positionalSql(QStringLiteral("select * from (") + m_inner + u')', &names));
+            for (int i = 0; i < st.columns(); ++i) {
+                const QString n = st.name(i);
+                m_fields << n;
+                if (!m_fieldIndex.contains(n.toLower()))
+                    m_fieldIndex.insert(n.toLower(), i);
+            }
+        }
+        m_keyColumn = q.key.isEmpty() ? -1 : fieldOf(q.key);
+        for (const QString &f : footer.sums) {
+            const int i = fieldOf(f);
+            if (i < 0)
+                throw DbError(QStringLiteral("no such field: ") + f);
+            m_sumColumns.push_back(i);
+        }
+        m_labelColumn = footer.label.isEmpty() ? -1 : fieldOf(footer.label);
+        for (const QString &f : footer.extra)
+            if (fieldOf(f) < 0)
+                throw DbError(QStringLiteral("no such field: ") + f);
+        if (!keyed()) {
+            // Without a key a later page could not be found again: the list
+            // keeps all its rows, and sums them as it reads them.
+            QStringList names;
+            const QString sql = QStringLiteral("select * from (") + m_inner + u')' + m_order;
+            Statement st(h, positionalSql(sql, &names));
+            bindAll(st, names, q.params);
+            m_sums.assign(m_sumColumns.size(), Currency());
+            if (footer.begin)
+                footer.begin();
+            const int n = st.columns();
+            while (st.step()) {
+                GridValues row(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    row[size_t(i)] = variantOf(st.get(), i);
+                for (size_t s = 0; s < m_sumColumns.size(); ++s)
+                    m_sums[s] += Currency::fromVariant(row[size_t(m_sumColumns[s])]);
+                if (footer.perRow) {
+                    GridValues extra;
+                    for (const QString &f : footer.extra)
+                        extra.push_back(row[size_t(fieldOf(f))]);
+                    footer.perRow(extra);
+                }
+                m_all.push_back(std::move(row));
+            }
+            m_open = true;
+            m_footer = {};
+            return;
+        }
+        // The pass and the first page; should another program change the
+        // first page's rows between the two reads, both are read again (a
+        // few times at most: then the list opens out of date and says so).
+        for (int attempt = 0;; ++attempt) {
+            pass(c, nullptr);
+            m_open = true;
+            if (m_repeated) {
+                // Each key once, at its first place.
+                QSet<qint64> seen, repeated;
+                for (qint64 k : m_keys)
+                    if (seen.contains(k))
+                        repeated.insert(k);
+                    else
+                        seen.insert(k);
+                pass(c, &repeated);
+                m_repeated = true;
+            }
+            m_stale = false;
+            if (readFirstPage() || attempt == 2)
+                break;
+            m_pages.clear();
+        }
+        // The callbacks served the pass only.
+        m_footer.begin = {};
+        m_footer.perRow = {};
+    } catch (...) {
+        clear();
+        throw;
+    }
+}
+
+// The list's order, sorted here rather than by SQLite: a sort of every row
+// by SQLite costs two to three times the scan that reads them, a sort of
+// memcmp-able keys a fraction of it. Each term's value is encoded so that
+// the bytes compare as SQLite compares the values (NULL, then numbers, then
+// text by the column's collation, then blobs; a descending term inverted).
+// Only plain columns of a known collation sort here; any other order (an
+// expression, "+x", numbers beyond 2^53 mixed with reals) is left to SQLite.
+struct GridPages::SortKeys {
+    struct Term { int column = -1; bool desc = false; int collation = 0; };   // 0 binary, 1 nocase, 2 rtrim
+    std::vector<Term> terms;
+    std::vector<unsigned char> bytes;
+    std::vector<quint32> at{0};
+    bool failed = false;
+
+    void put(unsigned char b, bool desc) { bytes.push_back(desc ? static_cast<unsigned char>(~b) : b); }
+    void add(sqlite3_stmt *s, int first)
+    {
+        for (size_t t = 0; t < terms.size(); ++t) {
+            const Term &term = terms[t];
+            const int i = first + int(t);
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_NULL:
+                put(0x01, term.desc);
+                break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: {
+                double d;
+                if (sqlite3_column_type(s, i) == SQLITE_INTEGER) {
+                    const qint64 v = sqlite3_column_int64(s, i);
+                    if (v > (qint64(1) << 53) || v < -(qint64(1) << 53))
+                        failed = true;   // not exact as a double
+                    d = double(v);
+                } else {
+                    d = sqlite3_column_double(s, i);
+                }
+                if (d == 0)
+                    d = 0;   // -0 sorts as 0
+                quint64 u;
+                std::memcpy(&u, &d, sizeof u);
+                u = (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
+                put(0x02, term.desc);
+                for (int k = 7; k >= 0; --k)
+                    put(static_cast<unsigned char>(u >> (k * 8)), term.desc);
+                break;
+            }
+            default: {
+                const bool blob = sqlite3_column_type(s, i) == SQLITE_BLOB;
+                const auto *p = static_cast<const unsigned char *>(blob ? sqlite3_column_blob(s, i) : sqlite3_column_text(s, i));
+                int n = sqlite3_column_bytes(s, i);
+                const int coll = blob ? 0 : term.collation;
+                if (coll == 2)
+                    while (n > 0 && p[n - 1] == ' ')
+                        --n;
+                const size_t start = bytes.size();
+                bytes.resize(start + 1 + size_t(n) * 2 + 2);
+                unsigned char *o = bytes.data() + start;
+                *o++ = blob ? 0x04 : 0x03;
+                for (int k = 0; k < n; ++k) {
+                    unsigned char b = p[k];
+                    if (coll == 1 && b >= 'A' && b <= 'Z')
+                        b = static_cast<unsigned char>(b + 32);
+                    *o++ = b;
+                    if (b == 0)
+                        *o++ = 0xFF;
+                }
+                *o++ = 0x00;
+                *o++ = 0x00;
+                bytes.resize(size_t(o - bytes.data()));
+                if (term.desc)
+                    for (size_t k = start; k < bytes.size(); ++k)
+                        bytes[k] = static_cast<unsigned char>(~bytes[k]);
+                break;
+            }
+            }
+        }
+        at.push_back(quint32(bytes.size()));
+    }
+    // The rows in list order, as places of the rows read.
+    std::vector<quint32> order() const
+    {
+        const size_t n = at.size() - 1;
+        std::vector<quint32> perm(n);
+        std::vector<quint64> prefix(n);
+        for (size_t r = 0; r < n; ++r) {
+            perm[r] = quint32(r);
+            quint64 v = 0;
+            const quint32 a = at[r], b = at[r + 1];
+            for (quint32 k = 0; k < 8; ++k)
+                v = (v << 8) | (a + k < b ? bytes[a + k] : 0);
+            prefix[r] = v;
+        }
+        const unsigned char *base = bytes.data();
+        std::sort(perm.begin(), perm.end(), [&](quint32 x, quint32 y) {
+            if (prefix[x] != prefix[y])
+                return prefix[x] < prefix[y];
+            const quint32 ax = at[x], lx = at[x + 1] - ax, ay = at[y], ly = at[y + 1] - ay;
+            const int c = std::memcmp(base + ax, base + ay, std::min(lx, ly));
+            return c != 0 ? c < 0 : lx < ly;
+        });
+        return perm;
+    }
+};
+
+namespace {
+
+// The terms of an order of plain columns ("recnet, optime desc"); false for
+// anything else.
+bool plainTerms(const QString &orderBy, QStringList *names, QList<bool> *desc)
+{
+    const QString text = orderBy.trimmed();
+    if (text.isEmpty())
+        return true;
+    for (QString term : text.split(u',')) {
+        term = term.trimmed();
+        bool d = false;
+        const QString lower = term.toLower();
+        if (lower.endsWith(QStringLiteral(" desc"))) {
+            d = true;
+            term.chop(5);
+        } else if (lower.endsWith(QStringLiteral(" asc"))) {
+            term.chop(4);
+        }
+        term = term.trimmed();
+        if (term.size() >= 2 && term.startsWith(u'"') && term.endsWith(u'"')) {
+            term = term.mid(1, term.size() - 2);
+            if (term.contains(u'"'))
+                return false;
+        } else {
+            if (term.isEmpty() || !(term.at(0).isLetter() || term.at(0) == u'_'))
+                return false;
+            for (QChar ch : term)
+                if (!(ch.isLetterOrNumber() || ch == u'_'))
+                    return false;
+        }
+        *names << term;
+        *desc << d;
+    }
+    return true;
+}
+
+} // namespace
+
+void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
+{
+    sqlite3 *h = NativeSqliteHandle(c);
+    QString columns = QStringLiteral("select ") + QuoteIdent(m_fields.at(m_keyColumn));
+    for (int col : m_sumColumns)
+        columns += u',' + QuoteIdent(m_fields.at(col));
+    if (m_labelColumn >= 0)
+        columns += u',' + QuoteIdent(m_fields.at(m_labelColumn));
+    for (const QString &f : m_footer.extra)
+        columns += u',' + QuoteIdent(m_fields.at(fieldOf(f)));
+    const int nSums = int(m_sumColumns.size());
+    const int labelAt = m_labelColumn >= 0 ? 1 + nSums : -1;
+    const int extraAt = 1 + nSums + (m_labelColumn >= 0 ? 1 : 0);
+    const int nExtra = int(m_footer.extra.size());
+    const int termsAt = extraAt + nExtra;
+
+    // The order sorted here when it is one of plain columns.
+    SortKeys sort;
+    bool inCode = m_sortInCode;
+    if (inCode) {
+        QStringList names;
+        QList<bool> desc;
+        inCode = plainTerms(m_query.orderBy, &names, &desc);
+        names << m_fields.at(m_keyColumn);
+        desc << false;
+        for (int i = 0; inCode && i < names.size(); ++i) {
+            const int f = fieldOf(names.at(i));
+            if (f < 0)
+                inCode = false;
+            else
+                sort.terms.push_back({f, desc.at(i), 0});
+        }
+    }
+    QString sql = columns;
+    if (inCode)
+        for (const SortKeys::Term &t : sort.terms)
+            sql += u',' + QuoteIdent(m_fields.at(t.column));
+    sql += QStringLiteral(" from (") + m_inner + u')';
+    if (!inCode)
+        sql += m_order;
+    QStringList names;
+    auto st = std::make_unique<Statement>(h, positionalSql(sql, &names));
+    if (inCode) {
+        // Each term's collation is its column's; a term that is no column of
+        // a table is sorted by SQLite.
+        for (size_t t = 0; inCode && t < sort.terms.size(); ++t) {
+            const int i = termsAt + int(t);
+            const char *dbName = sqlite3_column_database_name(st->get(), i);
+            const char *table = sqlite3_column_table_name(st->get(), i);
+            const char *column = sqlite3_column_origin_name(st->get(), i);
+            const char *coll = nullptr;
+            if (!dbName || !table || !column
+                || sqlite3_table_column_metadata(h, dbName, table, column, nullptr, &coll, nullptr, nullptr, nullptr)
+                       != SQLITE_OK
+                || !coll) {
+                inCode = false;
+                break;
+            }
+            const QByteArray name = QByteArray(coll).toUpper();
+            if (name == "BINARY")
+                sort.terms[t].collation = 0;
+            else if (name == "NOCASE")
+                sort.terms[t].collation = 1;
+            else if (name == "RTRIM")
+                sort.terms[t].collation = 2;
+            else
+                inCode = false;
+        }
+        if (!inCode) {
+            names.clear();
+            st = std::make_unique<Statement>(h, positionalSql(columns + QStringLiteral(" from (") + m_inner + u')' + m_order, &names));
+        }
+    }
+    bindAll(*st, names, m_query.params);
+
+    m_keys.clear();
+    m_stamps.clear();
+    m_labelText.clear();
+    m_labelAt.assign(1, 0);
+    m_sums.assign(m_sumColumns.size(), Currency());
+    if (m_footer.begin)
+        m_footer.begin();
+    QSet<qint64> taken;
+    GridValues extra(static_cast<size_t>(nExtra));
+    sqlite3_stmt *s = st->get();
+    {
+    // The connection's mutex held once for the whole read, not taken again
+    // by every value read.
+    struct Held {
+        sqlite3_mutex *m;
+        explicit Held(sqlite3_mutex *x) : m(x) { sqlite3_mutex_enter(m); }
+        ~Held() { sqlite3_mutex_leave(m); }
+    } held(sqlite3_db_mutex(h));
+    while (st->step()) {
+        const qint64 key = sqlite3_column_int64(s, 0);
+        if (repeated && repeated->contains(key)) {
+            if (taken.contains(key))
+                continue;
+            taken.insert(key);
+        }
+        quint64 stamp = 0;
+        for (int i = 0; i < nSums; ++i) {
+            const Currency v = moneyOf(s, 1 + i);
+            m_sums[size_t(i)] += v;
+            stamp = mix(stamp, quint64(v.raw()));
+        }
+        if (labelAt >= 0) {
+            if (sqlite3_column_type(s, labelAt) == SQLITE_FLOAT) {
+                // As the driver's QVariant shows a real number.
+                const QByteArray d = QVariant(sqlite3_column_double(s, labelAt)).toString().toUtf8();
+                m_labelText.insert(m_labelText.end(), d.begin(), d.end());
+                stamp = mix(stamp, textStamp(d.constData(), d.size()));
+            } else {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, labelAt));
+                const int n = sqlite3_column_bytes(s, labelAt);
+                if (n > 0)
+                    m_labelText.insert(m_labelText.end(), t, t + n);
+                stamp = mix(stamp, textStamp(t, n));
+            }
+            m_labelAt.push_back(quint32(m_labelText.size()));
+        }
+        if (m_footer.perRow) {
+            for (int i = 0; i < nExtra; ++i)
+                extra[size_t(i)] = variantOf(s, extraAt + i);
+            m_footer.perRow(extra);
+        }
+        if (inCode)
+            sort.add(s, termsAt);
+        m_keys.push_back(key);
+        m_stamps.push_back(stamp);
+    }
+    }
+    // The read is over (another program's write waits no longer); the sort
+    // needs no database.
+    st.reset();
+    if (labelAt < 0)
+        m_labelAt.clear();
+    if (inCode && sort.failed) {
+        // Values this sort cannot order exactly: SQLite sorts.
+        m_sortInCode = false;
+        pass(c, repeated);
+        m_sortInCode = true;
+        return;
+    }
+    if (inCode) {
+        const std::vector<quint32> perm = sort.order();
+        std::vector<qint64> keys(perm.size());
+        std::vector<quint64> stamps(perm.size());
+        for (size_t r = 0; r < perm.size(); ++r) {
+            keys[r] = m_keys[perm[r]];
+            stamps[r] = m_stamps[perm[r]];
+        }
+        m_keys.swap(keys);
+        m_stamps.swap(stamps);
+        if (labelAt >= 0) {
+            std::vector<char> text;
+            text.reserve(m_labelText.size());
+            std::vector<quint32> at{0};
+            at.reserve(perm.size() + 1);
+            for (quint32 r : perm) {
+                text.insert(text.end(), m_labelText.begin() + m_labelAt[r], m_labelText.begin() + m_labelAt[r + 1]);
+                at.push_back(quint32(text.size()));
+            }
+            m_labelText.swap(text);
+            m_labelAt.swap(at);
+        }
+    }
+
+    // A key must be unique: a repeat (a join that matches twice) would show
+    // blank rows and count its row twice.
+    m_repeated = false;
+    if (!repeated && !m_keys.empty()) {
+        const auto [lo, hi] = std::minmax_element(m_keys.begin(), m_keys.end());
+        const quint64 range = quint64(*hi) - quint64(*lo);
+        if (range < quint64(m_keys.size()) * 16 + 4096) {
+            std::vector<bool> seen(size_t(range) + 1);
+            for (qint64 k : m_keys) {
+                const size_t at = size_t(quint64(k) - quint64(*lo));
+                if (seen[at]) {
+                    m_repeated = true;
+                    break;
+                }
+                seen[at] = true;
+            }
+        } else {
+            std::vector<qint64> sorted = m_keys;
+            std::sort(sorted.begin(), sorted.end());
+            m_repeated = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+        }
+    }
+}
+
+std::vector<GridValues> GridPages::runByKeys(const std::vector<qint64> &keys) const
+{
+    // key -> places of the range (a repeated key stands once).
+    QHash<qint64, int> position;
+    QString ids;
+    ids.reserve(qsizetype(keys.size()) * 8 + 2);
+    ids += u'[';
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i)
+            ids += u',';
+        ids += QString::number(keys[i]);
+        position.insert(keys[i], int(i));
+    }
+    ids += u']';
+    const QString sql = QStringLiteral("select * from (") + m_inner + QStringLiteral(") where ")
+                        + QuoteIdent(m_fields.at(m_keyColumn)) + QStringLiteral(" in (select value from json_each(:_grid_keys))");
+    QStringList names;
+    const QString positional = positionalSql(sql, &names);
+    QSqlQuery q(m_conn->handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(positional))
+        throw DbError(q.lastError(), sql);
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i) == u"_grid_keys") {
+            q.bindValue(i, ids);
+            continue;
+        }
+        bool found = false;
+        const QVariant v = m_query.params.value(names.at(i), &found);
+        if (!found)
+            throw DbError(QStringLiteral("parameter not set: ") + names.at(i));
+        q.bindValue(i, v);
+    }
+    if (!q.exec())
+        throw DbError(q.lastError(), sql);
+    std::vector<GridValues> out(keys.size());
+    const int width = int(m_fields.size());
+    while (q.next()) {
+        GridValues r(static_cast<size_t>(width));
+        for (int i = 0; i < width; ++i)
+            r[size_t(i)] = q.value(i);
+        auto it = position.constFind(r[size_t(m_keyColumn)].toLongLong());
+        if (it != position.constEnd() && out[size_t(*it)].empty())
+            out[size_t(*it)] = std::move(r);
+    }
+    if (q.lastError().isValid())
+        throw DbError(q.lastError(), sql);
+    return out;
+}
+
+std::vector<GridValues> GridPages::read(int first, int n) const
+{
+    const int last = std::min<int>(int(m_keys.size()), first + n);
+    if (!m_open || !keyed() || first >= last)
+        return {};
+    return runByKeys(std::vector<qint64>(m_keys.begin() + first, m_keys.begin() + last));
+}
+
+void GridPages::setStale()
+{
+    if (m_stale)
+        return;
+    m_stale = true;
+    if (onStale)
+        onStale();
+}
+
+// Takes what a read found of a kept row; false when it is gone or differs
+// from what the opening's pass read of it.
+bool GridPages::takeRow(int r, const GridValues &v, bool found)
+{
+    if (!found)
+        return false;
+    return stampOf(v) == m_stamps[size_t(r)];
+}
+
+GridPages::Page GridPages::readPage(int page)
+{
+    Page p;
+    const int first = page * PageSize;
+    p.rows = read(first, PageSize);
+    p.gone.assign(p.rows.size(), false);
+    bool same = true;
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        const bool found = !p.rows[i].empty();
+        p.gone[i] = !found;
+        if (!takeRow(first + int(i), p.rows[i], found))
+            same = false;
+    }
+    if (!same)
+        setStale();
+    return p;
+}
+
+bool GridPages::readFirstPage()
+{
+    if (m_keys.empty())
+        return true;
+    Page p = readPage(0);
+    p.stamp = ++m_clock;
+    m_pages.insert(0, std::move(p));
+    return !m_stale;
+}
+
+void GridPages::evict()
+{
+    while (m_pages.size() >= MaxPages) {
+        auto oldest = m_pages.begin();
+        for (auto j = m_pages.begin(); j != m_pages.end(); ++j)
+            if (j->stamp < oldest->stamp)
+                oldest = j;
+        m_pages.erase(oldest);
+    }
+}
+
+const GridValues *GridPages::cachedRow(int r) const
+{
+    if (r < 0 || r >= count())
+        return nullptr;
+    if (!keyed())
+        return &m_all[size_t(r)];
+    auto it = m_pages.constFind(r / PageSize);
+    if (it == m_pages.constEnd())
+        return nullptr;
+    const size_t in = size_t(r % PageSize);
+    if (in >= it->rows.size() || it->rows[in].empty())
+        return nullptr;
+    return &it->rows[in];
+}
+
+const GridValues *GridPages::row(int r)
+{
+    if (r < 0 || r >= count())
+        return nullptr;
+    if (!keyed())
+        return &m_all[size_t(r)];
+    const int page = r / PageSize;
+    auto it = m_pages.find(page);
+    if (it == m_pages.end()) {
+        if (m_failed.contains(page))
+            return nullptr;
+        Page p;
+        try {
+            // One read: a busy database has had its wait (the busy timeout)
+            // inside it already.
+            p = readPage(page);
+        } catch (const DbError &e) {
+            m_failed.insert(page);
+            if (onReadError)
+                onReadError(e);
+            return nullptr;
+        }
+        evict();
+        p.stamp = ++m_clock;
+        it = m_pages.insert(page, std::move(p));
+    }
+    it->stamp = ++m_clock;
+    const size_t in = size_t(r - page * PageSize);
+    if (in >= it->rows.size() || it->rows[in].empty())
+        return nullptr;
+    return &it->rows[in];
+}
+
+bool GridPages::isGone(int r) const
+{
+    if (!keyed() || r < 0 || r >= count())
+        return false;
+    auto it = m_pages.constFind(r / PageSize);
+    if (it == m_pages.constEnd())
+        return false;
+    const size_t in = size_t(r % PageSize);
+    return in < it->gone.size() && it->gone[in];
+}
+
+bool GridPages::isUnread(int r) const
+{
+    return keyed() && r >= 0 && r < count() && m_failed.contains(r / PageSize);
+}
+
+bool GridPages::readUnread()
+{
+    const QList<int> failed = m_failed.values();
+    m_failed.clear();
+    for (int page : failed) {
+        if (!row(page * PageSize) && m_failed.contains(page))
+            return false;
+    }
+    return true;
+}
+
+bool GridPages::confirm()
+{
+    if (!m_open || !keyed())
+        return !m_stale;
+    const std::vector<GridValues> now = runByKeys(m_keys);
+    bool same = true;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const int r = int(i);
+        const bool found = !now[i].empty();
+        auto it = m_pages.find(r / PageSize);
+        const size_t in = size_t(r % PageSize);
+        const bool cached = it != m_pages.end() && in < it->rows.size();
+        if (cached && !it->gone[in] && !it->rows[in].empty()) {
+            // Shown: field by field.
+            if (!found) {
+                it->gone[in] = true;   // keeps the values it showed
+                same = false;
+            } else if (it->rows[in] != now[i]) {
+                it->rows[in] = now[i];
+                same = false;
+            }
+        } else if (cached) {
+            if (!found) {
+                same = false;   // gone before, still gone
+            } else {
+                it->rows[in] = now[i];
+                it->gone[in] = false;
+                same = false;
+            }
+        } else if (!takeRow(r, now[i], found)) {
+            same = false;
+        }
+    }
+    m_failed.clear();
+    if (!same)
+        setStale();
+    return !m_stale;
+}
+
+} // namespace db
