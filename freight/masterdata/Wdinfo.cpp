@@ -205,6 +205,9 @@ void TFrm_wdinfo::RBB_okClick()
     if (editId == 0 && !text::TrimEntry(in.netname).isEmpty() && !text::TrimEntry(in.netno).isEmpty()
         && text::TrimEntry(in.netshotname).isEmpty()) {
         ErrorBox(QStringLiteral("网点简称为空，请输入网点简称！"));
+        // The dialog takes the keyboard back from the message (without a
+        // window manager nobody else gives it back).
+        activateWindow();
         RE_netshotname->setFocus();
         return;
     }

@@ -1,17 +1,20 @@
 """Entries as an operator makes them: a spreadsheet cell "宁波⏎" (CRLF), put
 on the X clipboard by another program, pasted with ctrl+v into the drop-down
 转 of the waybill entry goes in as "宁波" without a word; a web page's
-"李四 " (with a non-breaking space) pasted into 发货人 loses the blank; an
-amount typed "1,00" is refused on leaving with a message and the focus back
-in the box. Then a receiver's phone typed in full-width mode ("１３９…")
-into 货物查询 and a member's phone into 会员管理 find them."""
+"李四 " (with a non-breaking space) pasted into 发货人 loses the blank;
+扣付 chosen without 代收货款 is said once when the operator clicks into
+代收货款, and the focus stays there; an amount typed "1,00" is refused on
+leaving with a message and the focus back in the box. Then a receiver's
+phone typed in full-width mode ("１３９…") into 货物查询 and a member's phone
+into 会员管理 find them, and a new branch whose short name is left empty is
+refused with the focus in the short name."""
 import datetime
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, key,
-                     screenshot, text_of, showing, find_all, focused_id, login, open_entry, put_clipboard, type_text, gone)
+                     screenshot, text_of, showing, find_all, focused_id, login, open_entry, put_clipboard, type_text, gone, set_text)
 
 
-def test_paste_dropdown():
+def test_entry_rules():
     today = datetime.datetime.now().strftime("%Y-%m-%d %H:%M:%S")
     pdir = ProgramDir()
     pdir.set_up(password="pw")
@@ -47,9 +50,22 @@ def test_paste_dropdown():
     key("ctrl+v")
     wait_for(lambda: text_of(sender) == "李四", 10, "发货人 without the blank")
 
-    # "1,00" typed into 代收货款, then Tab: refused, the focus back.
+    # 扣付 typed without an amount, then a click into 代收货款: said once,
+    # and the focus is where the operator went.
+    click(by_id(form, "RzComboBox1"))
+    wait_for(lambda: focused_id(app) == "RzComboBox1", 10, "the focus in 付运费方式")
+    key("ctrl+a")
+    type_text("扣付")
     cod = by_id(form, "RzNumericEdit1")
     click(cod)
+    box = wait_message(app, "扣付方式不允许代收款为0！")
+    screenshot("entry-deduct-without-amount")
+    press(by_name(box, "确定", timeout=5))
+    wait_for(lambda: not showing(box), what="the box to close")
+    wait_for(lambda: focused_id(app) == "RzNumericEdit1", 10, "the focus in 代收货款")
+    click(cod)
+
+    # "1,00" typed into 代收货款, then Tab: refused, the focus back.
     wait_for(lambda: focused_id(app) == "RzNumericEdit1", 10, "the focus in 代收货款")
     key("ctrl+a")
     type_text("1,00")
@@ -91,6 +107,30 @@ def test_paste_dropdown():
     key("Escape")
     gone(app, "Frm_vipmng")
 
+    # ---- 网点管理: a new branch with its short name left empty.
+    open_entry(app, "RzGroup2", "网点管理")
+    lst = by_id(app, "Frm_wdmng")
+    press(by_id(lst, "RzBitBtn2"))
+    dlg = by_id(app, "Frm_wdinfo")
+    set_text(by_id(dlg, "RE_netname"), "广州")
+    key("Return")
+    type_text("7")
+    key("Return")
+    wait_for(lambda: focused_id(app) == "RE_netshotname", 10, "the focus in 网点简称")
+    key("Return")
+    press(by_id(dlg, "RBB_ok"))
+    box = wait_message(app, "网点简称为空，请输入网点简称！")
+    screenshot("entry-branch-short-name-empty")
+    press(by_name(box, "确定", timeout=5))
+    wait_for(lambda: not showing(box), what="the box to close")
+    wait_for(lambda: focused_id(app) == "RE_netshotname", 10, "the focus in 网点简称")
+    assert pdir.query("select count(*) from t_netinfo where netno='0007'") == [(0,)]
+    type_text("穗")
+    wait_for(lambda: text_of(by_id(dlg, "RE_netshotname")) == "穗", 10, "穗 in 网点简称")
+    press(by_id(dlg, "RBB_ok"))
+    gone(app, "Frm_wdinfo")
+    assert pdir.query("select netname,netshotname from t_netinfo where netno='0007'") == [("广州", "穗")]
+
 
 if __name__ == "__main__":
-    run(test_paste_dropdown)
+    run(test_entry_rules)
