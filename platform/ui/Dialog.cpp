@@ -768,12 +768,10 @@ void NumericEdit::setValue(Currency v)
     m_value = v;
     // What the operator typed stays as typed when a recalculation sets the
     // value it already has (a refused text back for mending included).
-    if (m_editing && !changed && isModified())
-        ;
-    else if (m_editing)
-        setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
-    else
+    if (!m_editing)
         showFormatted();
+    else if (changed || !isModified())
+        setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
     if (changed)
         emit valueChanged(m_value);
 }
