@@ -349,8 +349,10 @@ private slots:
     }
 
     // Values copied from a spreadsheet or a web page, pasted into the record
-    // dialogs: a cell's one trailing line break goes, a break inside stays
-    // refused; codes and numbers take full-width digits and letters as
+    // dialogs and the editable drop-downs of the waybill entry, the member
+    // dialog and the loading, by keys or the menu: a cell's one trailing line
+    // break and the blanks at its ends go, a break inside stays refused;
+    // codes and numbers take full-width digits, letters and number signs as
     // half-width; a character the operator cannot see is named by its code.
     void spreadsheetCells_data()
     {
