@@ -596,6 +596,13 @@ void TFrm_main::RBB_okClick()
         break;
     case ConfirmOutcome::MissingCompanyField:
         activatePage(TabSheet3);
+        // The first required box still empty takes the focus.
+        for (QLineEdit *e : {static_cast<QLineEdit *>(RE_companyname), static_cast<QLineEdit *>(RE_netname),
+                             static_cast<QLineEdit *>(RE_shortname), static_cast<QLineEdit *>(RE_netcode)})
+            if (TrimEntry(e->text()).isEmpty()) {
+                e->setFocus(Qt::OtherFocusReason);
+                break;
+            }
         break;
     case ConfirmOutcome::CompanyRefused:
         activatePage(TabSheet3);

@@ -76,7 +76,8 @@ QString PadShortName(const QString &text, int limit)
 {
     QString t = TrimEntry(text);
     const int n = CharCount(t);
-    if (n < limit)
+    // An empty short name stays empty: the confirm refuses it, never saves a made-up "0".
+    if (n > 0 && n < limit)
         t.prepend(QString(limit - n, u'0'));
     return t;
 }

@@ -100,7 +100,7 @@ int CharCount(const QString &text);
 // keys that type nothing (Enter, Backspace, shortcuts) are never refused.
 bool ShortNameRefusesKey(const QString &current, int limit, const QString &typed);
 // Leaving the short name: trimmed and left-padded with "0" to `limit`
-// characters, so an empty box becomes "0".
+// characters; an empty box stays empty (a required field).
 QString PadShortName(const QString &text, int limit);
 
 // How "确认" ended.

@@ -58,6 +58,7 @@ TFrm_hwzc::TFrm_hwzc(QWidget *parent) : ui::Dialog(parent)
     auto *l1 = new QLabel(QStringLiteral("托运单号："), RzPanel1);
     RzEdit1 = new QLineEdit(RzPanel1);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    ui::setHalfWidthEntry(RzEdit1);   // a waybill number as stored
     ui::setTextLimit(RzEdit1, 50);   // GBK bytes
     RzEdit1->setFixedWidth(150);
     l1->setBuddy(RzEdit1);

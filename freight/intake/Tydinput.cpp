@@ -174,6 +174,7 @@ void TFrm_tydinput::buildList(QWidget *left)
     auto *l1 = new QLabel(QStringLiteral("托运单号"), m_search);
     RzEdit25 = new QLineEdit(m_search);
     RzEdit25->setObjectName(QStringLiteral("RzEdit25"));
+    ui::setHalfWidthEntry(RzEdit25);   // a waybill number as stored
     l1->setBuddy(RzEdit25);
     auto *l2 = new QLabel(QStringLiteral("到货网点"), m_search);
     RzEdit26 = new QLineEdit(m_search);
@@ -1007,10 +1008,12 @@ void TFrm_tydinput::RzNumericEdit1Exit()
 void TFrm_tydinput::RzComboBox1Exit()
 {
     const QString m = method();
-    if (m == PaymentMethod::DeductFromCod && AllowDeductFromCod && RzNumericEdit1->value().isZero()) {
+    // Said once, and the focus goes where the operator went: to 代收货款 to
+    // enter the amount the message asks for, or anywhere else; the save
+    // refuses the combination again. Leaving for 关闭 abandons the entry.
+    if (m == PaymentMethod::DeductFromCod && AllowDeductFromCod && RzNumericEdit1->value().isZero()
+        && QApplication::focusWidget() != RBBtn_close)
         errorBox(QStringLiteral("扣付方式不允许代收款为0！"));
-        returnFocus(RzComboBox1);
-    }
     RzNumericEdit6Exit();
     if (m == PaymentMethod::PayOnReturn && AllowPayOnReturn) {
         RzCheckBox5->setChecked(true);

@@ -414,6 +414,10 @@ Check ValidateWaybill(db::Connection &c, const WaybillEntry &entry)
         return {QStringLiteral("选择的运费付款方式不正确，请重新选择。"), Field::Method};
     if (!PaymentMethodAllowed(method))
         return {QStringLiteral("选择的运费付款方式被禁止，请重新选择。"), Field::Method};
+    // Nothing to deduct from, whatever the fees (the form says so on leaving
+    // the method and lets the operator go on to the amount).
+    if (method == PaymentMethod::DeductFromCod && w.dshk.isZero())
+        return {QStringLiteral("扣付方式不允许代收款为0！"), Field::Cod};
     if (method == PaymentMethod::DeductFromCod) {
         // The freight and every fee deducted with it, plus the handling fee.
         Currency needed = w.totalFreight;

@@ -39,6 +39,8 @@ MasterList::MasterList(QWidget *parent, const MasterListSetup &s)
     RzEdit1 = new QLineEdit(m_top);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setMinimumWidth(s.searchWidth);
+    // Codes and phone numbers are stored half-width: so is what is searched.
+    ui::setHalfWidthEntry(RzEdit1);
     label->setBuddy(RzEdit1);
     auto *hint = new QLabel(s.hint, m_top);
     hint->setObjectName(QStringLiteral("RzLabel2"));

@@ -8,6 +8,7 @@
 #include "freight/common/Globe.h"
 #include "freight/common/Messages.h"
 #include "freight/common/Pinyin.h"
+#include "platform/text/Gbk.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -199,6 +200,17 @@ void TFrm_wdinfo::RBB_okClick()
     in.sfpra1 = sfpra1();
     in.fcpra1 = fcpra1();
 
+    // The short name begins every goods number to the branch: a new branch
+    // without one is refused (a made-up "0" would stay on its numbers).
+    if (editId == 0 && !text::TrimEntry(in.netname).isEmpty() && !text::TrimEntry(in.netno).isEmpty()
+        && text::TrimEntry(in.netshotname).isEmpty()) {
+        ErrorBox(QStringLiteral("网点简称为空，请输入网点简称！"));
+        // The dialog takes the keyboard back from the message (without a
+        // window manager nobody else gives it back).
+        activateWindow();
+        RE_netshotname->setFocus();
+        return;
+    }
     RBB_ok->setEnabled(false);
     auto enable = qScopeGuard([this] { RBB_ok->setEnabled(true); });
     switch (SaveBranch(frm_dm->ADOC, in)) {

@@ -18,7 +18,7 @@ QString PadShortName(const QString &text, int bytes)
 {
     QString s = TrimEntry(text);
     if (s.isEmpty())
-        return QStringLiteral("0");
+        return s;   // refused at the save, never made up
     const int have = gbk::length(s);
     if (have < bytes)
         s = QString(bytes - have, u'0') + s;

@@ -25,7 +25,8 @@ enum class NetSaveResult {
 
 // The trimmed number left-padded with "0" to `width` characters (21 -> 0021).
 QString PadBranchNumber(const QString &text, int width);
-// The trimmed short name left-padded with "0" to `bytes` GBK bytes; empty gives "0".
+// The trimmed short name left-padded with "0" to `bytes` GBK bytes; empty
+// stays empty (the dialog refuses a branch without a short name).
 QString PadShortName(const QString &text, int bytes);
 // True when the trimmed short name already holds `bytes` GBK bytes or more,
 // so that no further character is taken.

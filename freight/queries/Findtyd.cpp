@@ -100,6 +100,8 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     RzEdit1 = new QLineEdit(RzPanel2);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setGeometry(76, y, 250, RowH);
+    // Numbers and phones are stored half-width: so is what is searched.
+    ui::setHalfWidthEntry(RzEdit1);
     label(RzPanel2, QStringLiteral("模糊搜素"), 6, y, 64, RzEdit1);
     auto *hint = new QLabel(QStringLiteral("输入托运单号、货号、发货人、发货电话、收货人、收货电话、货物名称、包装方式、备注等可查找"), RzPanel2);
     hint->setObjectName(QStringLiteral("RzLabel1"));
@@ -231,6 +233,7 @@ TFrm_findtyd::TFrm_findtyd(QWidget *parent) : ui::Dialog(parent)
     RzButtonEdit1 = new QLineEdit(side);
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
     RzButtonEdit1->setGeometry(64, 4, 100, RowH);
+    ui::setHalfWidthEntry(RzButtonEdit1);   // a member number
     label(side, QStringLiteral("客户"), 0, 4, 58, RzButtonEdit1);
     RzButtonEdit1Btn = ui::AddFindButton(side, "RzButtonEdit1Btn", QRect(165, 4, 22, RowH),
                                          QStringLiteral("从会员列表中选择客户"));

@@ -47,6 +47,8 @@ TFrm_hwstatus::TFrm_hwstatus(QWidget *parent) : ui::Dialog(parent)
     RzEdit1 = new QLineEdit(RzPanel3);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setFixedWidth(200);
+    // Numbers and phones are stored half-width: so is what is searched.
+    ui::setHalfWidthEntry(RzEdit1);
     searchLabel->setBuddy(RzEdit1);
     RzEdit1Btn = new QToolButton(RzPanel3);
     RzEdit1Btn->setObjectName(QStringLiteral("RzEdit1Btn"));

@@ -85,6 +85,7 @@ TFrm_hzzcd::TFrm_hzzcd(QWidget *parent) : ui::Dialog(parent)
     RzComboBox2 = ui::AddControl<QComboBox>(RzPanel1, "RzComboBox2", QRect(296, Y1, 130, H));
     label(QStringLiteral("到货网点"), 224, Y1, RzComboBox2);
     RzEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzEdit1", QRect(514, Y1, 150, H));
+    ui::setHalfWidthEntry(RzEdit1);   // a loading-list number as stored
     label(QStringLiteral("装车单号"), 442, Y1, RzEdit1);
     DateTimePicker1 = ui::AddLongDateEdit(RzPanel1, "DateTimePicker1", QRect(78, Y2, 130, H));
     label(QStringLiteral("装车时间"), 6, Y2, DateTimePicker1);

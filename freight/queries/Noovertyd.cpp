@@ -47,6 +47,7 @@ void TFrm_noovertyd::build()
     // The filters.
     const int H = 22, Y1 = 12, Y2 = 42;
     RzButtonEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzButtonEdit1", QRect(78, Y1, 256, H));
+    ui::setHalfWidthEntry(RzButtonEdit1);   // numbers and phones as stored
     ui::AddCaption(RzPanel1, QStringLiteral("查找条件"), QRect(6, Y1, 66, H), RzButtonEdit1);
     RzButtonEdit1Btn = ui::AddFindButton(RzPanel1, "RzButtonEdit1Btn", QRect(335, Y1, 22, H), QStringLiteral("查找托运单"));
     auto *hint = new QLabel(QStringLiteral("输入托运单号、货号、收货人、收货电话、发货人、发货电话等可查找"), RzPanel1);

@@ -72,6 +72,7 @@ TFrm_zcdcx::TFrm_zcdcx(QWidget *parent) : ui::Dialog(parent)
         return ui::AddCaption(RzPanel1, text, QRect(x, y, 66, H), buddy);
     };
     RzEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzEdit1", QRect(78, Y1, 150, H));
+    ui::setHalfWidthEntry(RzEdit1);   // a loading-list number as stored
     label(QStringLiteral("装车单号"), 6, Y1, RzEdit1);
     RzButtonEdit1 = ui::AddControl<QLineEdit>(RzPanel1, "RzButtonEdit1", QRect(316, Y1, 128, H));
     label(QStringLiteral("使用车辆"), 244, Y1, RzButtonEdit1);

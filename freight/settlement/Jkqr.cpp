@@ -47,6 +47,7 @@ SlipFilterPanel::SlipFilterPanel(QWidget *parent, bool withConfirmedBox) : QWidg
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setGeometry(75, 12, 170, 22);
+    ui::setHalfWidthEntry(RzEdit1);   // a payment-slip number as stored
     label(QStringLiteral("交款单号："), 8, 12, RzEdit1);
 
     auto box = [this](const char *name, const QString &text, int x) {

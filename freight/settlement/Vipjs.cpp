@@ -125,6 +125,7 @@ TFrm_vipjs::TFrm_vipjs(QWidget *parent) : ui::Dialog(parent)
     RzEdit1 = new QLineEdit(RzPanel1);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setGeometry(400, Y1, 170, H);
+    ui::setHalfWidthEntry(RzEdit1);   // a waybill number as stored
     label(QStringLiteral("托运单号"), 326, 70, RzEdit1);
     RzEdit1Btn = findButton("RzEdit1Btn", 571);
     RzEdit1Btn->setToolTip(QStringLiteral("从托运单查询中选择托运单"));

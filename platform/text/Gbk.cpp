@@ -171,7 +171,8 @@ QString ToHalfWidth(const QString &s)
     QString out = s;
     for (QChar &c : out) {
         const char16_t u = c.unicode();
-        if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A))
+        // ＋ ， － ． (U+FF0B to U+FF0E), the digits and the Latin letters.
+        if ((u >= 0xFF0B && u <= 0xFF0E) || (u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A))
             c = QChar(char16_t(u - 0xFEE0));
     }
     return out;

@@ -55,9 +55,11 @@ bool IsBlankChar(QChar c);
 QString TrimEntry(const QString &s);
 // A full-width character (U+3000 to U+303F, U+FF01 to U+FFEF).
 bool IsFullWidthChar(QChar c);
-// Full-width digits and Latin letters as their half-width forms: "１３８"
-// gives "138", "粤Ａ１２３" gives "粤A123". Punctuation stays ("；" is kept
-// in a member's phone list, which keeps the numbers as typed).
+// Full-width digits, Latin letters and the signs of numbers and phone
+// numbers (＋ ， － ．) as their half-width forms: "１３８" gives "138",
+// "粤Ａ１２３" gives "粤A123", "１，２５０．５" gives "1,250.5", "＋８６"
+// gives "+86". Other punctuation stays ("；" separates the numbers of a
+// member's phone list, which the member dialog turns into ";" itself).
 QString ToHalfWidth(const QString &s);
 // text without its control characters (IsControlChar).
 QString DropControlChars(const QString &text);

@@ -278,7 +278,9 @@ enum class NumberRefusal { None, NotNumber, NotWhole, Decimals, Range, Control, 
 // gives what goes into the box. The box's own handling pastes when the
 // text stays as it is; otherwise the cleaned text is inserted where the box
 // would have put it, through the box's rules. True when it did so.
-bool pasteCleaned(QLineEdit *edit, QEvent *e, QString (*clean)(const QString &))
+// `receiver` is the widget the event came to: the box itself, or the
+// editable drop-down that hands its keys and its menu on to the box.
+bool pasteCleaned(QLineEdit *edit, QWidget *receiver, QEvent *e, QString (*clean)(const QString &))
 {
     if (edit->isReadOnly())
         return false;
@@ -317,7 +319,7 @@ bool pasteCleaned(QLineEdit *edit, QEvent *e, QString (*clean)(const QString &))
     case QEvent::ContextMenu: {
         // The standard menu, its paste going through `clean` too; shown
         // until chosen, so that the paste runs inside this event.
-        if (edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+        if (receiver->contextMenuPolicy() != Qt::DefaultContextMenu)
             return false;   // a menu of the form's own
         auto *ce = static_cast<QContextMenuEvent *>(e);
         std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
@@ -355,28 +357,31 @@ bool isSpace(QChar c)
     return c == u' ' || c.category() == QChar::Separator_Space;
 }
 
-// text without one trailing line break (LF, CR or CRLF) and the blanks
-// around it: a spreadsheet cell or a line copied from a page.
-QString withoutTrailingBreak(const QString &text)
+// A pasted text as it was meant: without the blanks at both ends (a web
+// page's non-breaking space, a thin space) and one trailing line break (LF,
+// CR or CRLF) among them, as a spreadsheet cell or a copied line ends.
+QString pastedText(const QString &text)
 {
-    qsizetype n = text.size();
-    while (n > 0 && isSpace(text.at(n - 1)))
+    qsizetype b = 0, n = text.size();
+    while (b < n && isSpace(text.at(b)))
+        ++b;
+    while (n > b && isSpace(text.at(n - 1)))
         --n;
-    if (n == 0 || !isBreak(text.at(n - 1)))
-        return text;
-    --n;
-    if (text.at(n) == u'\n' && n > 0 && text.at(n - 1) == u'\r')
+    if (n > b && isBreak(text.at(n - 1))) {
         --n;
-    while (n > 0 && isSpace(text.at(n - 1)))
-        --n;
-    return text.left(n);
+        if (text.at(n) == u'\n' && n > b && text.at(n - 1) == u'\r')
+            --n;
+        while (n > b && isSpace(text.at(n - 1)))
+            --n;
+    }
+    return text.mid(b, n - b);
 }
 
 // A number pasted as it is copied from a sheet or a page: full-width digits
 // as digits, without the blanks around it and one trailing line break.
 QString pastedNumber(const QString &text)
 {
-    return TrimEntry(withoutTrailingBreak(ToHalfWidth(text)));
+    return TrimEntry(pastedText(ToHalfWidth(text)));
 }
 
 // Validates a number box: see NumericEdit. A text the program sets (the
@@ -403,6 +408,17 @@ public:
     mutable NumberRefusal refused = NumberRefusal::None;
     // Set while a typed key is being judged.
     bool typing = false;
+
+    // True when input is a number as it may be left in the box, its
+    // grouping complete ("1,00" is a start while typing, not a number).
+    bool complete(const QString &input)
+    {
+        const bool wasTyping = std::exchange(typing, false);
+        NumberRefusal why = NumberRefusal::None;
+        const bool ok = check(input, &why) != Invalid;
+        typing = wasTyping;
+        return ok;
+    }
 
     State check(const QString &input, NumberRefusal *why) const
     {
@@ -548,22 +564,34 @@ private:
     mutable QString m_message;
 };
 
-// A paste into a single-line box loses one trailing line break (a copied
-// spreadsheet cell ends with one) before the box's rules judge it.
+// A paste into a single-line box loses the blanks at its ends and one
+// trailing line break (a copied spreadsheet cell ends with one) before the
+// box's rules judge it. An editable drop-down has the focus itself and
+// hands its keys and its menu to its edit directly, past the edit's
+// filters: the cleaner watches the drop-down too.
 class PasteCleaner : public QObject {
 public:
-    explicit PasteCleaner(QLineEdit *edit) : QObject(edit), m_edit(edit) {}
+    explicit PasteCleaner(QLineEdit *edit) : QObject(edit), m_edit(edit)
+    {
+        edit->installEventFilter(this);
+        if (auto *cb = qobject_cast<QComboBox *>(edit->parentWidget()); cb && cb->lineEdit() == edit) {
+            m_combo = cb;
+            cb->installEventFilter(this);
+        }
+    }
 
 protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
-        if (obj == m_edit && pasteCleaned(m_edit, e, withoutTrailingBreak))
+        if ((obj == m_edit || (m_combo && obj == m_combo))
+            && pasteCleaned(m_edit, static_cast<QWidget *>(obj), e, pastedText))
             return true;
         return QObject::eventFilter(obj, e);
     }
 
 private:
     QLineEdit *m_edit;
+    QPointer<QComboBox> m_combo;
 };
 
 EntryValidator *entryValidator(const QLineEdit *edit)
@@ -583,7 +611,7 @@ EntryValidator *entryRules(QLineEdit *edit, bool replace)
     edit->setValidator(v);
     if (!edit->property("pasteCleaner").toBool()) {
         edit->setProperty("pasteCleaner", true);
-        edit->installEventFilter(new PasteCleaner(edit));
+        new PasteCleaner(edit);
     }
     return v;
 }
@@ -661,7 +689,7 @@ bool NumericEdit::event(QEvent *e)
     const QString before = text();
     const bool typed = e->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(e)->matches(QKeySequence::Paste);
     const bool wasTyping = std::exchange(validator->typing, typed);
-    const bool handled = pasteCleaned(this, e, pastedNumber) || QLineEdit::event(e);
+    const bool handled = pasteCleaned(this, this, e, pastedNumber) || QLineEdit::event(e);
     validator->typing = wasTyping;
     --m_inputDepth;
     // Refused: a check said no and the box went back to its old text.
@@ -682,19 +710,22 @@ bool NumericEdit::event(QEvent *e)
     return handled;
 }
 
-void NumericEdit::tellRefused(const QString &message)
+void NumericEdit::tellRefused(const QString &message, bool back)
 {
     if (m_messagePending)
         return;
     // Shown once the event has finished, never from inside the validator or
     // the key handling, so the box is back at its old text first.
     m_messagePending = true;
-    QTimer::singleShot(0, this, [this, message] {
+    QTimer::singleShot(0, this, [this, message, back] {
         m_messagePending = false;
+        // A form closed in the meantime (关闭, Esc) has nothing to say.
+        if (back && !isVisible())
+            return;
         // The message takes the focus away for a moment; when it comes back
         // the box shows the text the operator had, not its reformatted value.
-        const bool hadFocus = hasFocus() || !QApplication::focusWidget();
-        if (hadFocus)
+        const bool hadFocus = back || hasFocus() || !QApplication::focusWidget();
+        if (hadFocus && !back)
             m_kept = Kept{text(), cursorPosition(), m_value};
         showMessage(BoxKind::Error, message);
         // The box's window takes the keyboard back once the message has
@@ -735,10 +766,12 @@ void NumericEdit::setValue(Currency v)
 {
     const bool changed = v != m_value;
     m_value = v;
-    if (m_editing)
-        setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
-    else
+    // What the operator typed stays as typed when a recalculation sets the
+    // value it already has (a refused text back for mending included).
+    if (!m_editing)
         showFormatted();
+    else if (changed || !isModified())
+        setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
     if (changed)
         emit valueChanged(m_value);
 }
@@ -753,13 +786,16 @@ void NumericEdit::focusInEvent(QFocusEvent *e)
     m_editing = true;
     const std::optional<Kept> kept = std::exchange(m_kept, std::nullopt);
     if (kept && kept->value == m_value) {
-        // Back from the message about a refused change.
+        // Back from the message about a refused change: the operator's text
+        // again, to be mended (and judged again on leaving).
         setText(kept->text);
+        setModified(true);
         QLineEdit::focusInEvent(e);
         deselect();
         setCursorPosition(kept->cursor);
         return;
     }
+    m_entered = m_value;
     setText(value().isZero() ? QStringLiteral("0") : value().toString(m_decimals));
     QLineEdit::focusInEvent(e);
     selectAll();
@@ -769,11 +805,27 @@ void NumericEdit::focusOutEvent(QFocusEvent *e)
 {
     // Only a message or another window taking the focus keeps the text for
     // the return; a move to another control does not.
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+    const bool leaving = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+    if (leaving)
         m_kept.reset();
+    // A thousands group still short when the operator leaves ("1,00" on the
+    // way to "1,000") is no amount: refused as the same text pasted is. The
+    // box goes back to the value it had on entering, so nothing reads the
+    // digits as another amount, and the focus returns to the text typed.
+    const bool unfinished = leaving && m_editing && isModified()
+                         && !static_cast<NumericValidator *>(m_validator)->complete(text());
+    if (unfinished)
+        m_kept = Kept{text(), cursorPosition(), m_entered};
     m_editing = false;
+    const bool changed = unfinished && m_value != m_entered;
+    if (unfinished)
+        m_value = m_entered;
     showFormatted();
     QLineEdit::focusOutEvent(e);
+    if (changed)
+        emit valueChanged(m_value);
+    if (unfinished)
+        tellRefused(NotNumberMessage(m_caption.isEmpty() ? fieldCaption(this) : m_caption), true);
 }
 
 void tellRefusedEntry(QWidget *box, const QString &message)

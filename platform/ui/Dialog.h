@@ -108,10 +108,13 @@ void setFieldCaption(QWidget *box, const QString &caption);
 // A start such as "", "-" or "12." stands for the number it shows so far.
 // Commas group thousands as the box shows them: a pasted "1,000" is 1000, a
 // typed comma is taken where the grouping can still be completed ("1," on
-// the way to "1,000"; the value is always that of the digits), "1,00" pasted
-// and "1,0000" typed are refused. Full-width digits are digits. A paste
-// loses the blanks around it and one trailing line break ("100\r\n" from a
-// spreadsheet cell is 100).
+// the way to "1,000"; the value is that of the digits while typing), "1,00"
+// pasted and "1,0000" typed are refused, and so is "1,00" typed when the
+// operator leaves the box: the box says so, goes back to the value it had
+// and takes the focus back with the text typed. Full-width digits and the
+// full-width point and comma are theirs, typed or pasted ("１２．５" is
+// 12.5). A paste loses the blanks around it and one trailing line break
+// ("100\r\n" from a spreadsheet cell is 100).
 // The shown text and value() always agree. setValue() takes any value (the
 // opener's or a computed total), so a form checks the range again at save
 // with checkRange().
@@ -172,7 +175,8 @@ protected:
 
 private:
     void showFormatted();
-    void tellRefused(const QString &message);
+    // `back`: the operator has left the box; the focus returns to it.
+    void tellRefused(const QString &message, bool back = false);
     QValidator *m_validator = nullptr;
     QString m_caption;
     int m_inputDepth = 0;
@@ -181,6 +185,7 @@ private:
     struct Kept { QString text; int cursor; text::Currency value; };
     std::optional<Kept> m_kept;
     text::Currency m_value;
+    text::Currency m_entered;   // the value when the operator entered the box
     text::Currency m_min;
     text::Currency m_max = DefaultCeiling;
     int m_decimals = 2;
@@ -194,9 +199,11 @@ private:
 // breaks a rule is refused whole, the box keeps its old text and, once the
 // event has finished, one error box says why, naming the field
 // (fieldCaption()); the focus stays on the box. A paste (keys, menu, middle
-// button, drop) first loses one trailing line break (LF, CR or CRLF) and
-// the blanks around it, as a copied spreadsheet cell or line ends with one;
-// a break or tab inside it stays. The rules, in this order:
+// button, drop; into an editable drop-down as into a box) first loses the
+// blanks at both ends (a web page's non-breaking space too) and one
+// trailing line break (LF, CR or CRLF) among them, as a copied spreadsheet
+// cell or line ends with one; a break, tab or invisible character inside it
+// stays. The rules, in this order:
 // - no line break, carriage return, tab or other control character
 //   (ControlCharMessage);
 // - in a box of a form (ui::Dialog), no "|" or "^" (RefusedCharMessage);
@@ -214,9 +221,10 @@ void setTextLimit(QLineEdit *edit, int limit, TextLimitUnit unit = TextLimitUnit
 void setTextLimit(QComboBox *box, int limit, TextLimitUnit unit = TextLimitUnit::GbkBytes);
 // The limit set on a box, 0 when none.
 int textLimit(const QLineEdit *edit);
-// A box for a code or number (phone, plate, member or branch code): the
-// operator's full-width digits and letters go in as their half-width forms,
-// so that a later lookup with half-width text finds them. Keeps the limit.
+// A box for a code, number or search (phone, plate, member or branch code,
+// a search over them): the operator's full-width digits, letters and number
+// signs (text::ToHalfWidth), typed or pasted, go in as their half-width
+// forms, so that a lookup with half-width text finds them. Keeps the limit.
 void setHalfWidthEntry(QLineEdit *edit);
 void setHalfWidthEntry(QComboBox *box);
 // Declares the only characters a box takes (a code of digits and letters):

@@ -511,10 +511,11 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("padded");
-        QTest::newRow("empty") << "" << "0";
-        QTest::newRow("blanks") << "  " << "0";
+        // Empty stays empty, so the confirm refuses it as a missing field.
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks") << "  " << "";
         QTest::newRow("one character") << QStringLiteral(" 沪 ") << QStringLiteral("沪");
-        QTest::newRow("full-width space is blank") << QStringLiteral("\u3000") << QStringLiteral("0");
+        QTest::newRow("full-width space is blank") << QStringLiteral("\u3000") << QString();
     }
     void shortNamePadding()
     {

@@ -233,10 +233,11 @@ private slots:
         QCOMPARE(shortname->text(), QStringLiteral("沪"));
         QTest::keyClick(shortname, Qt::Key_Backspace);
         QCOMPARE(shortname->text(), QString());
-        // Leaving it empty sets "0"; Enter goes to the net code.
+        // Left empty it stays empty (a "0" would begin every goods number);
+        // Enter goes to the net code.
         pressEnter(shortname);
         QCOMPARE(QApplication::focusWidget(), netcode);
-        QCOMPARE(shortname->text(), QStringLiteral("0"));
+        QCOMPARE(shortname->text(), QString());
         netcode->setText(QStringLiteral(" 2002 "));
         pressEnter(netcode);
         QCOMPARE(netcode->text(), QStringLiteral("2002"));
@@ -267,6 +268,19 @@ private slots:
         QCOMPARE(rec.lastText(), QStringLiteral("参数未输入，不能保存数据！"));
         QCOMPARE(rec.boxes.back().title, QStringLiteral("错误"));
         QCOMPARE(s.tabs()->currentWidget(), s.get("TabSheet3"));
+        // Only the short name missing, after the focus passed through it:
+        // refused, and the focus is in it.
+        s.get<QLineEdit>("RE_companyname")->setText(QStringLiteral("岱禾物流"));
+        s.get<QLineEdit>("RE_netname")->setText(QStringLiteral("广州"));
+        auto *shortName = s.get<QLineEdit>("RE_shortname");
+        shortName->setFocus();
+        s.get<QLineEdit>("RE_netcode")->setFocus();
+        rec.clear();
+        s.get<QPushButton>("RBB_ok")->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("参数未输入，不能保存数据！")});
+        QCOMPARE(s.tabs()->currentWidget(), s.get("TabSheet3"));
+        QCOMPARE(QApplication::focusWidget(), shortName);
+        QVERIFY(s.started.isEmpty());
 
         s.get<QLineEdit>("RE_companyname")->setText(QStringLiteral("岱禾物流"));
         s.get<QLineEdit>("RE_netname")->setText(QStringLiteral("广州"));

@@ -267,6 +267,15 @@ def showing(n):
     return n.getState().contains(pyatspi.STATE_SHOWING)
 
 
+def focused_id(app):
+    """The id (objectName) of the focused widget of the program, None when
+    the focused one has none."""
+    for n in find_all(app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)):
+        if n.description.startswith("id="):
+            return n.description[3:]
+    return None
+
+
 def by_id(root, name, timeout=20, visible=True):
     """The widget whose objectName is name."""
     want = "id=" + name

@@ -5,15 +5,7 @@ sees them: a name cell "张三⏎" (CRLF) and a full-width phone cell
 that names the character by its code. The texts are put on the X clipboard
 by another program."""
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, key,
-                     screenshot, text_of, showing, find_all, login, open_entry, put_clipboard, gone)
-
-
-def focused_id(app):
-    import pyatspi
-    for n in find_all(app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)):
-        if n.description.startswith("id="):
-            return n.description[3:]
-    return None
+                     screenshot, text_of, showing, find_all, focused_id, login, open_entry, put_clipboard, gone)
 
 
 def paste_into(app, dlg, name, text):

@@ -8,15 +8,7 @@ put on the X clipboard by another program and pasted with ctrl+v."""
 import os
 
 from harness import (ProgramDir, Program, run, by_id, by_name, wait_for, wait_message, press, click, key,
-                     screenshot, text_of, showing, find_all, login, open_entry, put_clipboard)
-
-
-def focused_id(app):
-    import pyatspi
-    for n in find_all(app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED)):
-        if n.description.startswith("id="):
-            return n.description[3:]
-    return None
+                     screenshot, text_of, showing, find_all, focused_id, login, open_entry, put_clipboard)
 
 
 def test_paste_transit():

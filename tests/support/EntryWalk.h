@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace entrywalk {
 
@@ -45,6 +48,29 @@ inline QWidget *focusTarget(QLineEdit *e)
     if (auto *cb = qobject_cast<QComboBox *>(e->parentWidget()); cb && cb->lineEdit() == e)
         return cb;
     return e;
+}
+
+// Pastes the clipboard through the standard menu of `target` (a box, or
+// the editable drop-down that has the focus): the menu is asked for as the
+// menu key does, and its paste entry chosen. True when the menu showed one.
+inline bool pasteFromMenu(QWidget *target)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+            if (!chosen && a->text().startsWith(pasteText)) {
+                a->trigger();
+                chosen = true;
+            }
+        if (menu)
+            menu->close();
+    });
+    const QPoint at = target->rect().center();
+    QContextMenuEvent ev(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &ev);
+    return chosen;
 }
 
 // Pastes text at the end of the box; returns the boxes shown for it. The

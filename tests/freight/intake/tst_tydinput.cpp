@@ -436,12 +436,13 @@ private slots:
         QCOMPARE(e.msgs.lastText(), QStringLiteral("代收货款最小为5元！"));
         QCOMPARE(f->RzNumericEdit1->value(), Currency());
         QCOMPARE(focused(), f->RzNumericEdit1);
-        // 扣付 typed without an amount.
+        // 扣付 typed without an amount: said, and the focus goes on.
         clickInto(f->RzComboBox1);
         f->RzComboBox1->setEditText(QStringLiteral("扣付"));
         clickInto(f->RzEdit23);
         QCOMPARE(e.msgs.lastText(), QStringLiteral("扣付方式不允许代收款为0！"));
-        QCOMPARE(focusControl(), f->RzComboBox1);
+        QCOMPARE(focusControl(), f->RzEdit23);
+        clickInto(f->RzComboBox1);
         // 回付 forces a receipt.
         f->RzComboBox1->setEditText(QStringLiteral("回付"));
         clickInto(f->RzEdit23);
@@ -454,6 +455,91 @@ private slots:
         f->RzBitBtn3->click();
         QVERIFY(!f->RzCheckBox5->isChecked() && f->RzCheckBox5->isEnabled());
         QCOMPARE(f->RzComboBox1->currentText(), QStringLiteral("现付"));   // later resets choose the first
+    }
+
+    // 扣付 chosen while 代收货款 is 0: leaving the method with a click into
+    // 代收货款 says so once and leaves the focus there, so the amount can be
+    // entered; further clicks say nothing more. A click on 关闭 closes the
+    // form without the message.
+    void deductWithoutAmountLetsTheOperatorOn()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        clickInto(f->RzComboBox1);
+        f->RzComboBox1->setEditText(QStringLiteral("扣付"));
+        e.msgs.clear();
+        QTest::mouseClick(f->RzNumericEdit1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(e.msgs.texts(), QStringList{QStringLiteral("扣付方式不允许代收款为0！")});
+        QCOMPARE(focused(), f->RzNumericEdit1);
+        QTest::mouseClick(f->RzNumericEdit1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(e.msgs.texts().size(), 1);
+        QCOMPARE(focused(), f->RzNumericEdit1);
+        f->RzNumericEdit1->selectAll();
+        type(f->RzNumericEdit1, QStringLiteral("100"));
+        QTest::mouseClick(f->RzEdit9, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(e.msgs.texts().size(), 1);
+        QCOMPARE(f->RzNumericEdit1->value(), Currency::fromYuan(100));
+        QCOMPARE(f->RzComboBox1->currentText(), QStringLiteral("扣付"));
+
+        f->RzBitBtn3->click();
+        clickInto(f->RzComboBox1);
+        f->RzComboBox1->setEditText(QStringLiteral("扣付"));
+        e.msgs.clear();
+        QTest::mouseClick(f->RBBtn_close, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(e.msgs.texts(), QStringList());
+        QVERIFY(!f->isVisible());
+    }
+
+    // An amount typed with a thousands group left short ("1,00" on the way
+    // to "1,000") is refused when the operator leaves the box with Tab: one
+    // message naming the field, the focus back in the box with the text
+    // typed, and the amount is not read as 100; "1,000" then goes in.
+    void unfinishedThousandsGroup()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        clickInto(f->RzNumericEdit1);
+        type(f->RzNumericEdit1, QStringLiteral("1,00"));
+        e.msgs.clear();
+        QTest::keyClick(f->RzNumericEdit1, Qt::Key_Tab);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(e.msgs.texts(), QStringList{QStringLiteral("代收货款只能输入数字！")});
+        QCOMPARE(focused(), f->RzNumericEdit1);
+        QCOMPARE(f->RzNumericEdit1->text(), QStringLiteral("1,00"));
+        QCOMPARE(f->RzNumericEdit1->value(), Currency());
+        type(f->RzNumericEdit1, QStringLiteral("0"));
+        e.msgs.clear();
+        QTest::keyClick(f->RzNumericEdit1, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(e.msgs.texts(), QStringList());
+        QVERIFY(focused() != f->RzNumericEdit1);
+        QCOMPARE(f->RzNumericEdit1->value(), Currency::fromYuan(1000));
+        QCOMPARE(f->RzNumericEdit1->text(), QStringLiteral("1,000.00"));
+    }
+
+    // Full-width digits and the full-width point typed (an input method
+    // left in full-width mode) go into the amount and the pieces as numbers.
+    void fullWidthTyped()
+    {
+        Env e;
+        TFrm_tydinput *f = e.open();
+        clickInto(f->RzNumericEdit2);
+        type(f->RzNumericEdit2, QStringLiteral("１２．５"));
+        QCOMPARE(f->RzNumericEdit2->text(), QStringLiteral("12.5"));
+        QCOMPARE(f->RzNumericEdit2->value(), Currency::fromString(QStringLiteral("12.5")));
+        clickInto(f->RzNumericEdit5);
+        type(f->RzNumericEdit5, QStringLiteral("１２"));
+        QCOMPARE(f->RzNumericEdit5->text(), QStringLiteral("12"));
+        // The sender's phone takes the full-width dash as "-".
+        clickInto(f->RzEdit7);
+        type(f->RzEdit7, QStringLiteral("０５７１－８８８８８８８８"));
+        QCOMPARE(f->RzEdit7->text(), QStringLiteral("0571-88888888"));
+        QCOMPARE(e.msgs.texts(), QStringList());
     }
 
     // A whole waybill by the keyboard, following the Enter table, then saved.

@@ -399,6 +399,8 @@ private slots:
         AllowDeductFromCod = false;
         expect("选择的运费付款方式被禁止，请重新选择。", Field::Method);
         AllowDeductFromCod = true;
+        // 扣付 without an amount to deduct from, even with nothing to deduct.
+        expect("扣付方式不允许代收款为0！", Field::Cod);
         // 扣付: freight 100 + deducted transfer fee 8 + handling fee 2 = 110.
         TransferOnDeduct = true;
         w.totalFreight = Y("100");

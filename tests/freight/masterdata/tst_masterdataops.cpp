@@ -296,8 +296,9 @@ void TestMasterdataOps::branchPadding()
     QCOMPARE(PadBranchNumber(QStringLiteral("A1"), 4), QStringLiteral("00A1"));
     QCOMPARE(PadBranchNumber(QStringLiteral("2001"), 4), QStringLiteral("2001"));
     QCOMPARE(PadBranchNumber(QString(), 4), QStringLiteral("0000"));
-    QCOMPARE(PadShortName(QString(), 1), QStringLiteral("0"));
-    QCOMPARE(PadShortName(QStringLiteral(" "), 1), QStringLiteral("0"));
+    // An empty short name is refused at the save, never made up as "0".
+    QCOMPARE(PadShortName(QString(), 1), QString());
+    QCOMPARE(PadShortName(QStringLiteral(" "), 1), QString());
     QCOMPARE(PadShortName(QStringLiteral("京"), 1), QStringLiteral("京"));
     QCOMPARE(PadShortName(QStringLiteral("a"), 2), QStringLiteral("0a"));
     QVERIFY(!ShortNameFull(QString(), 1));

@@ -74,6 +74,17 @@ void TestVipmng::searchAsTyped()
     QCOMPARE(drive::column(f.DBGridEh1, QStringLiteral("vipname")), QStringList{"李四"});
     f.RzEdit1->setText(QStringLiteral("  "));
     QCOMPARE(f.DBGridEh1->rowCount(), 3);
+    // Typed in full-width mode: the phone and the "+" of a country code
+    // search as stored.
+    exec(QStringLiteral("insert into t_vip(vipno,vipname,vipmobile,vipphones,pinyin) "
+                        "values('301','Tom','+8613500000005','+8613500000005','TOM')"));
+    f.RzEdit1->clear();
+    drive::type(f.RzEdit1, QStringLiteral("１３６０００００００３"));
+    QCOMPARE(f.RzEdit1->text(), QStringLiteral("13600000003"));
+    QCOMPARE(drive::column(f.DBGridEh1, QStringLiteral("vipname")), QStringList{"王五"});
+    f.RzEdit1->clear();
+    drive::type(f.RzEdit1, QStringLiteral("＋８６"));
+    QCOMPARE(drive::column(f.DBGridEh1, QStringLiteral("vipname")), QStringList{"Tom"});
 }
 
 void TestVipmng::addSeriesStaysOpen()

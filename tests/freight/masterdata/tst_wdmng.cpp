@@ -47,6 +47,7 @@ private slots:
     void addRefusesLocalNameOrNumber();
     void proposalPastTheWidthKeptWhole();
     void shortNameByteLimit();
+    void emptyShortNameRefused();
     void editOnlyMnemonicAndCompany();
     void editDuplicateNumber();
     void deleteChecksWaybills();
@@ -142,6 +143,7 @@ void TestWdmng::addRefusesLocalNameOrNumber()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     drive::type(d.RE_netname, QStringLiteral("本地网点"));
     d.RE_netno->setText(QStringLiteral("0009"));
+    d.RE_netshotname->setText(QStringLiteral("本"));
     QTest::mouseClick(d.RBB_ok, Qt::LeftButton);
     QVERIFY(d.isVisible());
     QVERIFY(d.RBB_ok->isEnabled());
@@ -197,9 +199,36 @@ void TestWdmng::shortNameByteLimit()
     }
     QCOMPARE(d.RE_netshotname->text(), QStringLiteral("京"));
     QTest::keyClick(d.RE_netshotname, Qt::Key_Backspace);
-    // Left empty: "0".
+    // Left empty it stays empty (see emptyShortNameRefused).
     d.RE_Mnemoniccode->setFocus();
-    QCOMPARE(d.RE_netshotname->text(), QStringLiteral("0"));
+    QCOMPARE(d.RE_netshotname->text(), QString());
+}
+
+// A new branch whose short name is left empty (the focus passed through
+// it) is refused with a message naming the short name, the focus in it and
+// nothing stored; with the short name typed it is saved.
+void TestWdmng::emptyShortNameRefused()
+{
+    ui::MessageRecorder rec;
+    TFrm_wdinfo d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    drive::type(d.RE_netname, QStringLiteral("广州"));
+    QTest::keyClick(d.RE_netname, Qt::Key_Return);
+    drive::retype(d.RE_netno, QStringLiteral("7"));
+    QTest::keyClick(d.RE_netno, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.RE_netshotname));
+    QTest::keyClick(d.RE_netshotname, Qt::Key_Return);
+    QTest::mouseClick(d.RBB_ok, Qt::LeftButton);
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("网点简称为空，请输入网点简称！")});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.RE_netshotname));
+    QVERIFY(d.isVisible());
+    QCOMPARE(one(QStringLiteral("select count(*) from t_netinfo where netno='0007'")), QStringLiteral("0"));
+    rec.clear();
+    drive::type(d.RE_netshotname, QStringLiteral("穗"));
+    QTest::mouseClick(d.RBB_ok, Qt::LeftButton);
+    QVERIFY2(rec.boxes.empty(), qPrintable(rec.texts().join(u'|')));
+    QCOMPARE(one(QStringLiteral("select netshotname from t_netinfo where netno='0007'")), QStringLiteral("穗"));
 }
 
 void TestWdmng::editOnlyMnemonicAndCompany()

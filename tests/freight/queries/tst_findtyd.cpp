@@ -169,6 +169,14 @@ void TestFindtyd::fuzzyAndBranchFilters()
     QCOMPARE(listed(f), QStringList{QStringLiteral("TODAY1")});
     retype(f.RzEdit1, QStringLiteral("纸箱"));   // the packing of every waybill
     QCOMPARE(listed(f).size(), 3);
+    // Typed in full-width mode: the number and the phone as stored.
+    f.RzEdit1->clear();
+    qfx::type(f.RzEdit1, QStringLiteral("ｔｏｄａｙ１"));
+    QCOMPARE(f.RzEdit1->text(), QStringLiteral("today1"));
+    QCOMPARE(listed(f), QStringList{QStringLiteral("TODAY1")});
+    f.RzEdit1->clear();
+    qfx::type(f.RzEdit1, QStringLiteral("１３８００００００"));
+    QCOMPARE(listed(f).size(), 3);
     f.RzEdit1->clear();
 
     // Branch boxes take any typed text; the trimmed text must equal the branch.

@@ -195,6 +195,11 @@ void TestHwstatus::searchAsTyped()
     // The phone numbers are searched as well.
     f.RzEdit1->setText(QStringLiteral("3900000"));
     QCOMPARE(f.RzLabel20->text(), QStringLiteral("共找到2个托运单"));
+    // A phone typed in full-width mode is searched as the phone stored.
+    f.RzEdit1->clear();
+    qfx::type(f.RzEdit1, QStringLiteral("１３９０００００００１"));
+    QCOMPARE(f.RzEdit1->text(), QStringLiteral("13900000001"));
+    QCOMPARE(f.RzLabel20->text(), QStringLiteral("共找到2个托运单"));
 
     // No match: every box back to its reset value and the lower grids empty.
     f.RzEdit1->setText(QStringLiteral("9999x"));

@@ -47,6 +47,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -74,10 +75,40 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-// The record dialog a table row names.
+// The form a table row names: a record dialog, the waybill entry or the
+// loading confirmation.
 Opener recordDialog(const QString &form)
 {
+    if (form == u"tydinput")
+        return Opener(OpenWaybillIntake);
+    if (form == u"hwzcover")
+        return run<TFrm_hwzcover>();
     return form == u"wdinfo" ? run<TFrm_wdinfo>() : form == u"vipinfo" ? run<TFrm_vipinfo>() : run<TFrm_carinfo>();
+}
+
+// The edit of the box a table row names: a line edit, or the edit of the
+// editable drop-down of that name.
+QLineEdit *boxNamed(QWidget *form, const QString &name)
+{
+    if (auto *cb = form->findChild<QComboBox *>(name))
+        return cb->lineEdit();
+    return form->findChild<QLineEdit *>(name);
+}
+
+// Pastes the clipboard into the box the way a row says, as the operator
+// does: "keys" Ctrl+V, "shift-insert", "menu" the context menu's paste,
+// each sent to the widget that has the focus (the drop-down itself for the
+// edit of a drop-down).
+void pasteBy(QLineEdit *e, const QString &how)
+{
+    QWidget *target = entrywalk::focusTarget(e);
+    if (how == u"shift-insert") {
+        QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == u"menu") {
+        QVERIFY(entrywalk::pasteFromMenu(target));
+    } else {
+        QTest::keySequence(target, QKeySequence::Paste);
+    }
 }
 
 // Runs fn on the form the opener shows, then closes it.
@@ -318,8 +349,10 @@ private slots:
     }
 
     // Values copied from a spreadsheet or a web page, pasted into the record
-    // dialogs: a cell's one trailing line break goes, a break inside stays
-    // refused; codes and numbers take full-width digits and letters as
+    // dialogs and the editable drop-downs of the waybill entry, the member
+    // dialog and the loading, by keys or the menu: a cell's one trailing line
+    // break and the blanks at its ends go, a break inside stays refused;
+    // codes and numbers take full-width digits, letters and number signs as
     // half-width; a character the operator cannot see is named by its code.
     void spreadsheetCells_data()
     {
@@ -328,26 +361,53 @@ private slots:
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("text");      // the box's text afterwards
         QTest::addColumn<QString>("message");   // empty: no box
-        QTest::newRow("name cell with CRLF") << "vipinfo" << "RE_vipname" << "张三\r\n" << "张三" << "";
-        QTest::newRow("name with blanks around the break") << "vipinfo" << "RE_vipname" << "张三 \r\n" << "张三" << "";
-        QTest::newRow("phone from a page with LF") << "vipinfo" << "RE_mobile" << "13800138000\n" << "13800138000" << "";
-        QTest::newRow("full-width phone") << "vipinfo" << "RE_mobile" << "１３８００１３８０００" << "13800138000" << "";
+        QTest::addColumn<QString>("how");       // see pasteBy
+        QTest::newRow("name cell with CRLF") << "vipinfo" << "RE_vipname" << "张三\r\n" << "张三" << "" << "keys";
+        QTest::newRow("name with blanks around the break") << "vipinfo" << "RE_vipname" << "张三 \r\n" << "张三" << "" << "keys";
+        QTest::newRow("phone from a page with LF") << "vipinfo" << "RE_mobile" << "13800138000\n" << "13800138000" << "" << "keys";
+        QTest::newRow("full-width phone") << "vipinfo" << "RE_mobile" << "１３８００１３８０００" << "13800138000" << "" << "keys";
         QTest::newRow("break inside the name") << "vipinfo" << "RE_vipname" << "张\n三" << ""
-                                               << "会员名称不能含有换行符、制表符等控制字符！";
+                                               << "会员名称不能含有换行符、制表符等控制字符！" << "keys";
         QTest::newRow("two trailing breaks") << "vipinfo" << "RE_vipname" << "张三\n\n" << ""
-                                             << "会员名称不能含有换行符、制表符等控制字符！";
+                                             << "会员名称不能含有换行符、制表符等控制字符！" << "keys";
         QTest::newRow("zero-width space in the name") << "vipinfo" << "RE_vipname" << "张\u200b三" << ""
-                                                      << "会员名称中的不可见字符 U+200B无法保存，请改用其他字符！";
+                                                      << "会员名称中的不可见字符 U+200B无法保存，请改用其他字符！" << "keys";
         QTest::newRow("direction mark in the name") << "vipinfo" << "RE_vipname" << "张三\u200f" << ""
-                                                    << "会员名称中的方向标记 U+200F无法保存，请改用其他字符！";
+                                                    << "会员名称中的方向标记 U+200F无法保存，请改用其他字符！" << "keys";
         QTest::newRow("combining accent in the remark") << "vipinfo" << "RE_content" << "e\u0301" << ""
-                                                      << "备注中的组合附加符号 U+0301无法保存，请改用其他字符！";
-        QTest::newRow("member number cell, full-width") << "vipinfo" << "RNE_vipno" << "１００\r\n" << "100" << "";
-        QTest::newRow("member number with blanks") << "vipinfo" << "RNE_vipno" << " 100 " << "100" << "";
+                                                      << "备注中的组合附加符号 U+0301无法保存，请改用其他字符！" << "keys";
+        QTest::newRow("member number cell, full-width") << "vipinfo" << "RNE_vipno" << "１００\r\n" << "100" << "" << "keys";
+        QTest::newRow("member number with blanks") << "vipinfo" << "RNE_vipno" << " 100 " << "100" << "" << "keys";
         QTest::newRow("blank inside the member number") << "vipinfo" << "RNE_vipno" << "1 000" << "0"
-                                                        << "会员编号不能含有空格，请只输入数字！";
-        QTest::newRow("full-width plate") << "carinfo" << "RE_vin" << "粤Ａ１２３\r\n" << "粤A123" << "";
-        QTest::newRow("full-width branch code") << "wdinfo" << "RE_netno" << "１２" << "12" << "";
+                                                        << "会员编号不能含有空格，请只输入数字！" << "keys";
+        QTest::newRow("full-width plate") << "carinfo" << "RE_vin" << "粤Ａ１２３\r\n" << "粤A123" << "" << "keys";
+        QTest::newRow("full-width branch code") << "wdinfo" << "RE_netno" << "１２" << "12" << "" << "keys";
+        // Blanks at the ends of a copied value go, with or without a break.
+        QTest::newRow("name with a web page's nbsp") << "vipinfo" << "RE_vipname" << "张三\u00a0" << "张三" << "" << "keys";
+        QTest::newRow("name with a four-per-em space") << "vipinfo" << "RE_vipname" << "张三\u2005" << "张三" << "" << "keys";
+        QTest::newRow("phone after an nbsp") << "vipinfo" << "RE_mobile" << "\u00a013800138000" << "13800138000" << "" << "keys";
+        QTest::newRow("phone before a thin space") << "vipinfo" << "RE_mobile" << "13800138000\u2009" << "13800138000" << "" << "keys";
+        QTest::newRow("nbsp inside the name") << "vipinfo" << "RE_vipname" << "张\u00a0三" << ""
+                                              << "会员名称中的不间断空格 U+00A0无法保存，请改用其他字符！" << "keys";
+        QTest::newRow("name from the menu with nbsp") << "vipinfo" << "RE_vipname" << "张三\u00a0" << "张三" << "" << "menu";
+        // The phone's full-width dash, the member number's full-width comma.
+        QTest::newRow("landline, full-width dash") << "vipinfo" << "RE_mobile" << "0571－88888888" << "0571-88888888" << "" << "keys";
+        QTest::newRow("member number, full-width comma") << "vipinfo" << "RNE_vipno" << "１，２５０" << "1,250" << "" << "keys";
+        // Editable drop-downs: a cell's trailing break goes, by every way of
+        // pasting, however the drop-down hands the paste on to its edit.
+        QTest::newRow("transit cell, Ctrl+V") << "tydinput" << "RzEdit4" << "宁波\r\n" << "宁波" << "" << "keys";
+        QTest::newRow("transit cell, Shift+Insert") << "tydinput" << "RzEdit4" << "宁波\r\n" << "宁波" << "" << "shift-insert";
+        QTest::newRow("transit cell, menu") << "tydinput" << "RzEdit4" << "宁波\r\n" << "宁波" << "" << "menu";
+        QTest::newRow("transit with nbsp") << "tydinput" << "RzEdit4" << "宁波\u00a0" << "宁波" << "" << "keys";
+        QTest::newRow("break inside the transit") << "tydinput" << "RzEdit4" << "宁\n波" << ""
+                                                  << "转不能含有换行符、制表符等控制字符！" << "keys";
+        QTest::newRow("payment method cell") << "tydinput" << "RzComboBox1" << "现付\r\n" << "现付" << "" << "keys";
+        QTest::newRow("payment method cell, menu") << "tydinput" << "RzComboBox1" << "提付\n" << "提付" << "" << "menu";
+        QTest::newRow("bank name cell") << "vipinfo" << "RCB_bankname" << "工商银行\r\n" << "工商银行" << "" << "keys";
+        QTest::newRow("bank name cell, menu") << "vipinfo" << "RCB_bankname" << "工商银行\r\n" << "工商银行" << "" << "menu";
+        QTest::newRow("plate cell, full-width") << "hwzcover" << "RzComboBox2" << "浙Ａ１２３４５\r\n" << "浙A12345" << "" << "keys";
+        QTest::newRow("driver cell, Shift+Insert") << "hwzcover" << "RzComboBox3" << "李四\r\n" << "李四" << "" << "shift-insert";
+        QTest::newRow("checker cell, menu") << "hwzcover" << "RzComboBox1" << "王五\u00a0\r\n" << "王五" << "" << "menu";
     }
     void spreadsheetCells()
     {
@@ -356,6 +416,7 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, text);
         QFETCH(QString, message);
+        QFETCH(QString, how);
         fixture::Database fx;
         fixture::Database::login();
         ui::MessageRecorder rec;
@@ -363,14 +424,14 @@ private slots:
         QStringList shown;
         QString after;
         QVERIFY(onForm(open, [&](QWidget *w) {
-            auto *e = w->findChild<QLineEdit *>(box);
+            QLineEdit *e = boxNamed(w, box);
             QVERIFY(e);
-            e->setFocus();
+            entrywalk::focusTarget(e)->setFocus();
             QCoreApplication::processEvents();
             e->selectAll();
             rec.clear();
             QApplication::clipboard()->setText(pasted);
-            QTest::keySequence(e, QKeySequence::Paste);
+            pasteBy(e, how);
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents();
             shown = rec.texts();

@@ -131,6 +131,10 @@ private slots:
         QCOMPARE(ToHalfWidth(QStringLiteral("粤Ａ１２３ｂ")), QStringLiteral("粤A123b"));
         QCOMPARE(ToHalfWidth(QStringLiteral("138；139（东）　")), QStringLiteral("138；139（东）　"));
         QCOMPARE(ToHalfWidth(QStringLiteral("￥。")), QStringLiteral("￥。"));
+        // The signs of amounts and phone numbers; the slash and the rest stay.
+        QCOMPARE(ToHalfWidth(QStringLiteral("１，２５０．５")), QStringLiteral("1,250.5"));
+        QCOMPARE(ToHalfWidth(QStringLiteral("＋８６ ０５７１－８８８８８８８８")), QStringLiteral("+86 0571-88888888"));
+        QCOMPARE(ToHalfWidth(QStringLiteral("１／２＊")), QStringLiteral("1／2＊"));
     }
     // The message names a character that shows as nothing or as another by
     // its kind and code; a visible one is shown.

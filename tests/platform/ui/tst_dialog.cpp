@@ -2,6 +2,7 @@
 // the numeric edit's formats and range, and the text limits.
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageSink.h"
+#include "tests/support/EntryWalk.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -349,7 +350,14 @@ private slots:
         QTest::newRow("LF") << true << "13800138000\n" << "13800138000" << "";
         QTest::newRow("CR") << false << "张三\r" << "张三" << "";
         QTest::newRow("blanks around the break") << false << "张三\u00a0 \r\n " << "张三" << "";
-        QTest::newRow("leading blank stays") << false << " 张三\n" << " 张三" << "";
+        QTest::newRow("leading blank goes") << false << " 张三\n" << "张三" << "";
+        QTest::newRow("web page's nbsp at the end") << false << "张三\u00a0" << "张三" << "";
+        QTest::newRow("four-per-em space at the end") << false << "张三\u2005" << "张三" << "";
+        QTest::newRow("nbsp before a phone") << true << "\u00a013800138000" << "13800138000" << "";
+        QTest::newRow("thin space after a phone") << true << "13800138000\u2009" << "13800138000" << "";
+        QTest::newRow("full-width dash in a phone") << true << "0571－88888888" << "0571-88888888" << "";
+        QTest::newRow("nbsp inside stays refused") << false << "张\u00a0三" << ""
+                                                   << "姓名中的不间断空格 U+00A0无法保存，请改用其他字符！";
         QTest::newRow("break inside") << false << "张\n三" << "" << control;
         QTest::newRow("two breaks at the end") << false << "张三\r\n\r\n" << "" << control;
         QTest::newRow("tab inside") << false << "张\t三" << "" << control;
@@ -388,6 +396,147 @@ private slots:
         QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
+    // An editable drop-down has the focus itself and hands keys and its menu
+    // to its edit: a cell pasted into it with Ctrl+V, Shift+Insert or the
+    // menu, each sent to the drop-down, loses its trailing break as in a
+    // box; a break inside stays refused with the field's name.
+    void pasteIntoDropDown_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString control = QStringLiteral("转不能含有换行符、制表符等控制字符！");
+        for (const char *how : {"ctrl+v", "shift+insert", "menu"}) {
+            QTest::addRow("%s, cell", how) << how << "宁波\r\n" << "宁波" << "";
+            QTest::addRow("%s, nbsp", how) << how << "\u00a0宁波\u00a0" << "宁波" << "";
+            QTest::addRow("%s, break inside", how) << how << "宁\n波" << "" << control;
+        }
+    }
+    void pasteIntoDropDown()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        ui::Dialog d;
+        auto *cb = new QComboBox(&d);
+        cb->setEditable(true);
+        auto *label = new QLabel(QStringLiteral("转："), &d);
+        label->setBuddy(cb);
+        ui::setTextLimit(cb, 20);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        cb->setFocus();
+        QCOMPARE(QApplication::focusWidget(), cb);
+        ui::MessageRecorder rec;
+        QApplication::clipboard()->setText(pasted);
+        if (how == u"ctrl+v") {
+            QTest::keyClick(cb, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == u"shift+insert") {
+            QTest::keyClick(cb, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QVERIFY(entrywalk::pasteFromMenu(cb));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(cb->currentText(), text);
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // Digits, the point and the comma typed in full-width mode (each key
+    // with its full-width text, as an input method sends it) are taken as
+    // theirs; a full-width sign that is no part of a number is refused.
+    void numericFullWidthTyped_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("digits") << 0 << "１２５" << "125" << "125" << "";
+        QTest::newRow("point") << 2 << "１２．５" << "12.5" << "12.5" << "";
+        QTest::newRow("grouped") << 2 << "１，２５０" << "1,250" << "1250" << "";
+        QTest::newRow("yuan sign") << 2 << "１２￥" << "12" << "12" << "总运费不能含有全角字符，请输入半角数字！";
+    }
+    void numericFullWidthTyped()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        ui::Dialog d;
+        auto *n = new ui::NumericEdit(&d, decimals);
+        n->setCaption(QStringLiteral("总运费"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        n->setFocus();
+        n->selectAll();
+        ui::MessageRecorder rec;
+        for (QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, n, Qt::Key_unknown, QString(c), {});
+        QCoreApplication::processEvents();
+        QCOMPARE(n->text(), text);
+        QCOMPARE(n->value(), Currency::fromString(value));
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // A thousands group left short when the operator leaves the box ("1,00"
+    // typed on the way to "1,000") is refused as the same text pasted is:
+    // one message, the value back to what it was, the focus and the text
+    // typed back in the box. Completed, it goes in.
+    void numericUnfinishedGroupOnLeaving_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("value");   // when taken
+        QTest::newRow("1,00") << "1,00" << true << "";
+        QTest::newRow("1,0") << "1,0" << true << "";
+        QTest::newRow("12,3") << "12,3" << true << "";
+        QTest::newRow("1,") << "1," << true << "";
+        QTest::newRow("1,000") << "1,000" << false << "1000";
+        QTest::newRow("12,345,678") << "12,345,678" << false << "12345678";
+    }
+    void numericUnfinishedGroupOnLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, value);
+        ui::Dialog d;
+        auto *n = new ui::NumericEdit(&d, 2);
+        n->setCaption(QStringLiteral("代收货款"));
+        n->setValue(Currency::fromYuan(5));
+        auto *other = new QLineEdit(&d);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        n->setFocus();
+        n->selectAll();
+        ui::MessageRecorder rec;
+        QTest::keyClicks(n, typed);
+        QCOMPARE(n->text(), typed);
+        QTest::keyClick(n, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (!refused) {
+            QCOMPARE(rec.texts(), QStringList());
+            QCOMPARE(QApplication::focusWidget(), other);
+            QCOMPARE(n->value(), Currency::fromString(value));
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("代收货款只能输入数字！")});
+        QCOMPARE(QApplication::focusWidget(), n);
+        QCOMPARE(n->text(), typed);
+        QCOMPARE(n->value(), Currency::fromYuan(5));
+        // Left again unmended: said again.
+        rec.clear();
+        QTest::keyClick(n, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("代收货款只能输入数字！")});
+        QCOMPARE(QApplication::focusWidget(), n);
+    }
+
     // The box's menu pastes a cell as the keys do.
     void pasteFromMenu()
     {
@@ -398,23 +547,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         e->setFocus();
         QApplication::clipboard()->setText(QStringLiteral("张三\r\n"));
-        bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QAction *paste = nullptr;
-            for (QAction *a : menu ? menu->actions() : QList<QAction *>())
-                if (a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
-                    paste = a;
-            if (paste) {
-                paste->trigger();
-                chosen = true;
-            }
-            if (menu)
-                menu->close();
-        });
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, e->rect().center(), e->mapToGlobal(e->rect().center()));
-        QApplication::sendEvent(e, &ev);
-        QVERIFY(chosen);
+        QVERIFY(entrywalk::pasteFromMenu(e));
         QCOMPARE(e->text(), QStringLiteral("张三"));
     }
 
