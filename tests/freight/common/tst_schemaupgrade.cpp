@@ -78,7 +78,7 @@ private:
     {
         auto *self = static_cast<StatementCount *>(ctx);
         // A trigger's statements come as "-- TRIGGER name": not started by the caller.
-        if (x && qstrncmp(static_cast<const char *>(x), "--", 2) == 0)
+        if (x && qstrncmp(static_cast<const char *>(x), "-- TRIGGER ", 11) == 0)
             return 0;
         QString sql;
         for (const QString &line : QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))).split(u'\n'))
