@@ -295,6 +295,13 @@ FROM t_tyd;
 -- safe to run again, and keeps its place once released: new steps go at the
 -- end, just above COMMIT.
 --
+-- A step may end with a line "-- rebuild: ...": the statements after it
+-- build a derived table (the search index, the cash-book summary) anew from
+-- its base table. An upgrade leaves out such a statement from a step when a
+-- later step holds the same statement, so that each table is built once, by
+-- the last step that builds it; no step may therefore read a derived table
+-- that an earlier step's rebuild would have filled.
+--
 -- Partial indexes serve the lists whose condition names the same literal
 -- values (ifdel=0, ifjs=0): they hold only the rows those lists can show.
 -- No index begins with ifdel: without statistics SQLite would take it for
@@ -342,6 +349,7 @@ CREATE TRIGGER IF NOT EXISTS tr_tyd_find_au AFTER UPDATE OF id, tydh, huono, vip
     INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
     VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
 END;
+-- rebuild: the search index, from the waybills
 INSERT INTO t_tyd_find(t_tyd_find) VALUES ('rebuild');
 
 -- step: the daily cash-book summary of the reports, filled from the cash book
@@ -402,6 +410,7 @@ CREATE TRIGGER IF NOT EXISTS tr_paymentsum_au AFTER UPDATE OF optime, fyname, pa
     ON CONFLICT(day, yr, fyname, handed) DO UPDATE
     SET nall = nall + excluded.nall, n = n + excluded.n, total = total + excluded.total;
 END;
+-- rebuild: the summary, from the cash book
 INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
 SELECT day, yr, fy, handed, count(*), sum(pos), sum(amount) FROM (
     SELECT CASE WHEN optime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'
@@ -526,6 +535,7 @@ CREATE TRIGGER tr_tyd_find_au AFTER UPDATE OF id, tydh, huono, vipmobile, recmob
     INSERT INTO t_tyd_find(rowid, tydh, huono, vipmobile, recmobile)
     VALUES (new.id, new.tydh, new.huono, new.vipmobile, new.recmobile);
 END;
+-- rebuild: the search index and the summary, from the waybills and the cash book
 INSERT INTO t_tyd_find(t_tyd_find) VALUES ('rebuild');
 DELETE FROM t_paymentsum;
 INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)
@@ -595,6 +605,7 @@ CREATE TRIGGER tr_tyd_find_au_id AFTER UPDATE ON t_tyd WHEN new.id IS NOT old.id
 END;
 -- The index and the summary are built anew, which mends what such changes
 -- of ids may already have left wrong.
+-- rebuild: the search index and the summary, from the waybills and the cash book
 INSERT INTO t_tyd_find(t_tyd_find) VALUES ('rebuild');
 DELETE FROM t_paymentsum;
 INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total)

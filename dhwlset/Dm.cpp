@@ -10,8 +10,10 @@ namespace dhwlset {
 
 Tfrm_dm *frm_dm = nullptr;
 
-bool Tfrm_dm::Connect(const QString &appDir)
+bool Tfrm_dm::Connect(const QString &appDir, bool *busy)
 {
+    if (busy)
+        *busy = false;
     if (ADOC.isOpen())
         ADOC.close();
     const QString path = DatabasePath(appDir);
@@ -25,6 +27,11 @@ bool Tfrm_dm::Connect(const QString &appDir)
             ADOC.close();
             return false;
         }
+    } catch (const db::DbError &e) {
+        ADOC.close();
+        if (busy)
+            *busy = e.isBusy();
+        return false;
     } catch (const std::exception &) {
         ADOC.close();
         return false;

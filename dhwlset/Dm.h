@@ -10,8 +10,10 @@ class Tfrm_dm {
 public:
     // Opens the program directory's "dhdb.dat" (closing an open connection
     // first). Every failure, a missing or unreadable file included, leaves
-    // the connection closed; returns whether it is open.
-    bool Connect(const QString &appDir);
+    // the connection closed; returns whether it is open. *busy (when given)
+    // tells whether it failed because another program held the database
+    // past the busy timeout.
+    bool Connect(const QString &appDir, bool *busy = nullptr);
 
     static QString DatabasePath(const QString &appDir) { return appDir + QStringLiteral("dhdb.dat"); }
 

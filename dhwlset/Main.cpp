@@ -529,19 +529,21 @@ void TFrm_main::RBB_testClick()
     RSB_set->hide();
     RBB_test->setEnabled(false);
 
-    const bool connected = frm_dm && frm_dm->Connect(AppDir) && InitSetupPages();
+    bool busy = false;
+    const bool connected = frm_dm && frm_dm->Connect(AppDir, &busy) && InitSetupPages(&busy);
     if (connected) {
         if (!m_pages.any())
             ui::showMessage(ui::BoxKind::Plain, msg::AlreadySet, msg::AlreadySetTitle);
     } else {
         RSB_set->show();
-        RSP_message->setText(msg::NoDatabase);
+        // A database another program holds is there: the test can be repeated once it is free.
+        RSP_message->setText(busy ? db::BusyText : msg::NoDatabase);
         RBB_test->setEnabled(true);
     }
     pageChanged();
 }
 
-bool TFrm_main::InitSetupPages()
+bool TFrm_main::InitSetupPages(bool *busy)
 {
     m_pages = SetupPages{};
     setPagesVisible(m_pages);
@@ -568,8 +570,12 @@ bool TFrm_main::InitSetupPages()
 
     try {
         m_pages = PagesToShow(frm_dm->ADOC, AppDir + QStringLiteral("rarezi.ini"));
-    } catch (const std::exception &) {
-        // A file that opens but holds none of our tables is no usable database.
+    } catch (const std::exception &e) {
+        // A file that opens but holds none of our tables is no usable
+        // database; one another program holds cannot be read now.
+        const auto *dbError = dynamic_cast<const db::DbError *>(&e);
+        if (busy && dbError)
+            *busy = dbError->isBusy();
         frm_dm->ADOC.close();
         m_pages = SetupPages{};
         return false;
@@ -608,6 +614,10 @@ void TFrm_main::RBB_okClick()
         activatePage(TabSheet3);
         if (QLineEdit *e = companyBox(CompanyFieldRefused(company())))
             e->setFocus(Qt::OtherFocusReason);
+        break;
+    case ConfirmOutcome::NameTaken:
+        activatePage(TabSheet3);
+        RE_netname->setFocus(Qt::OtherFocusReason);
         break;
     case ConfirmOutcome::LoginRefused:
         activatePage(TabSheet5);

@@ -56,7 +56,9 @@ public:
     void RBB_testClick();
     void RBB_okClick();
     // Prepares the pages after a successful connection; false when not connected.
-    bool InitSetupPages();
+    // *busy (when given) is set when the tables could not be read because
+    // another program held the database.
+    bool InitSetupPages(bool *busy = nullptr);
 
     // The page input as plain values.
     CompanyInfo company() const;

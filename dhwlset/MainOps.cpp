@@ -246,6 +246,19 @@ void writeSettings(db::Connection &c, const SetupPages &pages, const CompanyInfo
 
 } // namespace
 
+bool OtherBranchHasName(db::Connection &c, const QString &netName)
+{
+    db::Query q(c, QStringLiteral("select id from t_netinfo where netname=:name and localnet=0 limit 1"));
+    q.bind(QStringLiteral("name"), netName);
+    q.open();
+    return !q.isEmpty();
+}
+
+QString NameTakenText(const QString &netName)
+{
+    return QStringLiteral("网点名称“") + netName + QStringLiteral("”已经是另一个网点的名称，请换一个名称！");
+}
+
 ConfirmOutcome ConfirmSetup(db::Connection *c, const QString &appDir, const SetupPages &pages,
                             const CompanyInfo &company, const FeeParams &fees, const LoginInput &login)
 {
@@ -277,9 +290,15 @@ ConfirmOutcome ConfirmSetup(db::Connection *c, const QString &appDir, const Setu
     if (pages.login && !checkLogin(login))
         return ConfirmOutcome::LoginRefused;
 
-    // The local branch and the settings row: both or neither.
+    // The local branch and the settings row: both or neither. The local
+    // branch's name is the one every other table stores, so it may not be
+    // the name of another branch (tested in the writing transaction).
     try {
         db::Transaction t(*c);
+        if (pages.company && OtherBranchHasName(*c, TrimEntry(company.netName))) {
+            ui::showMessage(ui::BoxKind::Plain, NameTakenText(TrimEntry(company.netName)), msg::ErrorTitle);
+            return ConfirmOutcome::NameTaken;
+        }
         if (pages.company)
             writeLocalBranch(*c, company);
         writeSettings(*c, pages, company, fees);

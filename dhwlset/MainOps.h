@@ -110,8 +110,15 @@ enum class ConfirmOutcome {
     MissingCompanyField,  // "参数未输入，不能保存数据！": back to the company page
     CompanyRefused,       // a company field breaks its box's rules: back to the company page
     LoginRefused,         // the login page's input is refused: back to it
+    NameTaken,            // another branch has the local branch's name: nothing written
     WriteFailed,          // a file or database write failed: nothing of the rows written
 };
+
+// Whether a branch other than the local one has this name (the names
+// compare without case, as the column does).
+bool OtherBranchHasName(db::Connection &c, const QString &netName);
+// The refusal of a local branch name that another branch has.
+QString NameTakenText(const QString &netName);
 
 // The confirm sequence:
 // 1. "rarezi.ini": [database] databasetype = 1, at every press;
@@ -119,7 +126,8 @@ enum class ConfirmOutcome {
 // 3. the company page's required fields and the rules of its boxes
 //    (CompanyFieldRefused), and the login page's name and the password
 //    typed twice, checked before anything is written;
-// 4./5. the local branch row and the settings row, in one transaction;
+// 4./5. the local branch row and the settings row, in one transaction,
+//    refused when another branch has the local branch's name;
 // 6. the login settings (name and salted hash) into "rarezi.ini".
 // Every message goes through the message sink.
 ConfirmOutcome ConfirmSetup(db::Connection *c, const QString &appDir, const SetupPages &pages,

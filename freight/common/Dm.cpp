@@ -7,6 +7,8 @@
 #include "platform/text/SafeFile.h"
 #include "platform/ui/MessageSink.h"
 
+#include <QDir>
+
 using namespace text;
 
 using namespace common;
@@ -37,6 +39,10 @@ Tfrm_dm::Outcome Tfrm_dm::DataModuleCreate(const QString &appDir)
             if (!HasSystemTables(ADOC))
                 throw db::DbError(QStringLiteral("not a database of this system"));
             outcome = Outcome::Connected;
+        } catch (const db::DbError &e) {
+            ADOC.close();
+            ui::showMessage(ui::BoxKind::Plain, e.isBusy() ? DbBusyAtStartText(DatabasePath(appDir)) : DbFailText);
+            outcome = Outcome::OpenFailed;
         } catch (const std::exception &) {
             ADOC.close();
             ui::showMessage(ui::BoxKind::Plain, DbFailText);
@@ -48,6 +54,12 @@ Tfrm_dm::Outcome Tfrm_dm::DataModuleCreate(const QString &appDir)
 }
 
 namespace common {
+
+QString DbBusyAtStartText(const QString &databasePath)
+{
+    return QStringLiteral("数据库文件“") + QDir::toNativeSeparators(databasePath)
+         + QStringLiteral("”正被另一个程序使用或正在升级，请稍后再试！");
+}
 
 QStringList ReadTransitBranches(const QString &iniPath)
 {

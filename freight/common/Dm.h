@@ -12,6 +12,7 @@ public:
         Connected,         // databasetype 1 and the file opened
         NotConfigured,     // no "rarezi.ini", or databasetype 0 / missing: not set up, no message
         OpenFailed,        // databasetype 1 but the file could not be opened: message shown
+                           // (DbBusyAtStartText when another program held it)
         UnknownType,       // any other databasetype: no message, no connection
     };
 
@@ -38,5 +39,9 @@ bool WriteTransitBranches(const QString &iniPath, const QStringList &list, QStri
 
 // The text of the plain start-up failure message.
 inline const QString DbFailText = QStringLiteral("数据库连接失败，程序不能运行！");
+// The start-up message when another program (another copy starting, and
+// perhaps upgrading the database) held the file longer than the busy
+// timeout: "数据库文件“<path>”正被另一个程序使用或正在升级，请稍后再试！".
+QString DbBusyAtStartText(const QString &databasePath);
 
 } // namespace common

@@ -1,5 +1,6 @@
 #include "freight/common/SchemaUpgrade.h"
 
+#include "freight/common/Dm.h"
 #include "platform/db/SqliteTicker.h"
 #include "platform/ui/BusyWork.h"
 #include "platform/ui/MessageSink.h"
@@ -21,6 +22,7 @@ namespace common {
 namespace {
 
 const QString StepMark = QStringLiteral("-- step:");
+const QString RebuildMark = QStringLiteral("-- rebuild:");
 
 // Why the upgrade failed, for the message: the database file or its folder
 // cannot be written (a read-only file, a folder where the journal cannot be
@@ -184,11 +186,22 @@ void RestartScannedRows(sqlite3 *h)
         sqlite3_stmt_status(s, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
 }
 
-// Runs the statements in one transaction, reporting the rows done after
-// each of them and, while one runs, the rows its scans have reached.
-void RunCounted(db::Connection &c, sqlite3 *h, const QStringList &statements, UpgradeProgress &at,
-                const Progress &progress, const std::function<void()> &beforeCommit)
+// Runs one transaction: begins it (immediate, so a second copy starting at
+// the same moment waits here), asks `prepare` inside it what to run (it
+// reads the state the transaction sees; no statements: nothing to do, the
+// transaction ends unchanged and false is returned), then runs the
+// statements, reporting the rows done after each of them and, while one
+// runs, the rows its scans have reached, and commits.
+bool RunCounted(db::Connection &c, sqlite3 *h, const std::function<std::optional<QStringList>()> &prepare,
+                UpgradeProgress &at, const Progress &progress, const std::function<void()> &beforeCommit)
 {
+    std::optional<db::Transaction> t;
+    Classified(h, [&] { t.emplace(c); });
+    std::optional<QStringList> planned;
+    Classified(h, [&] { planned = prepare(); });
+    if (!planned)
+        return false;
+    const QStringList &statements = *planned;
     RowEstimate estimate(h);
     std::vector<qint64> rows;
     at.rows = 0;
@@ -199,8 +212,6 @@ void RunCounted(db::Connection &c, sqlite3 *h, const QStringList &statements, Up
     }
     if (progress)
         progress(at);
-    std::optional<db::Transaction> t;
-    Classified(h, [&] { t.emplace(c); });
     qint64 done = 0;
     qint64 current = 0;
     db::SqliteTicker ticker(c, [&] {
@@ -222,6 +233,31 @@ void RunCounted(db::Connection &c, sqlite3 *h, const QStringList &statements, Up
     if (beforeCommit)
         beforeCommit();
     Classified(h, [&] { t->commit(); });
+    return true;
+}
+
+// A statement as compared with another: without comments and with its
+// blanks made single.
+QString Normalized(const QString &statement)
+{
+    return WithoutComments(statement).simplified();
+}
+
+// The statements step i runs: its own, then those of its rebuild that no
+// later step rebuilds the same way. The later step runs after it in any
+// case (in this upgrade, or at a later start if this one stops before), so
+// a derived table is built anew once, by the last step that builds it.
+QStringList StepStatements(const std::vector<UpgradeStep> &steps, size_t i)
+{
+    QStringList out = SplitStatements(steps[i].sql);
+    QSet<QString> later;
+    for (size_t j = i + 1; j < steps.size(); ++j)
+        for (const QString &st : SplitStatements(steps[j].rebuild))
+            later.insert(Normalized(st));
+    for (const QString &st : SplitStatements(steps[i].rebuild))
+        if (!later.contains(Normalized(st)))
+            out << st;
+    return out;
 }
 
 } // namespace
@@ -237,11 +273,13 @@ std::vector<UpgradeStep> ParseUpgradeSteps(const QString &schemaText)
     std::vector<UpgradeStep> steps;
     const QStringList lines = schemaText.split(u'\n');
     bool inSteps = false;
+    bool inRebuild = false;
     for (const QString &raw : lines) {
         const QString line = raw.trimmed();
         if (line.startsWith(StepMark)) {
             steps.push_back({line.mid(StepMark.size()).trimmed(), QString()});
             inSteps = true;
+            inRebuild = false;
             continue;
         }
         if (!inSteps)
@@ -251,7 +289,9 @@ std::vector<UpgradeStep> ParseUpgradeSteps(const QString &schemaText)
             inSteps = false;
             continue;
         }
-        steps.back().sql += raw + u'\n';
+        if (line.startsWith(RebuildMark))
+            inRebuild = true;
+        (inRebuild ? steps.back().rebuild : steps.back().sql) += raw + u'\n';
     }
     return steps;
 }
@@ -271,11 +311,6 @@ QString NotWritableText(const QString &databasePath)
 QString DiskFullText(const QString &databasePath)
 {
     return CannotWrite(databasePath, QStringLiteral("磁盘空间已满。"));
-}
-
-QString LockedText(const QString &databasePath)
-{
-    return CannotWrite(databasePath, QStringLiteral("该文件正被另一个程序使用，请关闭它后再试。"));
 }
 
 std::vector<UpgradeStep> UpgradeSteps()
@@ -336,9 +371,8 @@ QStringList MissingIndexes(db::Connection &c)
 
 int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const Progress &progress)
 {
-    const int from = SchemaVersion(c);
     const int count = int(steps.size());
-    if (from >= count && MissingIndexDefinitions(c).empty())
+    if (SchemaVersion(c) >= count && MissingIndexDefinitions(c).empty())
         return 0;
     sqlite3 *h = db::NativeSqliteHandle(c);
     // SQLite opens a file it may not write read-only, without a word.
@@ -347,24 +381,42 @@ int RunUpgrade(db::Connection &c, const std::vector<UpgradeStep> &steps, const P
     int done = 0;
     UpgradeProgress at;
     at.count = count;
-    for (int i = from; i < count; ++i) {
-        at.step = i;
-        at.title = steps[size_t(i)].title;
-        RunCounted(c, h, SplitStatements(steps[size_t(i)].sql), at, progress,
-                   [&] { execNative(h, QStringLiteral("pragma user_version = %1").arg(i + 1)); });
+    // Each step's transaction reads the version again: another copy started
+    // at the same moment may have taken steps while this one waited for the
+    // write lock, and a step done is never run again.
+    for (;;) {
+        int version = 0;
+        const bool ran = RunCounted(
+            c, h,
+            [&]() -> std::optional<QStringList> {
+                version = SchemaVersion(c);
+                if (version >= count)
+                    return std::nullopt;
+                at.step = version;
+                at.title = steps[size_t(version)].title;
+                return StepStatements(steps, size_t(version));
+            },
+            at, progress, [&] { execNative(h, QStringLiteral("pragma user_version = %1").arg(version + 1)); });
+        if (!ran)
+            break;
         ++done;
     }
     // Whatever steps the database took before, it ends with every index of
     // the schema.
-    const std::vector<SchemaIndex> missing = MissingIndexDefinitions(c);
-    if (!missing.empty()) {
-        QStringList statements;
-        for (const SchemaIndex &ix : missing)
-            statements << ix.sql;
-        at.step = count;
-        at.title = QStringLiteral("缺少的索引");
-        RunCounted(c, h, statements, at, progress, {});
-    }
+    RunCounted(
+        c, h,
+        [&]() -> std::optional<QStringList> {
+            const std::vector<SchemaIndex> missing = MissingIndexDefinitions(c);
+            if (missing.empty())
+                return std::nullopt;
+            QStringList statements;
+            for (const SchemaIndex &ix : missing)
+                statements << ix.sql;
+            at.step = count;
+            at.title = QStringLiteral("缺少的索引");
+            return statements;
+        },
+        at, progress, {});
     return done;
 }
 
@@ -402,13 +454,21 @@ bool UpgradeAtStart(db::Connection &c)
             reason = DiskFullText(c.path());
             break;
         case Cause::Locked:
-            reason = LockedText(c.path());
-            break;
+            // Another copy holds the database, most likely upgrading it.
+            ui::showMessage(ui::BoxKind::Plain, DbBusyAtStartText(c.path()));
+            return false;
         case Cause::Other:
             reason = QString::fromUtf8(e.what());
             break;
         }
         ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + reason);
+        return false;
+    } catch (const db::DbError &e) {
+        if (e.isBusy()) {
+            ui::showMessage(ui::BoxKind::Plain, DbBusyAtStartText(c.path()));
+            return false;
+        }
+        ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + QString::fromUtf8(e.what()));
         return false;
     } catch (const std::exception &e) {
         ui::showMessage(ui::BoxKind::Error, UpgradeFailText + u'\n' + QString::fromUtf8(e.what()));

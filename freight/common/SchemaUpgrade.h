@@ -19,6 +19,12 @@ namespace common {
 struct UpgradeStep {
     QString title;   // the text after "-- step:"
     QString sql;     // one or more statements
+    // The statements after a line "-- rebuild:": they build a derived table
+    // (the search index, the cash-book summary) anew from its base table. A
+    // step leaves out each of them that a later step holds too, so an
+    // upgrade over several steps builds each table once, in the last step
+    // that builds it.
+    QString rebuild;
 };
 
 // The steps, in order, parsed from a schema text (the schema this program
@@ -55,7 +61,10 @@ struct UpgradeProgress {
 // and then while a long statement runs; it must not use the connection.
 using Progress = std::function<void(const UpgradeProgress &)>;
 
-// Runs the steps from SchemaVersion to the end, then creates every index of
+// Runs the steps from SchemaVersion to the end, each in its own transaction
+// (begin immediate) that reads the version again and runs the step only
+// when it is still to be done (two copies started at once run each step
+// once), then creates every index of
 // the built-in schema the database lacks (a database may have taken steps
 // of an earlier program that made other indexes). Raises db::DbError when a
 // step fails; the steps before it stay done, the failed one is rolled back.
@@ -69,8 +78,9 @@ QStringList MissingIndexes(db::Connection &c);
 // At start: runs the missing steps of the built-in schema and creates its
 // missing indexes, with a progress dialog when that takes more than a
 // second. A failure is shown as "数据库升级失败，程序不能运行！" with the
-// reason (NotWritableText, DiskFullText, LockedText, else SQLite's own);
-// returns false then.
+// reason (NotWritableText, DiskFullText, else SQLite's own); a database that
+// another program held past the busy timeout as DbBusyAtStartText; returns
+// false then.
 bool UpgradeAtStart(db::Connection &c);
 
 inline const QString UpgradeFailText = QStringLiteral("数据库升级失败，程序不能运行！");
@@ -78,7 +88,5 @@ inline const QString UpgradeFailText = QStringLiteral("数据库升级失败，�
 QString NotWritableText(const QString &databasePath);
 // "无法写入数据库文件“<path>”：磁盘空间已满。"
 QString DiskFullText(const QString &databasePath);
-// "无法写入数据库文件“<path>”：该文件正被另一个程序使用，请关闭它后再试。"
-QString LockedText(const QString &databasePath);
 
 } // namespace common

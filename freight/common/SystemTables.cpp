@@ -34,6 +34,11 @@ bool HasSystemTables(db::Connection &c)
             if (!present.contains(name.toLower()))
                 return false;
         return true;
+    } catch (const db::DbError &e) {
+        // A database another program holds is not a file without our tables.
+        if (e.isBusy())
+            throw;
+        return false;
     } catch (const std::exception &) {
         return false;
     }

@@ -11,7 +11,8 @@ namespace common {
 // The tables every database of the system has, from its first delivery.
 const QStringList &SystemTableNames();
 // True when every one of them is in the open database. A read error counts
-// as false.
+// as false, except that a database another program holds past the busy
+// timeout raises its db::DbError (isBusy()).
 bool HasSystemTables(db::Connection &c);
 
 } // namespace common

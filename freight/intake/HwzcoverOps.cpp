@@ -134,6 +134,8 @@ QStringList LoadingListValues(db::Connection &c, const QString &column)
 
 // ---------------------------------------------------------------- confirming
 
+const QString VehicleGoneText = QStringLiteral("所选的车辆已经被删除，请重新选择车辆！");
+
 QString CheckLoading(const LoadingEntry &e)
 {
     if (OperatorId == 0)
@@ -179,6 +181,21 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                 return res;
             }
             res.destination = q.str(QStringLiteral("netname"));
+        }
+
+        // The picked vehicle is read again too: another copy may have deleted
+        // it since (it may, while no loading list names it), and a list whose
+        // vehicle is gone could never be settled with it. Every vehicle state
+        // may be loaded (the picker offers them all).
+        {
+            db::Query q(c, QStringLiteral("select id from t_carinfo where id=:id"));
+            q.bind(QStringLiteral("id"), e.vehicleId);
+            q.open();
+            if (q.isEmpty()) {
+                res.kind = ConfirmResult::Stale;
+                res.message = VehicleGoneText;
+                return res;
+            }
         }
 
         // The chosen waybills are read again inside the transaction, under

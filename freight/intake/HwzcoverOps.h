@@ -93,6 +93,9 @@ struct LoadingEntry {
     std::vector<ShownWaybill> shown;   // their figures as shown
 };
 
+// The refusal of a loading list whose vehicle was deleted after it was picked.
+extern const QString VehicleGoneText;
+
 // The checks before the confirm question; the empty text when they pass.
 QString CheckLoading(const LoadingEntry &e);
 
@@ -100,7 +103,8 @@ struct ConfirmResult {
     enum Kind {
         Saved,        // committed
         Invalid,      // a check failed; nothing written
-        Stale,        // a waybill is no longer waiting for loading; nothing written
+        Stale,        // a waybill is no longer waiting for loading, or the vehicle is
+                      // gone; nothing written
         Failed,       // a database error; rolled back
     };
     Kind kind = Failed;
@@ -119,8 +123,9 @@ struct ConfirmResult {
 // and the log row "货物装车". The shown waybills must be exactly the chosen
 // ones, and each must still be an undeleted waybill with status 4 sent from
 // this branch to the picked branch, with the pieces and amounts the dialog
-// showed (so the stored totals are the ones the operator confirmed);
-// otherwise nothing is written. `now` is the moment of confirmation.
+// showed (so the stored totals are the ones the operator confirmed), and the
+// picked vehicle must still exist; otherwise nothing is written. `now` is
+// the moment of confirmation.
 ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDateTime &now);
 
 // ---------------------------------------------------------------- printing

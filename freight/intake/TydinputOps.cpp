@@ -671,28 +671,33 @@ SaveResult SaveWaybill(db::Connection &c, const WaybillEntry &entry, qint64 edit
 
 // ---------------------------------------------------------------- the stock list
 
-// The waybills lead the join ("cross join" fixes the order in SQLite) and the
-// list is sorted by "+recnet", which no index serves: so the few stock rows
-// are found by their status and sorted, instead of walking every waybill in
-// destination order.
+// Each waybill is listed once, with the first branch row of its destination
+// (by id) that the typed destination matches: branch names are unique by
+// the dialogs' checks only, and old or imported data may hold one name
+// twice. The waybills lead the join ("cross join" fixes the order in SQLite)
+// and the list is sorted by "+recnet", which no index serves: so the few
+// stock rows are found by their status and sorted, instead of walking every
+// waybill in destination order.
 ui::GridQuery StockListQuery(const StockFilter &f)
 {
     ui::GridQuery q;
-    q.select = QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode "
-                              "from t_tyd a cross join t_netinfo b on a.recnet=b.netname");
-    QString w = QStringLiteral("a.hwstatus=%1 and a.ifdel=0").arg(int(GoodsStatus::AwaitingLoading));
     const QString n = TrimBlank(f.number);
     const QString d = TrimBlank(f.destination);
+    QString branch = QStringLiteral("n.netname=a.recnet");
+    if (!d.isEmpty()) {
+        branch += QStringLiteral(" and (n.netno like :p2 or n.netname like :p2 or n.Mnemoniccode like :p2)");
+        q.params.bind(QStringLiteral("p2"), u'%' + d + u'%');
+    }
+    if (!n.isEmpty() && !d.isEmpty())
+        branch += QStringLiteral(" and (n.localnet=0)");
+    q.select = QStringLiteral("select a.*,b.netname as netname,b.Mnemoniccode as Mnemoniccode "
+                              "from t_tyd a cross join t_netinfo b on b.id=(select min(n.id) from t_netinfo n where ")
+             + branch + u')';
+    QString w = QStringLiteral("a.hwstatus=%1 and a.ifdel=0").arg(int(GoodsStatus::AwaitingLoading));
     if (!n.isEmpty()) {
         w += QStringLiteral(" and (a.tydh like :p1 or a.huono like :p1)");
         q.params.bind(QStringLiteral("p1"), u'%' + n + u'%');
     }
-    if (!d.isEmpty()) {
-        w += QStringLiteral(" and (b.netno like :p2 or b.netname like :p2 or b.Mnemoniccode like :p2)");
-        q.params.bind(QStringLiteral("p2"), u'%' + d + u'%');
-    }
-    if (!n.isEmpty() && !d.isEmpty())
-        w += QStringLiteral(" and (b.localnet=0)");
     q.where = w;
     q.orderBy = QStringLiteral("+recnet,optime");
     q.key = QStringLiteral("id");

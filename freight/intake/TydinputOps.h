@@ -220,8 +220,8 @@ struct StockFilter {
     QString destination;   // 到货网点 box: netno, netname or Mnemoniccode contains it
 };
 // The list of the entry form, text and bindings: the undeleted stock
-// waybills (status 4) joined to the branch they go to (one without a branch
-// row is not listed), the typed texts as "contains" conditions (both typed:
+// waybills (status 4), each once, with the branch they go to (one without a
+// branch row is not listed), the typed texts as "contains" conditions (both typed:
 // only to a remote branch), ordered by destination, then entry time. The
 // grid takes its footer sums from the same condition.
 ui::GridQuery StockListQuery(const StockFilter &f);

@@ -46,6 +46,10 @@ NetSaveResult SaveBranch(db::Connection &c, const NetInput &in)
     if (name.isEmpty() || no.isEmpty())
         return NetSaveResult::Empty;
 
+    // The test for a name or number already taken and the write are one
+    // transaction (begin immediate): another copy saving the same branch at
+    // the same moment waits, then finds this one.
+    db::Transaction t(c);
     if (in.id != 0) {
         db::Query dup(c, QStringLiteral("select id from t_netinfo where netno=:no and id<>:id limit 1"));
         dup.bind(QStringLiteral("no"), no).bind(QStringLiteral("id"), in.id);
@@ -80,6 +84,7 @@ NetSaveResult SaveBranch(db::Connection &c, const NetInput &in)
     q.bind(QStringLiteral("fcpra1"), in.fcpra1);
     if (q.exec() != 1)
         return NetSaveResult::Gone;   // only an update changes no row
+    t.commit();
     return NetSaveResult::Saved;
 }
 

@@ -50,12 +50,16 @@ void Connection::open(const QString &path)
     // A file that is not a database (or is damaged) opens fine in SQLite and
     // fails only at its first read: read the schema now.
     QSqlQuery q(d);
+    // Another program holding the file past the busy timeout fails here too,
+    // and keeps SQLite's code so that the caller can say so.
     if (!q.exec(QStringLiteral("select count(*) from sqlite_master")) || !q.next()) {
-        QString err = q.lastError().text();
+        const QSqlError err = q.lastError();
         q = QSqlQuery();
         d.close();
         m_path.clear();
-        throw DbError(err.isEmpty() ? QStringLiteral("not a database") : err);
+        if (err.text().trimmed().isEmpty())
+            throw DbError(QStringLiteral("not a database"));
+        throw DbError(err);
     }
     q.finish();
 }

@@ -184,6 +184,30 @@ private slots:
         QVERIFY(!dm.ADOC.isOpen());
     }
 
+    // A database another program holds (begin exclusive) past the busy
+    // timeout is not reported as missing: the test says it is busy, and
+    // succeeds once it is free.
+    void connectToADatabaseHeldByAnotherProgram()
+    {
+        fixture::ProgramDir dir;
+        db::Connection other(QStringLiteral("other_copy"));
+        other.open(dir.dbPath());
+        other.execRaw(QStringLiteral("begin exclusive"));
+        SetupDm dm;
+        bool busy = false;
+        QVERIFY(!dm.Connect(dir.dir(), &busy));
+        QVERIFY(busy);
+        QVERIFY(!dm.ADOC.isOpen());
+        other.execRaw(QStringLiteral("rollback"));
+        QVERIFY(dm.Connect(dir.dir(), &busy));
+        QVERIFY(!busy);
+        // A missing file is not busy.
+        dm.ADOC.close();
+        QFile::remove(dir.dbPath());
+        QVERIFY(!dm.Connect(dir.dir(), &busy));
+        QVERIFY(!busy);
+    }
+
     void confirmFreshDatabase()
     {
         fixture::ProgramDir dir;
@@ -465,6 +489,33 @@ private slots:
         rec.clear();
         QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, sampleCompany(), FeeParams{}, sampleLogin()), ConfirmOutcome::Done);
         QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_netinfo where localnet=1")), 1);
+    }
+
+    // The local branch may not take the name of another branch (the name is
+    // what every other table stores): refused, nothing written; another
+    // name is saved.
+    void localNameOfAnotherBranchRefused()
+    {
+        fixture::ProgramDir dir;
+        SetupDm dm;
+        QVERIFY(dm.Connect(dir.dir()));
+        fixture::execSql(dir.dbPath(), QStringLiteral("insert into t_netinfo(netno,netname,localnet) values('0002','上海网点',0)"));
+        const SetupPages pages = PagesToShow(dm.ADOC, dir.file(QStringLiteral("rarezi.ini")));
+        QVERIFY(pages.company && pages.fees);
+        ui::MessageRecorder rec;
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, sampleCompany(), FeeParams{}, sampleLogin()),
+                 ConfirmOutcome::NameTaken);
+        QCOMPARE(rec.texts(), QStringList{"网点名称“上海网点”已经是另一个网点的名称，请换一个名称！"});
+        QCOMPARE(rec.boxes[0].title, QStringLiteral("错误"));
+        QVERIFY(!dm.ADOC.inTransaction());
+        QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_netinfo")), 1);
+        QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_setting")), 0);
+        QVERIFY(!ReadLoginSettings(dir.file(QStringLiteral("rarezi.ini"))).isComplete());
+        CompanyInfo other = sampleCompany();
+        other.netName = QStringLiteral("上海总部");
+        rec.clear();
+        QCOMPARE(ConfirmSetup(&dm.ADOC, dir.dir(), pages, other, FeeParams{}, sampleLogin()), ConfirmOutcome::Done);
+        QCOMPARE(count(dir.dbPath(), QStringLiteral("select count(*) from t_netinfo where localnet=1 and netname='上海总部'")), 1);
     }
 
     // Several local branch rows while the company page is up: one remains and is edited.

@@ -316,6 +316,32 @@ private slots:
         QVERIFY(ReadLoginSettings(s.dir.file(QStringLiteral("rarezi.ini"))).matches(QStringLiteral("pw")));
     }
 
+    // A local branch name another branch already has: refused, the company
+    // page comes back with the focus on the name, nothing is written and
+    // the main program is not started.
+    void localNameOfAnotherBranchRefused()
+    {
+        Setup s;
+        fixture::execSql(s.dir.dbPath(), QStringLiteral("insert into t_netinfo(netno,netname,localnet) values('0002','广州',0)"));
+        ui::MessageRecorder rec;
+        s.test();
+        s.get<QLineEdit>("RE_companyname")->setText(QStringLiteral("岱禾物流"));
+        s.get<QLineEdit>("RE_netname")->setText(QStringLiteral("广州"));
+        s.get<QLineEdit>("RE_shortname")->setText(QStringLiteral("穗"));
+        s.get<QLineEdit>("RE_password")->setText(QStringLiteral("pw"));
+        s.get<QLineEdit>("RE_password2")->setText(QStringLiteral("pw"));
+        s.tabs()->setCurrentWidget(s.get("TabSheet5"));
+        s.get<QPushButton>("RBB_ok")->click();
+        QCOMPARE(rec.texts(), QStringList{"网点名称“广州”已经是另一个网点的名称，请换一个名称！"});
+        QCOMPARE(s.tabs()->currentWidget(), s.get("TabSheet3"));
+        QCOMPARE(QApplication::focusWidget(), s.get("RE_netname"));
+        QVERIFY(s.started.isEmpty());
+        QVERIFY(s.w->isVisible());
+        db::Query n(s.dm.ADOC, QStringLiteral("select count(*) as n from t_netinfo"));
+        n.open();
+        QCOMPARE(n.toInt(QStringLiteral("n")), 1);
+    }
+
     // Every single-line box on every page, found by walking the window: a
     // pasted line break, "|" and "^" are refused with the field's message.
     void everyBoxRefusesPastedBreaks()

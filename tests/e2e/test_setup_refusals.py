@@ -4,7 +4,8 @@ text: a 21-character branch name and an emoji pasted (from another program,
 over the X clipboard), a letter in the branch code, a second short-name
 character, "1001" in a fee box, and an operator name pasted as
 "管理员⏎rounds=1", which would lock the branch out of the main program.
-"rarezi.ini" keeps its bytes; nothing is written to the database."""
+"rarezi.ini" keeps its bytes; nothing is written to the database. And a
+local branch name that another branch already has is refused."""
 from harness import (ProgramDir, Program, run, wait_message, press, by_id, by_name, screenshot, wait_for,
                      set_text, type_text, key, click, text_of, windows, showing, put_clipboard)
 
@@ -87,6 +88,38 @@ def test_setup_refusals():
             assert f.read() == before
         assert pdir.query("select count(*) from t_netinfo") == [(0,)]
         assert pdir.query("select count(*) from t_setting") == [(0,)]
+    finally:
+        prog.kill()
+    local_name_of_another_branch()
+
+
+def local_name_of_another_branch():
+    """The local branch may not take the name of another branch already in
+    the database (old or imported data): "确认" refuses with the name, the
+    company page comes back, nothing is written and the main program is not
+    started."""
+    pdir = ProgramDir()
+    pdir.write_ini("[database]\ndatabasetype=1\n")
+    pdir.sql("insert into t_netinfo(netno,netname,netshotname,localnet) values('0002','广州网点','穗',0)")
+    prog = Program(pdir, name="dhwlset")
+    try:
+        app = prog.app()
+        press(by_id(app, "RBB_test"))
+        wait_for(lambda: text_of(by_id(app, "RzLabel54")) == "页号：2/4", 20, "the company page")
+        set_text(by_id(app, "RE_companyname"), "岱禾物流有限公司")
+        set_text(by_id(app, "RE_netname"), "广州网点")
+        set_text(by_id(app, "RE_shortname"), "广")
+        set_text(by_id(app, "RE_gsshortname"), "岱禾")
+        click(by_name(app, "登录设置", role="page tab"))
+        set_text(by_id(app, "RE_password"), "Gz2001pw")
+        set_text(by_id(app, "RE_password2"), "Gz2001pw")
+        press(by_id(app, "RBB_ok"))
+        refused(app, "网点名称“广州网点”已经是另一个网点的名称，请换一个名称！", "setup-refusals-name-of-another-branch")
+        wait_for(lambda: text_of(by_id(app, "RzLabel54")).startswith("页号：2/"), 10, "the company page again")
+        assert prog.running()
+        assert pdir.query("select netname, localnet from t_netinfo") == [("广州网点", 0)]
+        assert pdir.query("select count(*) from t_setting") == [(0,)]
+        assert "[login]" not in pdir.read_ini()
     finally:
         prog.kill()
 

@@ -1,19 +1,24 @@
 // The upgrade of an existing database at start: the steps at the end of the
 // schema, what a database gains, running them again, and a failure halfway.
 #include "freight/common/SchemaUpgrade.h"
+#include "freight/common/Dm.h"
 #include "freight/queries/HzzcdOps.h"
+#include "platform/db/SqliteTicker.h"
 #include "platform/ui/MessageSink.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/SchemaText.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace common;
@@ -54,6 +59,65 @@ QStringList schemaObjects(db::Connection &c)
     QStringList out;
     for (q.first(); !q.eof(); q.next())
         out << q.str(QStringLiteral("o"));
+    return out;
+}
+
+// Counts the statements a connection starts whose SQL (without comments,
+// blanks made single) begins with one of the given texts, by text.
+class StatementCount {
+public:
+    StatementCount(db::Connection &c, QStringList starts) : m_h(db::NativeSqliteHandle(c)), m_starts(std::move(starts))
+    {
+        sqlite3_trace_v2(m_h, SQLITE_TRACE_STMT, &StatementCount::onStatement, this);
+    }
+    ~StatementCount() { sqlite3_trace_v2(m_h, 0, nullptr, nullptr); }
+    int of(const QString &start) const { return m_counts.value(start); }
+
+private:
+    static int onStatement(unsigned, void *ctx, void *stmt, void *x)
+    {
+        auto *self = static_cast<StatementCount *>(ctx);
+        // A trigger's statements come as "-- TRIGGER name": not started by the caller.
+        if (x && qstrncmp(static_cast<const char *>(x), "-- TRIGGER ", 11) == 0)
+            return 0;
+        QString sql;
+        for (const QString &line : QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))).split(u'\n'))
+            sql += line.left(line.indexOf(QStringLiteral("--")) < 0 ? line.size() : line.indexOf(QStringLiteral("--"))) + u' ';
+        sql = sql.simplified();
+        for (const QString &start : self->m_starts)
+            if (sql.startsWith(start, Qt::CaseInsensitive))
+                ++self->m_counts[start];
+        return 0;
+    }
+    sqlite3 *m_h;
+    QStringList m_starts;
+    QHash<QString, int> m_counts;
+};
+
+const QString IndexRebuild = QStringLiteral("INSERT INTO t_tyd_find(t_tyd_find) VALUES ('rebuild')");
+const QString SummaryFill = QStringLiteral("INSERT INTO t_paymentsum(day, yr, fyname, handed, nall, n, total) SELECT");
+
+// The cash-book summary as the cash book gives it now, and as it stands.
+QStringList summaryFromCashBook(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral(
+        "select substr(optime,1,10)||'|'||fyname||'|'||(paymentid>0)||'|'||count(*)||'|'||"
+        "sum(cast(round(payje*10000) as integer)*outgoings) as r from t_paymentdetail "
+        "group by substr(optime,1,10), fyname, paymentid>0 order by 1"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(QStringLiteral("r"));
+    return out;
+}
+QStringList summaryStored(db::Connection &c)
+{
+    db::Query q(c, QStringLiteral("select day||'|'||fyname||'|'||handed||'|'||nall||'|'||total as r from t_paymentsum "
+                                  "where nall>0 order by 1"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(QStringLiteral("r"));
     return out;
 }
 
@@ -135,8 +199,10 @@ private slots:
         QCOMPARE(common::SchemaVersion(c), 3);
     }
 
-    // At start, a database another copy holds locked cannot be upgraded:
-    // the message names the failure and the start ends; nothing is changed.
+    // At start, a database another copy holds locked (another copy
+    // upgrading it) cannot be upgraded: the message says the database is in
+    // use or being upgraded and names the file, and the start ends; nothing
+    // is changed.
     void startFailsOnALockedDatabase()
     {
         QTemporaryDir tmp;
@@ -153,11 +219,115 @@ private slots:
         ui::MessageRecorder rec;
         QVERIFY(!common::UpgradeAtStart(c));
         QCOMPARE(rec.boxes.size(), size_t(1));
-        QCOMPARE(rec.lastText(), common::UpgradeFailText + u'\n' + common::LockedText(old));
+        QCOMPARE(rec.lastText(), common::DbBusyAtStartText(old));
+        QCOMPARE(rec.lastText(), QStringLiteral("数据库文件“") + old + QStringLiteral("”正被另一个程序使用或正在升级，请稍后再试！"));
         QCOMPARE(common::SchemaVersion(c), 0);
         other.rollbackTrans();
         QVERIFY(common::UpgradeAtStart(c));
         QCOMPARE(common::SchemaVersion(c), int(common::UpgradeSteps().size()));
+    }
+
+    // Two copies of the program start at once on a database that lacks
+    // steps: the second reads the version while the first is inside its
+    // first step, then waits for the write lock (held there by a handshake
+    // until the first is through). Each step runs once, by the first.
+    void twoStartsRunEachStepOnce()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath(QStringLiteral("two.dat"));
+        buildDatabase(path, QStringLiteral("create table runs(step text);"));
+        const std::vector<common::UpgradeStep> steps = {
+            {QStringLiteral("one"), QStringLiteral("insert into runs values('one');")},
+            {QStringLiteral("two"), QStringLiteral("insert into runs values('two');")},
+            {QStringLiteral("three"), QStringLiteral("insert into runs values('three');")},
+        };
+        db::Connection first(QStringLiteral("first"));
+        first.open(path);
+        QSemaphore secondWaits, firstThrough;
+        std::atomic<int> secondRan{-1};
+        QString secondError;
+        std::thread second;
+        bool waited = false;
+        const int firstRan = common::RunUpgrade(first, steps, [&](const common::UpgradeProgress &) {
+            if (second.joinable() || !first.inTransaction())
+                return;
+            second = std::thread([&] {
+                db::Connection c(QStringLiteral("second"));
+                c.open(path);
+                // The first time the database is locked (the first copy is
+                // inside its step), it says so and waits until the first
+                // copy is through; after that it just tries again.
+                struct Gate {
+                    QSemaphore *waits, *through;
+                    bool told = false;
+                } gate{&secondWaits, &firstThrough};
+                sqlite3_busy_handler(db::NativeSqliteHandle(c), [](void *ctx, int) -> int {
+                    auto *g = static_cast<Gate *>(ctx);
+                    if (!g->told) {
+                        g->told = true;
+                        g->waits->release();
+                        g->through->acquire();
+                    }
+                    return 1;
+                }, &gate);
+                try {
+                    secondRan = common::RunUpgrade(c, steps);
+                } catch (const std::exception &e) {
+                    secondError = QString::fromUtf8(e.what());
+                }
+                c.close();
+            });
+            waited = secondWaits.tryAcquire(1, 120000);
+        });
+        firstThrough.release();
+        second.join();
+        QVERIFY(waited);
+        QCOMPARE(secondError, QString());
+        QCOMPARE(firstRan, 3);
+        QCOMPARE(secondRan.load(), 0);
+        db::Query q(first, QStringLiteral("select group_concat(step) from (select step from runs order by rowid)"));
+        q.open();
+        QCOMPARE(q.value(0).toString(), QStringLiteral("one,two,three"));
+        QCOMPARE(common::SchemaVersion(first), 3);
+    }
+
+    // An upgrade over several steps that each end by building the search
+    // index or the cash-book summary anew builds each of them once, in the
+    // last step, and both end exact.
+    void severalStepsRebuildOnce_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::newRow("from the previous program") << 2;
+        QTest::newRow("from before every step") << int(common::UpgradeSteps().size());
+    }
+    void severalStepsRebuildOnce()
+    {
+        QFETCH(int, missing);
+        QTemporaryDir tmp;
+        const QString old = tmp.filePath(QStringLiteral("old.dat"));
+        buildDatabase(old, fixture::SchemaWithoutLastSteps(missing)
+                               + QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<50) "
+                                                "insert into t_tyd(tydh, huono, vipmobile) select 'T' || i, 'H' || i, '138' || i from n;"
+                                                "with recursive n(i) as (select 1 union all select i+1 from n where i<40) "
+                                                "insert into t_paymentdetail(paymentid, outgoings, optime, payje, fyname) "
+                                                "select i % 2, 1 - 2 * (i % 3 = 0), '2024-05-0' || (1 + i % 5) || ' 10:00:00', "
+                                                "i + 0.25, '收取货物' from n;"));
+        db::Connection c(QStringLiteral("rebuilt"));
+        c.open(old);
+        {
+            StatementCount counted(c, {IndexRebuild, SummaryFill});
+            QCOMPARE(common::RunUpgrade(c, common::UpgradeSteps()), missing);
+            QCOMPARE(counted.of(IndexRebuild), 1);
+            QCOMPARE(counted.of(SummaryFill), 1);
+        }
+        QCOMPARE(common::SchemaVersion(c), int(common::UpgradeSteps().size()));
+        // The index holds every waybill as it is stored; the summary every cash-book row.
+        db::Query(c, QStringLiteral("insert into t_tyd_find(t_tyd_find, rank) values('integrity-check', 1)")).exec();
+        db::Query found(c, QStringLiteral("select count(*) from t_tyd_find where t_tyd_find match '\"138\"'"));
+        found.open();
+        QCOMPARE(found.value(0).toInt(), 50);
+        QCOMPARE(summaryStored(c), summaryFromCashBook(c));
+        QCOMPARE(summaryStored(c).size(), 10);
     }
 
     // A database that took early steps of an earlier program, which made

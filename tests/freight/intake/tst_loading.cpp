@@ -159,6 +159,7 @@ private slots:
     void loadingRefusesChangedFigures_data();
     void loadingRefusesChangedFigures();
     void loadingPrintShowsTheListedWaybills();
+    void loadingRefusesADeletedVehicle();
     void viewShowsList();
     void menusOfferRelatedDocuments();
     void viewWithoutList_data();
@@ -859,6 +860,41 @@ void TestLoading::loadingRefusesChangedFigures()
     QCOMPARE(one(QStringLiteral("select group_concat(hwstatus) from t_tyd where tydh in ('A1','A2')")),
              QStringLiteral("4,4"));
     QVERIFY(!conn().inTransaction());
+}
+
+// The operator picks 6001; another copy deletes it in 车辆管理 (allowed, as
+// no loading list names it yet): "确认装车" refuses and writes nothing, and
+// once another vehicle is picked the list is saved with that one.
+void TestLoading::loadingRefusesADeletedVehicle()
+{
+    stock();
+    vehicles();
+    ui::MessageRecorder rec;
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1"), idOf("A2")};
+    activate(&f);
+    drive::retype(f.RzNumericEdit1, QStringLiteral("120"));
+    pickVehicle(f);
+    QCOMPARE(f.RzButtonEdit1->text(), QStringLiteral("6001"));
+    other.exec(QStringLiteral("delete from t_carinfo where carno='6001'"));
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "所选的车辆已经被删除，请重新选择车辆！"}));
+    QVERIFY(f.isVisible());
+    for (const char *t : {"t_zcd", "t_zcdmx", "t_hwstatus", "t_paymentdetail", "t_log"})
+        QCOMPARE(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(t)), 0);
+    QCOMPARE(one(QStringLiteral("select group_concat(hwstatus) from t_tyd where tydh in ('A1','A2')")),
+             QStringLiteral("4,4"));
+    QVERIFY(!conn().inTransaction());
+    // Another vehicle, taken through the drop-down: the list is saved with it.
+    other.exec(QStringLiteral("update t_carinfo set status=0 where carno='6002'"));
+    drive::retype(f.RzButtonEdit1, QStringLiteral("6002"));
+    QTest::keyClick(f.RzButtonEdit1, Qt::Key_Return);
+    rec.clear();
+    f.RzBitBtn2->click();
+    QCOMPARE(rec.texts(), (QStringList{"确认要装车吗？", "操作成功！"}));
+    QCOMPARE(one(QStringLiteral("select c.carno from t_zcd z join t_carinfo c on c.id=z.clid")), QStringLiteral("6002"));
 }
 
 // H1 is chosen but arrives here, so the dialog does not list it: "打印"

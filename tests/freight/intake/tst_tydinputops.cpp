@@ -932,6 +932,48 @@ private slots:
         QCOMPARE(rows({{}, QStringLiteral("'")}), QStringList{});
     }
 
+    // Two branch rows named 北京 (old or imported data): every stock waybill
+    // is listed once and the footers count it once, whichever of the two
+    // rows the typed destination matches.
+    void stockListWithARepeatedBranchName()
+    {
+        Setup s;
+        auto &d = s.d;
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "insert into t_netinfo(netno,netname,netshotname,Mnemoniccode,localnet) values('0009','北京','京','PK',0);"
+            "insert into t_tyd(tydh,huono,recnet,hwstatus,ifdel,hwnum,sendyf,optime) values"
+            "('A1','京1','北京',4,0,2,10,'2024-03-01 00:00:00'),"
+            "('A2','京2','北京',4,0,3,20,'2024-03-02 00:00:00'),"
+            "('A3','京3','北京',4,0,4,30,'2024-03-03 00:00:00'),"
+            "('C1','沪1','上海',4,0,1,5,'2024-03-01 00:00:00')"));
+        ui::ListGrid grid;
+        grid.setColumns({
+            ui::GridColumn(QStringLiteral("tydh"), QStringLiteral("托运单号")).textFooter(QStringLiteral("合计")),
+            ui::GridColumn(QStringLiteral("huono"), QStringLiteral("货号")).countFooter(),
+            ui::GridColumn(QStringLiteral("hwnum"), QStringLiteral("件数")).sumFooter(),
+            ui::GridColumn(QStringLiteral("sendyf"), QStringLiteral("发方运费合计")).withFormat(QStringLiteral("0.00")).sumFooter(),
+        });
+        auto rows = [&](const StockFilter &f) {
+            grid.open(frm_dm->ADOC, StockListQuery(f));
+            QStringList out;
+            for (const QVariant &v : grid.shownValues(QStringLiteral("tydh")))
+                out << v.toString();
+            return out;
+        };
+        QCOMPARE(rows({}), (QStringList{"C1", "A1", "A2", "A3"}));
+        QCOMPARE(grid.rowCount(), 4);
+        QCOMPARE(grid.footerCellText(1), QStringLiteral("4"));
+        QCOMPARE(grid.footerCellText(2), QStringLiteral("10"));
+        QCOMPARE(grid.footerSum(QStringLiteral("sendyf")), Y("65"));
+        // By the first row's mnemonic, the second row's and the second row's number.
+        for (const QString &typed : {QStringLiteral("bj"), QStringLiteral("pk"), QStringLiteral("0009")}) {
+            QCOMPARE(rows({{}, typed}), (QStringList{"A1", "A2", "A3"}));
+            QCOMPARE(grid.footerCellText(2), QStringLiteral("9"));
+            QCOMPARE(grid.footerSum(QStringLiteral("sendyf")), Y("60"));
+        }
+        QCOMPARE(rows({QStringLiteral("A"), QStringLiteral("pk")}), (QStringList{"A1", "A2", "A3"}));
+    }
+
     void loadForEditing()
     {
         Setup s;

@@ -5,6 +5,7 @@
 #include "freight/masterdata/Vipinfo.h"
 #include "freight/masterdata/Vipmng.h"
 #include "freight/masterdata/Wdinfo.h"
+#include "freight/masterdata/WdinfoOps.h"
 #include "freight/masterdata/Wdmng.h"
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
@@ -12,6 +13,7 @@
 #include "tests/freight/masterdata/Drive.h"
 #include "tests/support/Fixture.h"
 #include "tests/support/Sql.h"
+#include "tests/support/StatementHook.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,6 +46,7 @@ private slots:
     void editOfDeletedRecordRefused();
     void deleteAllTakesTheRowsShown_data();
     void deleteAllTakesTheRowsShown();
+    void twoCopiesAddOneBranchName();
 
 private:
     std::unique_ptr<fixture::Database> m_db;
@@ -173,6 +176,50 @@ void TestMasterInfo::deleteAllTakesTheRowsShown()
     // The listed rows are gone; the one added since stays and is listed now.
     QCOMPARE(one(QStringLiteral("select count(*) from ") + table).toInt(), before - listed + 1);
     QCOMPARE(list->DBGridEh1->rowCount(), 1);
+}
+
+// Two copies add the branch 广州 at once: the other copy saves it exactly
+// when this one, past its test of the name, starts writing its row. The
+// test and the write are one transaction, so the other copy cannot slip in
+// between (it is told the database is busy); trying again, it is refused as
+// a duplicate. 广州 is stored once.
+void TestMasterInfo::twoCopiesAddOneBranchName()
+{
+    ui::MessageRecorder rec;
+    db::Connection other(QStringLiteral("other_copy"));
+    other.open(m_db->dir.dbPath());
+    other.execRaw(QStringLiteral("pragma busy_timeout=0"));
+    masterdata::NetInput theirs;
+    theirs.netname = QStringLiteral("广州");
+    theirs.netno = QStringLiteral("0005");
+    QString otherSaw;
+    auto otherSaves = [&] {
+        try {
+            switch (masterdata::SaveBranch(other, theirs)) {
+            case masterdata::NetSaveResult::Saved: return QStringLiteral("saved");
+            case masterdata::NetSaveResult::DuplicateAdd: return QStringLiteral("duplicate");
+            default: return QStringLiteral("other");
+            }
+        } catch (const db::DbError &e) {
+            return e.isBusy() ? QStringLiteral("busy") : QString::fromUtf8(e.what());
+        }
+    };
+
+    TFrm_wdinfo d;
+    d.RE_netno->setText(QStringLiteral("0004"));
+    d.show();
+    drive::retype(d.RE_netname, QStringLiteral("广州"));
+    {
+        fixture::StatementHook between(frm_dm->ADOC, QStringLiteral("insert into t_netinfo"),
+                                       [&] { otherSaw = otherSaves(); });
+        QTest::mouseClick(d.RBB_ok, Qt::LeftButton);
+        QVERIFY(between.ran());
+    }
+    QCOMPARE(otherSaw, QStringLiteral("busy"));
+    QVERIFY(rec.boxes.empty());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(otherSaves(), QStringLiteral("duplicate"));
+    QCOMPARE(tsql::rows(QStringLiteral("select netno from t_netinfo where netname='广州'")), QStringList{"0004"});
 }
 
 QTEST_MAIN(TestMasterInfo)

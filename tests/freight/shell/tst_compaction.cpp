@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 #include <atomic>
@@ -23,23 +24,37 @@ using namespace shell;
 namespace {
 
 // The second program: saves waybills (a waybill and its status row in one
-// transaction) on its own connection until told to stop, and keeps the
-// numbers of those it was told were saved.
+// transaction) on its own connection, one save for each go the test gives
+// it, until told to stop, and keeps the numbers of those it was told were
+// saved. The test decides when it saves, so whether a compaction meets a
+// save is never left to chance.
 class SecondCopy : public QThread {
 public:
     explicit SecondCopy(QString path) : m_path(std::move(path)) {}
     std::atomic<bool> stop{false};
     std::atomic<int> failed{0};
     std::atomic<int> savedCount{0};
+    std::atomic<int> attempts{0};   // saves tried and finished, saved or failed
     QStringList saved;   // read after the thread ended
+
+    // Lets the second copy try n more saves.
+    void go(int n = 1) { m_go.release(n); }
+    void finish()
+    {
+        stop = true;
+        m_go.release();
+        wait();
+    }
 
 protected:
     void run() override
     {
         db::Connection c(QStringLiteral("second_copy"));
         c.open(m_path);
-        QRandomGenerator rng(QRandomGenerator::global()->generate());
-        for (int i = 0; !stop; ++i) {
+        for (int i = 0;; ++i) {
+            m_go.acquire();
+            if (stop)
+                return;
             const QString tydh = QStringLiteral("B%1").arg(i, 7, 10, QChar(u'0'));
             try {
                 db::Transaction t(c);
@@ -55,14 +70,13 @@ protected:
             } catch (const db::DbError &) {
                 ++failed;   // reported to its operator as failed: nothing is promised
             }
-            // An operator's saves come with pauses between them; a copy
-            // that never paused would keep the compaction from its lock.
-            QThread::usleep(rng.bounded(3000));
+            ++attempts;
         }
     }
 
 private:
     QString m_path;
+    QSemaphore m_go;
 };
 
 // Free pages SQLite keeps in the file (none once it is compacted).
@@ -106,18 +120,26 @@ private slots:
         SecondCopy b(fx.dir.dbPath());
         b.start();
         // Stopped however the test ends.
-        const std::unique_ptr<SecondCopy, void (*)(SecondCopy *)> stopper(&b, [](SecondCopy *t) {
-            t->stop = true;
-            t->wait();
-        });
+        const std::unique_ptr<SecondCopy, void (*)(SecondCopy *)> stopper(&b, [](SecondCopy *t) { t->finish(); });
         QRandomGenerator rng(QRandomGenerator::global()->generate());
         for (int round = 0; round < 12; ++round) {
-            // The second copy saves between every two compactions, and
-            // during them as SQLite's locking lets it.
-            const int savesWanted = b.savedCount + 1 + int(rng.bounded(3));
-            QTRY_VERIFY(b.savedCount >= savesWanted);
-            const QString error = CompactDatabaseFile(fx.dir.dbPath());
+            // The second copy saves between every two compactions: one to
+            // three saves, done before the compaction starts.
+            const int between = b.attempts + 1 + int(rng.bounded(3));
+            b.go(between - b.attempts);
+            QTRY_VERIFY_WITH_TIMEOUT(b.attempts == between, 120000);
+            // And once while the compaction works: it waits behind the
+            // compaction's lock (or the compaction behind its one save).
+            bool during = false;
+            const QString error = CompactDatabaseFile(fx.dir.dbPath(), [&] {
+                if (!during) {
+                    during = true;
+                    b.go();
+                }
+            });
             QVERIFY2(error.isEmpty(), qPrintable(error));
+            QVERIFY(during);
+            QTRY_VERIFY_WITH_TIMEOUT(b.attempts == between + 1, 120000);
             if (round == 0)   // the half deleted is gone from the file
                 QVERIFY2(fileSize(fx.dir.dbPath()) < sizeBefore * 3 / 4,
                          qPrintable(QStringLiteral("%1 -> %2").arg(sizeBefore).arg(fileSize(fx.dir.dbPath()))));
@@ -126,9 +148,8 @@ private slots:
             db::Query(fx.dm->ADOC, QStringLiteral("insert into t_vip(vipno, vipname) values(:no, '王五')"))
                 .bind(QStringLiteral("no"), QString::number(round)).exec();
         }
-        b.stop = true;
-        QVERIFY(b.wait(60000));
-        QVERIFY(b.saved.size() > 20);
+        b.finish();
+        QVERIFY(b.saved.size() >= 12);   // the saves between compactions meet no lock
         // Once the second copy has stopped, a compaction leaves no free page.
         QCOMPARE(CompactDatabaseFile(fx.dir.dbPath()), QString());
         QCOMPARE(freePages(fx.dm->ADOC), 0);

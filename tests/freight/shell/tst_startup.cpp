@@ -109,6 +109,34 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库连接失败，程序不能运行！")});
         QVERIFY(!dm.ADOC.isOpen());
     }
+    // Another program holds the database (begin exclusive, as a second copy
+    // upgrading or compacting it does) longer than the busy timeout: the
+    // start says the database is in use or being upgraded and names the
+    // file, not the bare connection failure. Once it is free, the start
+    // connects.
+    void databaseHeldByAnotherProgram()
+    {
+        fixture::ProgramDir dir;
+        dir.writeRarezi(1);
+        db::Connection other(QStringLiteral("other_copy"));
+        other.open(dir.dbPath());
+        other.execRaw(QStringLiteral("begin exclusive"));
+        ui::MessageRecorder rec;
+        {
+            Tfrm_dm dm;
+            QCOMPARE(dm.DataModuleCreate(dir.dir()), Tfrm_dm::Outcome::OpenFailed);
+            QVERIFY(!dm.ADOC.isOpen());
+        }
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("数据库文件“") + dir.dbPath()
+                                          + QStringLiteral("”正被另一个程序使用或正在升级，请稍后再试！")});
+        QCOMPARE(rec.boxes[0].kind, ui::BoxKind::Plain);
+        other.execRaw(QStringLiteral("rollback"));
+        rec.clear();
+        Tfrm_dm dm;
+        QCOMPARE(dm.DataModuleCreate(dir.dir()), Tfrm_dm::Outcome::Connected);
+        QVERIFY(rec.boxes.empty());
+    }
+
     void transitBranches_data()
     {
         QTest::addColumn<QString>("section");

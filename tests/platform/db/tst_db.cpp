@@ -1,13 +1,15 @@
 // The connection: opening only existing databases, named parameters, NULL
 // reads, append with the new id, one-level transactions, and the schema.
 #include "platform/db/Db.h"
+#include "platform/db/SqliteTicker.h"
 #include "tests/support/Fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSemaphore>
 #include <QThread>
-#include <atomic>
+#include <sqlite3.h>
 
 using namespace text;
 
@@ -146,44 +148,67 @@ private slots:
     void twoConnectionsSaveAtOnce()
     {
         // Two programs saving at the same moment, each operation reading
-        // before it writes (as the savings do). Write transactions that
-        // begin deferred fail at once when both hold the read lock and want
-        // to write; immediate ones wait behind the busy timeout.
+        // before it writes (as the savings do). The first holds its write
+        // transaction, its read done, until the second has begun its own and
+        // waits for the lock (a handshake: the second's busy handler says
+        // so); then the first writes and commits, and the second goes on and
+        // reads what the first wrote. A write transaction that began
+        // deferred would fail at once instead, both holding the read lock
+        // and wanting to write; an immediate one waits.
         fixture::ProgramDir dir;
         const QString path = dir.dbPath();
-        std::atomic<int> failures{0};
-        constexpr int PerWriter = 150;
-        auto work = [&](int writer) {
-            db::Connection c(QStringLiteral("saver%1").arg(writer));
+        db::Connection first(QStringLiteral("saver1"));
+        first.open(path);
+        QSemaphore secondWaits;
+        int secondSaw = -1;
+        QString secondError;
+        QThread *second = QThread::create([&] {
+            db::Connection c(QStringLiteral("saver2"));
             c.open(path);
-            for (int i = 0; i < PerWriter; ++i) {
-                try {
-                    db::Transaction t(c);
-                    db::Query n(c, QStringLiteral("select count(*) as n from t_tyd"));
-                    n.open();
-                    db::Query ins(c, QStringLiteral("insert into t_tyd(tydh, hwnum) values(:tydh, :n)"));
-                    ins.bind(QStringLiteral("tydh"), QStringLiteral("W%1-%2").arg(writer).arg(i)).bind(QStringLiteral("n"), n.toInt(QStringLiteral("n")));
-                    ins.exec();
-                    t.commit();
-                } catch (const db::DbError &) {
-                    ++failures;
+            struct Gate {
+                QSemaphore *waits;
+                bool told = false;
+            } gate{&secondWaits};
+            sqlite3_busy_handler(db::NativeSqliteHandle(c), [](void *ctx, int) -> int {
+                auto *g = static_cast<Gate *>(ctx);
+                if (!g->told) {
+                    g->told = true;
+                    g->waits->release();
                 }
+                sqlite3_sleep(1);
+                return 1;
+            }, &gate);
+            try {
+                db::Transaction t(c);
+                db::Query n(c, QStringLiteral("select count(*) as n from t_tyd"));
+                n.open();
+                secondSaw = n.toInt(QStringLiteral("n"));
+                db::Query ins(c, QStringLiteral("insert into t_tyd(tydh, hwnum) values('W2', :n)"));
+                ins.bind(QStringLiteral("n"), secondSaw).exec();
+                t.commit();
+            } catch (const db::DbError &e) {
+                secondError = QString::fromUtf8(e.what());
             }
-        };
-        QThread *a = QThread::create(work, 1);
-        QThread *b = QThread::create(work, 2);
-        a->start();
-        b->start();
-        QVERIFY(a->wait(120000));
-        QVERIFY(b->wait(120000));
-        delete a;
-        delete b;
-        QCOMPARE(failures.load(), 0);
-        db::Connection c(QStringLiteral("check"));
-        c.open(path);
-        db::Query n(c, QStringLiteral("select count(*) as n from t_tyd where tydh like 'W%'"));
-        n.open();
-        QCOMPARE(n.toInt(QStringLiteral("n")), 2 * PerWriter);
+        });
+        {
+            db::Transaction t(first);
+            db::Query n(first, QStringLiteral("select count(*) as n from t_tyd"));
+            n.open();
+            QCOMPARE(n.toInt(QStringLiteral("n")), 0);
+            second->start();
+            QVERIFY(secondWaits.tryAcquire(1, 120000));
+            db::Query ins(first, QStringLiteral("insert into t_tyd(tydh, hwnum) values('W1', 0)"));
+            ins.exec();
+            t.commit();
+        }
+        QVERIFY(second->wait(120000));
+        delete second;
+        QCOMPARE(secondError, QString());
+        QCOMPARE(secondSaw, 1);
+        db::Query rows(first, QStringLiteral("select group_concat(tydh || '=' || hwnum) as r from "
+                                             "(select tydh, hwnum from t_tyd order by id)"));
+        rows.open();
+        QCOMPARE(rows.str(QStringLiteral("r")), QStringLiteral("W1=0,W2=1"));
     }
 };
 
