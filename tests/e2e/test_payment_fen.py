@@ -48,8 +48,9 @@ def test_payment_fen():
     wait_for(lambda: not showing(preview), 10, "the preview to close")
     subprocess.run(["pdftoppm", "-r", "120", "-png", "-singlefile", pdf, os.path.join(OUT, "payment-fen-page")],
                    check=True)
-    printed = re.sub(r"\s+", "", subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout)
-    assert "合计（共6笔）125.65" in printed, printed
+    printed = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+    footer = [re.sub(r"\s+", " ", line).strip() for line in printed.splitlines() if "合计" in line]
+    assert footer == ["合计（共 6 笔） 125.65"], (footer, printed)
     assert "100.25" in printed and "60.40" in printed, printed
 
     press(by_id(dlg, "RzBitBtn2"))
