@@ -449,7 +449,7 @@ intake::LoadingPrint TFrm_hwzcover::printFields() const
 
 void TFrm_hwzcover::printCurrent(int action)
 {
-    intake::PrintCurrentLoadingList(printFields(), action);
+    intake::PrintCurrentLoadingList(printFields(), action, DBGridEh1);
 }
 
 void TFrm_hwzcover::N1Click() { printCurrent(ReportAction::Preview); }

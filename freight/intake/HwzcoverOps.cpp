@@ -360,7 +360,7 @@ QString LoadingChangedText()
     return QStringLiteral("装车的托运单已被修改，请重新选择后再打印！");
 }
 
-bool PrintCurrentLoadingList(const LoadingPrint &p, int action)
+bool PrintCurrentLoadingList(const LoadingPrint &p, int action, const ui::ListGrid *list)
 {
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("装车单.fr3"), h.frx_tyd))
@@ -372,8 +372,10 @@ bool PrintCurrentLoadingList(const LoadingPrint &p, int action)
     const common::ReportQuery rows{QStringLiteral("select * from t_tyd where ")
                                        + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")),
                                    {{QStringLiteral("ids"), db::IdArray(p.ids)}}};
-    if (!OpenAsShown(h.AQ_tyd, rows, [&] { return complete && ShownFiguresStand(frm_dm->ADOC, p.shown); },
-                     LoadingChangedText()))
+    auto asShown = [&] {
+        return complete && ShownFiguresStand(frm_dm->ADOC, p.shown) && (!list || list->confirmShown());
+    };
+    if (!OpenAsShown(h.AQ_tyd, rows, asShown, LoadingChangedText()))
         return false;
     h.SetReportMemoText(QStringLiteral("Memo_zcwd"), LocalNetName);
     h.SetReportMemoText(QStringLiteral("Memo_dhwd"), TrimEntry(p.destination));

@@ -145,7 +145,8 @@ QString LoadingChangedText();
 // Prints (1), previews (2) or designs (3) "装车单.fr3" over the listed
 // waybills with the memos from the fields: the waybills and totals the
 // dialog shows, or nothing (LoadingChangedText) when a waybill changed
-// since. False when nothing was printed.
-bool PrintCurrentLoadingList(const LoadingPrint &p, int action);
+// since, in its figures or in what the dialog's list shows of it (`list`,
+// when given). False when nothing was printed.
+bool PrintCurrentLoadingList(const LoadingPrint &p, int action, const ui::ListGrid *list = nullptr);
 
 } // namespace intake

@@ -901,6 +901,7 @@ void TestLoading::loadingPrintRefusesChangedWaybills_data()
     QTest::newRow("freight") << "update t_tyd set sendyf=57 where tydh='A1'";
     QTest::newRow("handling fee") << "update t_tyd set sxf=3 where tydh='A1'";
     QTest::newRow("deleted") << "delete from t_tyd where tydh='A2'";
+    QTest::newRow("consignee shown in the list") << "update t_tyd set recname='别人' where tydh='A1'";
 }
 
 // The dialog shows 总件数 5 for A1 and A2; another copy changes one of them:
