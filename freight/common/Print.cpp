@@ -368,12 +368,18 @@ int PrintPaymentList(const ui::ListGrid &list, int action, const QString &change
                         common::PaymentListQuery(FormatIdList(list.shownKeys())), list, action, changedText);
 }
 
-int PrintCustomerSettlement(qint64 calculateId, int action)
+namespace {
+
+int RunCustomerSettlement(qint64 calculateId, int action, const ui::ListGrid *list, const QString &changedText)
 {
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("客户结算单.fr3"), h.frx_tyd))
         return 2;
-    common::OpenReportQuery(h.AQ_tyd, common::CustomerSettlementQuery(calculateId));
+    const ReportQuery rows = common::CustomerSettlementQuery(calculateId);
+    if (!list)
+        common::OpenReportQuery(h.AQ_tyd, rows);
+    else if (!OpenAsShown(h.AQ_tyd, rows, [list] { return list->confirmShown(); }, changedText))
+        return PrintRefusedChanged;
     const std::optional<common::MemoTexts> memos =
         common::CustomerSettlementMemos(frm_dm->ADOC, calculateId, QDate::currentDate());
     if (!memos)
@@ -381,6 +387,18 @@ int PrintCustomerSettlement(qint64 calculateId, int action)
     h.SetReportMemoTexts(*memos);
     h.FinishRun(action);
     return 0;
+}
+
+} // namespace
+
+int PrintCustomerSettlement(qint64 calculateId, int action)
+{
+    return RunCustomerSettlement(calculateId, action, nullptr, {});
+}
+
+int PrintCustomerSettlement(qint64 calculateId, int action, const ui::ListGrid &list, const QString &changedText)
+{
+    return RunCustomerSettlement(calculateId, action, &list, changedText);
 }
 
 } // namespace common

@@ -13,9 +13,9 @@
 #include "platform/report/Report.h"
 
 #include <QList>
-#include <functional>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 
 namespace common {
@@ -61,6 +61,7 @@ private:
 };
 
 extern TFrm_print *Frm_print;
+
 namespace ui { class ListGrid; }
 
 namespace common {
@@ -85,6 +86,7 @@ int PrintLoadingList(qint64 zcdId, int action);
 int PrintWaybillList(const QString &idList, int action, const QString &orderTail);
 // The t_paymentdetail rows of the id list. 0 done, 2 template missing.
 int PrintPaymentList(const QString &idList, int action);
+
 // ---- Prints of what the operator sees ----
 //
 // A print of a list or a dialog prints what the screen shows. Its rows are
@@ -114,5 +116,8 @@ int PrintPaymentList(const ui::ListGrid &list, int action, const QString &change
 // The customer settlement slip of a t_calculate row. 0 done, 2 template
 // missing, 4 no settlement of that id (no message).
 int PrintCustomerSettlement(qint64 calculateId, int action);
+// The same slip, its waybills checked against the list that shows them;
+// refused (PrintRefusedChanged, `changedText` shown) when one changed since.
+int PrintCustomerSettlement(qint64 calculateId, int action, const ui::ListGrid &list, const QString &changedText);
 
 } // namespace common

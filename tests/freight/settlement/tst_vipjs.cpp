@@ -105,6 +105,7 @@ private slots:
     void listPrintPrintsTheShownCandidates();
     void listPrintRefusesChangedCandidates_data();
     void listPrintRefusesChangedCandidates();
+    void viewPrintRefusesChangedWaybills();
     void postingListAndRemoval();
     void postingWritesAndCloses();
     void postingAnsweredNo();
@@ -800,6 +801,42 @@ void TestVipjs::viewFreightSettlement()
         tevents::settle();
         v.grab().save(dir + QStringLiteral("/freight-settlement-view.png"));
     }
+}
+
+// The view lists the settled waybills; another copy changes one of them:
+// 打印计算单 is refused and prints nothing.
+void TestVipjs::viewPrintRefusesChangedWaybills()
+{
+    const Seed s = seed();
+    printfixture::installTemplates();
+    ui::MessageRecorder rec;
+    FreightSettlementInput in;
+    in.custype = 1;
+    in.cusid = 5;
+    in.chosen = {s.a1, s.a3};
+    in.lines = ReadFreightLines(fjs::conn(), {s.a1, s.a3});
+    in.time = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
+    const qint64 id = PostFreightSettlement(fjs::conn(), in);
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_viewvipjs v;
+    v.settlementId = id;
+    v.show();
+    QCOMPARE(tydhs(v.DBGridEh1), (QStringList{"A1", "A3"}));
+    QAction *print = v.findChild<QAction *>(QStringLiteral("N5"));
+    QVERIFY(print);
+    {
+        // As shown: it prints.
+        auto w = drive::onModal<report::PreviewWindow>([](report::PreviewWindow *) {});
+        print->trigger();
+        QVERIFY(w->ran);
+        QVERIFY(rec.boxes.empty());
+    }
+    other.exec(QStringLiteral("update t_tyd set hwnum=hwnum+2 where tydh='A3'"));
+    auto w = drive::onModal<report::PreviewWindow>([](report::PreviewWindow *) {});
+    print->trigger();
+    QVERIFY(!w->ran);
+    QCOMPARE(rec.boxes.size(), size_t(1));
+    QCOMPARE(rec.boxes[0].text, QStringLiteral("结算单的托运单已被修改，请重新打开结算单后再打印！"));
 }
 
 void TestVipjs::viewVehicleSettlementAndOthers()
