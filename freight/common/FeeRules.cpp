@@ -231,6 +231,12 @@ bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b)
            && a.dshk == b.dshk && a.bzf == b.bzf && a.zzfy == b.zzfy && a.sendfy == b.sendfy && a.sxf == b.sxf;
 }
 
+bool SameAmounts(const LoadingListAmounts &a, const LoadingListAmounts &b)
+{
+    return a.zcwd == b.zcwd && a.dhwd == b.dhwd && a.ifjs == b.ifjs
+           && a.totelnum == b.totelnum && a.totelhs == b.totelhs && a.zcfff == b.zcfff && a.recff == b.recff;
+}
+
 Currency SenderSettlementAmount(const WaybillAmounts &w)
 {
     return SenderSettlementSplit(w).total();

@@ -3,10 +3,13 @@
 // waybill row. Fees are whole yuan: every conversion to an integer truncates.
 #include "platform/text/Currency.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QStringList>
+#include <vector>
 
 namespace db { class Query; }
 
@@ -58,6 +61,55 @@ struct WaybillAmounts {
 // The same branches, payment method, settled flag, flags and fees: what a
 // stale check compares between a shown waybill and the stored one.
 bool SameAmounts(const WaybillAmounts &a, const WaybillAmounts &b);
+
+// The columns of a t_zcd row that the vehicle settlement shows and pays by
+// (the vehicle is a condition of its candidates).
+struct LoadingListAmounts {
+    QString zcwd, dhwd;
+    bool ifjs = false;
+    qint64 totelnum = 0, totelhs = 0;
+    text::Currency zcfff, recff;
+    template <class Row>
+    static LoadingListAmounts fromRow(const Row &row)
+    {
+        LoadingListAmounts l;
+        l.zcwd = row.str(QStringLiteral("zcwd"));
+        l.dhwd = row.str(QStringLiteral("dhwd"));
+        l.ifjs = StoredFlagSet(row.value(QStringLiteral("ifjs")));
+        l.totelnum = row.toInt(QStringLiteral("totelnum"));
+        l.totelhs = row.toInt(QStringLiteral("totelhs"));
+        l.zcfff = row.money(QStringLiteral("zcfff"));
+        l.recff = row.money(QStringLiteral("recff"));
+        return l;
+    }
+};
+// The same branches, settled flag, counts and fees.
+bool SameAmounts(const LoadingListAmounts &a, const LoadingListAmounts &b);
+
+// The stale-list rule of both postings (freight and vehicle settlement): a
+// line the list showed is posted only when the operator chose it, its stored
+// row is still a candidate (it is in `stored`, read inside the posting's
+// transaction under the candidates' conditions) and holds every figure the
+// list showed (SameAmounts). Returns the first shown line that fails, in
+// list order, or nullptr when every line stands. A Line has `id` and
+// `amounts`.
+template <class Line>
+const Line *FirstStaleLine(const std::vector<Line> &shown, const QSet<qint64> &chosen,
+                           const QHash<qint64, Line> &stored)
+{
+    for (const Line &s : shown) {
+        const auto it = stored.constFind(s.id);
+        if (!chosen.contains(s.id) || it == stored.constEnd() || !SameAmounts(it->amounts, s.amounts))
+            return &s;
+    }
+    return nullptr;
+}
+
+// The signed amount of a cash-book row, exact: payje x outgoings (income
+// positive, expense negative). The payment list, its footer, the slip's
+// total and the printed list all take it, so a slip holds to the fen what
+// the rows it takes hold; no row is rounded before it is summed.
+inline text::Currency SignedCashAmount(text::Currency payje, int outgoings) { return payje * outgoings; }
 
 // The greatest amount a money box takes: 99,999,999.99 yuan (the number
 // boxes' own default ceiling). Up to it

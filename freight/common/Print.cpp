@@ -4,6 +4,8 @@
 #include "freight/common/Dm.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Messages.h"
+#include "freight/common/WaybillRows.h"
+#include "platform/ui/ListGrid.h"
 
 #include <QDate>
 #include <QFile>
@@ -311,12 +313,73 @@ int PrintPaymentList(const QString &idList, int action)
     return 0;
 }
 
-int PrintCustomerSettlement(qint64 calculateId, int action)
+QString ListChangedText()
+{
+    return QStringLiteral("列表已被修改，请刷新后再打印！");
+}
+
+bool OpenAsShown(report::CalcQuery &dataset, const ReportQuery &query, const std::function<bool()> &asShown,
+                 const QString &changedText)
+{
+    bool same = false;
+    {
+        // One state of the database for the rows printed and the check; the
+        // transaction ends before a preview or the designer opens.
+        db::ReadTransaction read(frm_dm->ADOC);
+        OpenReportQuery(dataset, query);
+        same = asShown();
+    }
+    if (!same) {
+        dataset.close();
+        ErrorBox(changedText);
+    }
+    return same;
+}
+
+namespace {
+
+// A list print: the template, then the list's rows by its kept keys under
+// the list's check, then the run.
+int RunShownList(const QString &templateName, report::DBDataset &dataset, report::CalcQuery &query,
+                 const ReportQuery &rows, const ui::ListGrid &list, int action, const QString &changedText)
+{
+    TFrm_print &h = PrintHost();
+    if (!h.BeginRun(templateName, dataset))
+        return 2;
+    if (!OpenAsShown(query, rows, [&list] { return list.confirmShown(); }, changedText))
+        return PrintRefusedChanged;
+    h.FinishRun(action);
+    return 0;
+}
+
+} // namespace
+
+int PrintWaybillList(const ui::ListGrid &list, int action, const QString &orderTail, const QString &changedText)
+{
+    TFrm_print &h = PrintHost();
+    return RunShownList(QStringLiteral("托运单列表.fr3"), h.frx_tyd, h.AQ_tyd,
+                        common::WaybillListQuery(FormatIdList(list.shownKeys()), orderTail), list, action, changedText);
+}
+
+int PrintPaymentList(const ui::ListGrid &list, int action, const QString &changedText)
+{
+    TFrm_print &h = PrintHost();
+    return RunShownList(QStringLiteral("交款清单.fr3"), h.frx_jkd, h.AQ_jkd,
+                        common::PaymentListQuery(FormatIdList(list.shownKeys())), list, action, changedText);
+}
+
+namespace {
+
+int RunCustomerSettlement(qint64 calculateId, int action, const ui::ListGrid *list, const QString &changedText)
 {
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("客户结算单.fr3"), h.frx_tyd))
         return 2;
-    common::OpenReportQuery(h.AQ_tyd, common::CustomerSettlementQuery(calculateId));
+    const ReportQuery rows = common::CustomerSettlementQuery(calculateId);
+    if (!list)
+        common::OpenReportQuery(h.AQ_tyd, rows);
+    else if (!OpenAsShown(h.AQ_tyd, rows, [list] { return list->confirmShown(); }, changedText))
+        return PrintRefusedChanged;
     const std::optional<common::MemoTexts> memos =
         common::CustomerSettlementMemos(frm_dm->ADOC, calculateId, QDate::currentDate());
     if (!memos)
@@ -324,6 +387,18 @@ int PrintCustomerSettlement(qint64 calculateId, int action)
     h.SetReportMemoTexts(*memos);
     h.FinishRun(action);
     return 0;
+}
+
+} // namespace
+
+int PrintCustomerSettlement(qint64 calculateId, int action)
+{
+    return RunCustomerSettlement(calculateId, action, nullptr, {});
+}
+
+int PrintCustomerSettlement(qint64 calculateId, int action, const ui::ListGrid &list, const QString &changedText)
+{
+    return RunCustomerSettlement(calculateId, action, &list, changedText);
 }
 
 } // namespace common

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 
 namespace common {
@@ -60,6 +61,9 @@ private:
 };
 
 extern TFrm_print *Frm_print;
+
+namespace ui { class ListGrid; }
+
 namespace common {
 
 // The host, created on first use when start-up has not made one.
@@ -82,8 +86,38 @@ int PrintLoadingList(qint64 zcdId, int action);
 int PrintWaybillList(const QString &idList, int action, const QString &orderTail);
 // The t_paymentdetail rows of the id list. 0 done, 2 template missing.
 int PrintPaymentList(const QString &idList, int action);
+
+// ---- Prints of what the operator sees ----
+//
+// A print of a list or a dialog prints what the screen shows. Its rows are
+// read by the keys the screen holds, in one read transaction together with
+// a check that those rows still hold what the screen shows (for a list,
+// ui::ListGrid::confirmShown; for a dialog, its own figures); so the print,
+// its totals and the screen agree. When the check fails the operator is
+// told so and nothing is printed.
+
+// The refusal of a list print whose rows changed since they were shown.
+QString ListChangedText();   // "列表已被修改，请刷新后再打印！"
+// Opens the print's query on the dataset and runs `asShown` in the same
+// read transaction. False, with `changedText` shown and the dataset closed,
+// when `asShown` says the screen no longer shows what the database holds.
+bool OpenAsShown(report::CalcQuery &dataset, const ReportQuery &query, const std::function<bool()> &asShown,
+                 const QString &changedText);
+// What a print function returns when it refused a changed list.
+constexpr int PrintRefusedChanged = 6;
+
+// The waybills a list shows (its kept keys), as PrintWaybillList; refused
+// (PrintRefusedChanged) when a row is gone or changed since it was shown.
+int PrintWaybillList(const ui::ListGrid &list, int action, const QString &orderTail,
+                     const QString &changedText = ListChangedText());
+// The cash-book rows a list shows, as PrintPaymentList; refused likewise.
+int PrintPaymentList(const ui::ListGrid &list, int action, const QString &changedText = ListChangedText());
+
 // The customer settlement slip of a t_calculate row. 0 done, 2 template
 // missing, 4 no settlement of that id (no message).
 int PrintCustomerSettlement(qint64 calculateId, int action);
+// The same slip, its waybills checked against the list that shows them;
+// refused (PrintRefusedChanged, `changedText` shown) when one changed since.
+int PrintCustomerSettlement(qint64 calculateId, int action, const ui::ListGrid &list, const QString &changedText);
 
 } // namespace common

@@ -236,7 +236,7 @@ void CashBookCalcFields(const db::Query &row, report::CalcRow &calc)
 {
     const int outgoings = row.toInt(QStringLiteral("outgoings"));
     calc.set(QStringLiteral("收支类型"), CashDirectionName(outgoings));
-    calc.set(QStringLiteral("收支金额"), QVariant::fromValue(row.money(QStringLiteral("payje")) * outgoings));
+    calc.set(QStringLiteral("收支金额"), QVariant::fromValue(SignedCashAmount(row.money(QStringLiteral("payje")), outgoings)));
 }
 
 } // namespace common

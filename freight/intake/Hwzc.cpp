@@ -334,7 +334,7 @@ void TFrm_hwzc::RzBitBtn2Click()
     RzEdit1Change();
 }
 
-void TFrm_hwzc::printList(ui::ListGrid *grid, const QList<qint64> &listed, int action)
+void TFrm_hwzc::printList(ui::ListGrid *grid, int action)
 {
     if (!grid->isOpen())
         return;
@@ -342,13 +342,13 @@ void TFrm_hwzc::printList(ui::ListGrid *grid, const QList<qint64> &listed, int a
         ErrorBox(QStringLiteral("没有选择要装车的托运单！"));
         return;
     }
-    intake::PrintPickList(listed, action);
+    intake::PrintPickList(*grid, action);
 }
 
-void TFrm_hwzc::N14Click() { printList(DBGridEh1, m_stockListed, ReportAction::Preview); }
-void TFrm_hwzc::N1Click() { printList(DBGridEh1, m_stockListed, ReportAction::Design); }
-void TFrm_hwzc::N6Click() { printList(DBGridEh2, m_chosenListed, ReportAction::Preview); }
-void TFrm_hwzc::N7Click() { printList(DBGridEh2, m_chosenListed, ReportAction::Design); }
+void TFrm_hwzc::N14Click() { printList(DBGridEh1, ReportAction::Preview); }
+void TFrm_hwzc::N1Click() { printList(DBGridEh1, ReportAction::Design); }
+void TFrm_hwzc::N6Click() { printList(DBGridEh2, ReportAction::Preview); }
+void TFrm_hwzc::N7Click() { printList(DBGridEh2, ReportAction::Design); }
 
 void TFrm_hwzc::PopupMenu1Popup()
 {

@@ -74,7 +74,7 @@ private:
     void RefreshChosenList();
     void RzEdit1KeyPress();      // Enter in a filter: quick choose
     bool destinationChosen();
-    void printList(ui::ListGrid *grid, const QList<qint64> &listed, int action);
+    void printList(ui::ListGrid *grid, int action);
     void PopupMenu1Popup();
     void PopupMenu2Popup();
 

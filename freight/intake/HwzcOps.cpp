@@ -72,9 +72,9 @@ QStringList SenderChoices(db::Connection &c)
     return DistinctColumnValues(c, QStringLiteral("t_tyd"), QStringLiteral("sendnet"));
 }
 
-void PrintPickList(const QList<qint64> &ids, int action)
+void PrintPickList(const ui::ListGrid &list, int action)
 {
-    PrintWaybillList(FormatIdList(ids), action, common::OrderByEntryTime);
+    PrintWaybillList(list, action, common::OrderByEntryTime);
 }
 
 std::vector<ui::GridColumn> PickColumns()

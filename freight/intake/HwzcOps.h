@@ -36,8 +36,9 @@ QStringList SenderChoices(db::Connection &c);
 
 
 // Previews (2) or designs (3) the waybill list of one of the picking
-// dialog's lists: the waybills by id, ordered by optime.
-void PrintPickList(const QList<qint64> &ids, int action);
+// dialog's lists: the waybills it shows, ordered by optime; refused when
+// one of them changed since it was shown.
+void PrintPickList(const ui::ListGrid &list, int action);
 
 // The columns both lists of the picking dialog show.
 std::vector<ui::GridColumn> PickColumns();

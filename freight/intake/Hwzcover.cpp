@@ -433,6 +433,7 @@ intake::LoadingPrint TFrm_hwzcover::printFields() const
     // The waybills the dialog lists, so that the print agrees with its totals.
     intake::LoadingPrint p;
     p.ids = m_listed;
+    p.shown = m_shownFigures;
     p.destination = RzButtonEdit2->text();
     p.dhr = RzComboBox1->currentText();
     p.vin = RzComboBox2->currentText();
@@ -448,7 +449,7 @@ intake::LoadingPrint TFrm_hwzcover::printFields() const
 
 void TFrm_hwzcover::printCurrent(int action)
 {
-    intake::PrintCurrentLoadingList(printFields(), action);
+    intake::PrintCurrentLoadingList(printFields(), action, DBGridEh1);
 }
 
 void TFrm_hwzcover::N1Click() { printCurrent(ReportAction::Preview); }

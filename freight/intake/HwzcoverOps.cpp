@@ -1,6 +1,7 @@
 #include "freight/intake/HwzcoverOps.h"
 
 #include "freight/common/Codes.h"
+#include "freight/common/Dm.h"
 #include "freight/common/FeeRules.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
@@ -354,15 +355,47 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
 
 // ---------------------------------------------------------------- printing
 
-void PrintCurrentLoadingList(const LoadingPrint &p, int action)
+bool ShownFiguresStand(db::Connection &c, const std::vector<ShownWaybill> &shown)
+{
+    QList<qint64> ids;
+    for (const ShownWaybill &s : shown)
+        ids << s.id;
+    db::Query q(c, QStringLiteral("select * from t_tyd where ") + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
+    q.bind(QStringLiteral("ids"), db::IdArray(ids));
+    q.open();
+    QHash<qint64, ShownWaybill> stored;
+    for (q.first(); !q.eof(); q.next())
+        stored.insert(q.toInt64(QStringLiteral("id")), ShownWaybill::fromRow(q));
+    for (const ShownWaybill &s : shown) {
+        const auto it = stored.constFind(s.id);
+        if (it == stored.constEnd() || !it->sameFigures(s))
+            return false;
+    }
+    return true;
+}
+
+QString LoadingChangedText()
+{
+    return QStringLiteral("装车的托运单已被修改，请重新选择后再打印！");
+}
+
+bool PrintCurrentLoadingList(const LoadingPrint &p, int action, const ui::ListGrid *list)
 {
     TFrm_print &h = PrintHost();
     if (!h.BeginRun(QStringLiteral("装车单.fr3"), h.frx_tyd))
-        return;
-    h.AQ_tyd.setSql(QStringLiteral("select * from t_tyd where ")
-                    + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")));
-    h.AQ_tyd.bind(QStringLiteral("ids"), db::IdArray(p.ids));
-    h.AQ_tyd.open();
+        return false;
+    // The waybills the dialog lists, each as it showed them: then the rows
+    // printed add up to the totals the memos print.
+    QSet<qint64> listed(p.ids.cbegin(), p.ids.cend());
+    const bool complete = qsizetype(p.shown.size()) == listed.size();
+    const common::ReportQuery rows{QStringLiteral("select * from t_tyd where ")
+                                       + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")),
+                                   {{QStringLiteral("ids"), db::IdArray(p.ids)}}};
+    auto asShown = [&] {
+        return complete && ShownFiguresStand(frm_dm->ADOC, p.shown) && (!list || list->confirmShown());
+    };
+    if (!OpenAsShown(h.AQ_tyd, rows, asShown, LoadingChangedText()))
+        return false;
     h.SetReportMemoText(QStringLiteral("Memo_zcwd"), LocalNetName);
     h.SetReportMemoText(QStringLiteral("Memo_dhwd"), TrimEntry(p.destination));
     h.SetReportMemoText(QStringLiteral("Memo_dhr"), TrimEntry(p.dhr));
@@ -375,7 +408,7 @@ void PrintCurrentLoadingList(const LoadingPrint &p, int action)
     h.SetReportMemoText(QStringLiteral("Memo_zcdh"), TrimEntry(p.zcdh));
     h.SetReportMemoText(QStringLiteral("Memo_ptime"), dates::toChineseDate(QDate::currentDate()));
     h.SetReportMemoText(QStringLiteral("Memo_zctime"), dates::toChineseDate(p.loadingDate));
-    h.FinishRun(action);
+    return h.FinishRun(action);
 }
 
 } // namespace intake

@@ -75,6 +75,8 @@ struct ShownWaybill {
         return {qint64(row.toInt(QStringLiteral("id"))), qint64(row.toInt(QStringLiteral("hwnum"))),
                 common::WaybillAmounts::fromRow(row)};
     }
+    // The same pieces and amounts (common::SameAmounts).
+    bool sameFigures(const ShownWaybill &o) const { return pieces == o.pieces && common::SameAmounts(amounts, o.amounts); }
 };
 
 // The loading dialog's entries.
@@ -133,13 +135,23 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
 // The list being loaded, from the dialog's fields (saved or not).
 struct LoadingPrint {
     QList<qint64> ids;            // the waybills the dialog lists
+    std::vector<ShownWaybill> shown;   // their figures as the dialog showed them
     QString destination, dhr, vin, siji, zcdh;
     qint64 pieces = 0, tickets = 0;
     text::Currency zcfff, recff;
     QDate loadingDate;
 };
+// True when every shown waybill is still stored with the pieces and amounts
+// the dialog showed.
+bool ShownFiguresStand(db::Connection &c, const std::vector<ShownWaybill> &shown);
+// What the operator is told when a listed waybill changed since the dialog
+// showed it; nothing is printed.
+QString LoadingChangedText();
 // Prints (1), previews (2) or designs (3) "装车单.fr3" over the listed
-// waybills with the memos from the fields.
-void PrintCurrentLoadingList(const LoadingPrint &p, int action);
+// waybills with the memos from the fields: the waybills and totals the
+// dialog shows, or nothing (LoadingChangedText) when a waybill changed
+// since, in its figures or in what the dialog's list shows of it (`list`,
+// when given). False when nothing was printed.
+bool PrintCurrentLoadingList(const LoadingPrint &p, int action, const ui::ListGrid *list = nullptr);
 
 } // namespace intake

@@ -23,32 +23,33 @@ using namespace queries;
 namespace {
 
 // Two-line titles: the group caption over the column caption; the first
-// three columns have one caption over both lines.
-std::vector<ui::GridColumn> TripColumns()
+// three columns have one caption over both lines. The footer of a figure
+// column is its total with each loading list counted once (ReadTripTotals),
+// not the sum of the rows shown, which holds the year's lists twice when
+// the months and the "合计" rows are shown together; empty without a list.
+std::vector<ui::GridColumn> TripColumns(const TripFigures *totals = nullptr)
 {
     const QString money = QStringLiteral("0.00");
     const QString whole = QStringLiteral("0");
-    auto amount = [&](const char *field, const QString &group) {
-        return ui::GridColumn(QString::fromLatin1(field), group + QStringLiteral("\n金额"), 90)
-            .withFormat(money)
-            .sumFooter(money);
-    };
-    auto count = [&](const char *field, const QString &group) {
-        return ui::GridColumn(QString::fromLatin1(field), group + QStringLiteral("\n车次"), 60)
-            .withFormat(whole)
-            .sumFooter(whole);
+    const TripFigures t = totals ? *totals : TripFigures();
+    auto figure = [&](const char *field, const QString &title, int width, const QString &format, qint64 total) {
+        return ui::GridColumn(QString::fromLatin1(field), title, width)
+            .withFormat(format)
+            .textFooter(totals ? ui::formatGridValue(QVariant(total), format) : QString())
+            .footerAligned(Qt::AlignRight | Qt::AlignVCenter);
     };
     const QString out = QStringLiteral("发车统计"), in = QStringLiteral("接车统计"), both = QStringLiteral("合计");
+    const QString amount = QStringLiteral("\n金额"), trips = QStringLiteral("\n车次");
     return {
         ui::GridColumn(QStringLiteral("vin"), QStringLiteral("车牌号"), 90).textFooter(QStringLiteral("合计")),
         ui::GridColumn(QStringLiteral("netname"), QStringLiteral("网点名称"), 90).countFooter(),
         ui::GridColumn(QStringLiteral("itemname"), QStringLiteral("月份"), 56),
-        amount("je1", out),
-        count("num1", out),
-        amount("je2", in),
-        count("num2", in),
-        amount("je3", both),
-        count("num3", both),
+        figure("je1", out + amount, 90, money, t.je1),
+        figure("num1", out + trips, 60, whole, t.num1),
+        figure("je2", in + amount, 90, money, t.je2),
+        figure("num2", in + trips, 60, whole, t.num2),
+        figure("je3", both + amount, 90, money, t.je3()),
+        figure("num3", both + trips, 60, whole, t.num3()),
     };
 }
 
@@ -154,7 +155,18 @@ void TFrm_hzcctj::RzBitBtn3Click()
     if (m_showing)
         return;   // the boxes are being filled; the grid starts empty
     DBGridEh1->close();
-    DBGridEh1->open(frm_dm->ADOC, TripStatisticsQuery(filter()));
+    const TripFilter f = filter();
+    // The footer's totals and the rows come from one read of the table.
+    db::ReadTransaction read(frm_dm->ADOC);
+    const TripFigures totals = ReadTripTotals(frm_dm->ADOC, f);
+    QHeaderView *header = DBGridEh1->view()->horizontalHeader();
+    QList<int> widths;
+    for (int i = 0; i < header->count(); ++i)
+        widths << header->sectionSize(i);
+    DBGridEh1->setColumns(TripColumns(&totals));
+    for (int i = 0; i < widths.size() && i < header->count(); ++i)
+        header->resizeSection(i, widths[i]);
+    DBGridEh1->open(frm_dm->ADOC, TripStatisticsQuery(f));
 }
 
 void TFrm_hzcctj::RzBitBtn2Click()

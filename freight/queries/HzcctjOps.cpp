@@ -175,6 +175,25 @@ ui::GridQuery TripStatisticsQuery(const TripFilter &f)
     return q;
 }
 
+TripFigures ReadTripTotals(db::Connection &c, const TripFilter &f)
+{
+    TripFilter once = f;
+    if (once.period.isEmpty())
+        once.period = TripYearText;
+    ui::GridParams unused;
+    db::Query q(c, QStringLiteral("select coalesce(sum(je1), 0) as je1, coalesce(sum(num1), 0) as num1, "
+                                  "coalesce(sum(je2), 0) as je2, coalesce(sum(num2), 0) as num2 from t_cchzb where ")
+                       + Condition(once, unused));
+    Condition(once, q);
+    q.open();
+    TripFigures t;
+    t.je1 = q.toInt64(QStringLiteral("je1"));
+    t.num1 = q.toInt64(QStringLiteral("num1"));
+    t.je2 = q.toInt64(QStringLiteral("je2"));
+    t.num2 = q.toInt64(QStringLiteral("num2"));
+    return t;
+}
+
 std::vector<TripRow> ReadTripStatistics(db::Connection &c, const TripFilter &f)
 {
     ui::GridParams unused;

@@ -73,6 +73,12 @@ struct TripFilter {
 // (key "rid", the row's rowid).
 ui::GridQuery TripStatisticsQuery(const TripFilter &f);
 
+// The footer of the list: the figures of the rows under the filter, each
+// loading list counted once. A period holds its lists once, but the year's
+// "合计" rows hold the lists of the twelve month rows again; so with every
+// period shown only the "合计" rows are summed, with one period its rows.
+TripFigures ReadTripTotals(db::Connection &c, const TripFilter &f);
+
 // A row as the tests read it.
 struct TripRow {
     QString netname, vin, clid, itemname;

@@ -51,5 +51,5 @@ void PrintListedWaybills(const ui::ListGrid *grid, int action, const QString &or
         ErrorBox(QStringLiteral("没有选择托运单！"));
         return;
     }
-    PrintWaybillList(FormatIdList(grid->shownKeys()), action, orderTail);
+    PrintWaybillList(*grid, action, orderTail);
 }

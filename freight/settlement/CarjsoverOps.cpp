@@ -51,6 +51,7 @@ VehicleSettlementLine LineOf(const Row &row, qint64 id)
     l.zcfff = row.money(QStringLiteral("zcfff"));
     l.recff = row.money(QStringLiteral("recff"));
     l.ysje = row.money(QStringLiteral("ysje"));
+    l.amounts = LoadingListAmounts::fromRow(row);
     return l;
 }
 
@@ -170,13 +171,11 @@ qint64 PostVehicleSettlement(db::Connection &c, const VehicleSettlementInput &in
             current.insert(l.id, l);
         }
     }
-    for (const VehicleSettlementLine &shown : in.lines) {
+    for (const VehicleSettlementLine &shown : in.lines)
         if (settled.contains(shown.id))
             throw VehicleSettlementRefused(SettledText(shown.zcdh));
-        const auto it = current.constFind(shown.id);
-        if (!chosen.contains(shown.id) || it == current.constEnd() || it->ysje != shown.ysje)
-            throw VehicleSettlementRefused(ChangedText(shown.zcdh));
-    }
+    if (const VehicleSettlementLine *stale = FirstStaleLine(in.lines, chosen, current))
+        throw VehicleSettlementRefused(ChangedText(stale->zcdh));
 
     db::Query head(c, QStringLiteral(
         "insert into t_calculate (opername,operid,optime,jsdno,jsdnum,custype,cusid,jsje,jsoutgo,jsdtype) "

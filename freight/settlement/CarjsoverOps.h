@@ -2,6 +2,7 @@
 // Plain logic of posting a vehicle settlement: the loading lists of the
 // posting list with the amount payable to the vehicle, the cash-book text of
 // a list, and the posting itself, written in one transaction.
+#include "freight/common/FeeRules.h"
 #include "freight/common/PrintOps.h"
 #include "platform/db/Db.h"
 #include "platform/ui/ListGrid.h"
@@ -22,6 +23,7 @@ struct VehicleSettlementLine {
     QString zcwd;
     text::Currency zcfff, recff;
     text::Currency ysje;            // the amount payable, as the list's SQL worked it out (LoadingListPayableSql)
+    common::LoadingListAmounts amounts;   // what the posting compares with the stored list
     static VehicleSettlementLine fromRow(const db::Query &row);
     static VehicleSettlementLine fromRow(const ui::GridRow &row);
 };
@@ -77,7 +79,8 @@ struct VehicleSettlementInput {
 // Inside the transaction every chosen list is read again: the posting is
 // refused (VehicleSettlementRefused) when the lines are not exactly the
 // chosen lists, or when one of them is gone, settled meanwhile, not loaded at
-// this branch, of another vehicle, or its amount changed since it was listed. A database failure raises db::DbError. Either
+// this branch, of another vehicle, or a figure the list showed changed since
+// (common::FirstStaleLine). A database failure raises db::DbError. Either
 // way nothing of the settlement remains. Returns the new settlement's id; 0,
 // writing nothing, for an empty list. Without an operator it refuses with
 // "您没有操作权限！". The writers of the log and cash book work on

@@ -2,6 +2,7 @@
 
 #include "freight/common/Codes.h"
 #include "freight/common/Dm.h"
+#include "freight/common/FeeRules.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
 #include "freight/common/Messages.h"
@@ -41,8 +42,8 @@ std::vector<ui::GridColumn> CashBookColumns(const QString &typeTitle, const QStr
         ui::GridColumn(QStringLiteral("fyname"), QStringLiteral("相关操作"), 90),
         ui::GridColumn(QStringLiteral("fsje"), amountTitle, 80)
             .computed([](const ui::GridRow &r) -> QVariant {
-                return QVariant::fromValue(Currency::fromYuan(
-                    SignedWholeAmount(r.money(QStringLiteral("payje")), int(r.toInt(QStringLiteral("outgoings"))))));
+                return QVariant::fromValue(
+                    SignedCashAmount(r.money(QStringLiteral("payje")), int(r.toInt(QStringLiteral("outgoings")))));
             })
             .withFormat(QStringLiteral("0.00"))
             .colored(Qt::red, true)
@@ -230,7 +231,7 @@ void TFrm_jkqd::PrintList(int action)
         ErrorBox(QStringLiteral("没有选择相应的交款项目！"));
         return;
     }
-    PrintPaymentList(FormatIdList(m_listed), action);
+    PrintPaymentList(*DBGridEh1, action, QStringLiteral("交款清单已经变动，请重新打开交款清单后再打印！"));
 }
 
 void TFrm_jkqd::N1Click()

@@ -18,8 +18,8 @@ class QMenu;
 class QPushButton;
 
 namespace settlement {
-// The columns of a cash-book grid: 类型/相关单据, 收支, 相关操作, the signed whole
-// amount (red, summed), the time and 备注.
+// The columns of a cash-book grid: 类型/相关单据, 收支, 相关操作, the signed
+// amount to the fen (red, summed), the time and 备注.
 std::vector<ui::GridColumn> CashBookColumns(const QString &typeTitle, const QString &amountTitle,
                                             const QString &timeTitle, const QString &timeFormat);
 } // namespace settlement

@@ -1,6 +1,7 @@
 #include "freight/settlement/JkqdOps.h"
 
 #include "freight/common/Codes.h"
+#include "freight/common/FeeRules.h"
 #include "freight/common/Globe.h"
 #include "freight/common/Lookups.h"
 #include "freight/common/Writers.h"
@@ -23,27 +24,6 @@ QString CashDirectionText(int outgoings)
     if (outgoings == -1)
         return QStringLiteral("支出");
     return {};
-}
-
-qint64 RoundHalfEvenYuan(Currency v)
-{
-    const qint64 raw = v.raw();
-    const qint64 scale = Currency::Scale;
-    // Floor division, so that the remainder is 0 .. scale-1 for negatives too.
-    qint64 q = raw / scale;
-    qint64 r = raw % scale;
-    if (r < 0) {
-        r += scale;
-        --q;
-    }
-    if (r * 2 > scale || (r * 2 == scale && (q % 2) != 0))
-        ++q;
-    return q;
-}
-
-qint64 SignedWholeAmount(Currency payje, int outgoings)
-{
-    return RoundHalfEvenYuan(payje * outgoings);
 }
 
 QString SlipStatusText(int status)
@@ -140,7 +120,7 @@ std::vector<CashRow> ReadViewRows(db::Connection &c, const ListSelection &s)
         r.id = q.toInt64(QStringLiteral("id"));
         r.payje = q.money(QStringLiteral("payje"));
         r.outgoings = q.toInt(QStringLiteral("outgoings"));
-        r.fsje = SignedWholeAmount(r.payje, r.outgoings);
+        r.fsje = SignedCashAmount(r.payje, r.outgoings);
         rows.push_back(r);
     }
     return rows;
@@ -235,10 +215,8 @@ HandInResult HandInOpenRows(db::Connection &c, const QList<qint64> &shown, const
             return r;
         }
     }
-    qint64 total = 0;
     for (const CashRow &row : rows)
-        total += row.fsje;
-    r.total = Currency::fromYuan(total);
+        r.total += row.fsje;
     r.rows = int(rows.size());
     r.paymentno = NewSlipNumber(c, when);
 

@@ -19,13 +19,6 @@ namespace settlement {
 
 // "收入" for direction 1, "支出" for -1, empty for any other value.
 QString CashDirectionText(int outgoings);
-// Rounds to whole yuan, halves to the even number (12.5 -> 12, 13.5 -> 14,
-// -12.5 -> -12).
-qint64 RoundHalfEvenYuan(text::Currency v);
-// The signed whole amount of a row: payje x outgoings rounded to whole yuan,
-// halves to the even number.
-qint64 SignedWholeAmount(text::Currency payje, int outgoings);
-
 // The status text of a slip: 1 "待交款", 2 "待审核", 3 "已交款", else empty.
 QString SlipStatusText(int status);
 
@@ -58,7 +51,7 @@ struct CashRow {
     qint64 id = 0;
     text::Currency payje;
     int outgoings = 0;
-    qint64 fsje = 0;         // SignedWholeAmount
+    text::Currency fsje;     // common::SignedCashAmount
 };
 // The rows of a view in list order, read by the list's own condition.
 std::vector<CashRow> ReadViewRows(db::Connection &c, const ListSelection &s);
@@ -101,7 +94,7 @@ struct HandInResult {
 };
 // Puts the logged-in operator's open rows on one new slip (status 2), in one
 // transaction: the rows are read inside it by the hand-in view's condition,
-// the slip's total is the sum of their whole amounts, each row gets the
+// the slip's total is the sum of their signed amounts, each row gets the
 // slip's id and the log records "操作员交款". When the rows read there are
 // not the rows `shown` (handed in meanwhile by another copy, or booked since
 // the list was shown), nothing is written and the result is Stale. A

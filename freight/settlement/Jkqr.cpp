@@ -333,11 +333,9 @@ void TFrm_jkqr::LoadSlipDetails()
 {
     if (!DBGridEh1->isOpen() || DBGridEh1->isEmpty() || DBGridEh1->currentRow() < 0) {
         DBGridEh2->close();
-        m_listedRows.clear();
         return;
     }
     DBGridEh2->open(frm_dm->ADOC, SlipRowsQuery(DBGridEh1->currentId()));
-    m_listedRows = ListedIds(*DBGridEh2);
 }
 
 void TFrm_jkqr::UpdateConfirmState()
@@ -466,7 +464,7 @@ void TFrm_jkqr::PrintSlip(int action)
                                                 : QStringLiteral("没有选择相应的交款项目！"));
         return;
     }
-    PrintPaymentList(FormatIdList(m_listedRows), action);
+    PrintPaymentList(*DBGridEh2, action);
 }
 
 void TFrm_jkqr::N8Click()

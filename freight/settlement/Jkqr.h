@@ -105,10 +105,9 @@ private:
     void FormShow();
     bool m_shown = false;
     bool m_markedOnly = false;
-    // The slips and the cash-book rows the two lists showed at their last
-    // opening: the confirmation and the print take these.
+    // The slips the list showed at its last opening: the confirmation takes
+    // these (the print of the rows takes what their list shows).
     QList<qint64> m_listedSlips;
-    QList<qint64> m_listedRows;
 };
 
 // The navigation entry "交款确认".

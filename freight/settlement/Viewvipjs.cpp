@@ -244,7 +244,13 @@ void TFrm_viewvipjs::ViewCurrent()
 
 void TFrm_viewvipjs::PrintSlip(int action)
 {
-    if (settlementId > 0)
+    if (settlementId <= 0)
+        return;
+    // The slip prints the waybills the view lists, as it lists them.
+    if (kindTag == int(SettlementKind::WaybillSettlement) && DBGridEh1->isOpen())
+        PrintCustomerSettlement(settlementId, action, *DBGridEh1,
+                                QStringLiteral("结算单的托运单已被修改，请重新打开结算单后再打印！"));
+    else
         PrintCustomerSettlement(settlementId, action);
 }
 

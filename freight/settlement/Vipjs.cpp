@@ -534,9 +534,8 @@ void TFrm_vipjs::PrintList(ui::ListGrid *grid, int action, const QString &emptyT
         ErrorBox(emptyText);
         return;
     }
-    // The chosen list prints the waybills it shows.
-    const QList<qint64> ids = grid == DBGridEh3 ? m_chosenShown : IdsOf(grid);
-    PrintWaybillList(FormatIdList(ids), action, common::OrderByEntryTime);
+    // Each list prints the waybills it shows.
+    PrintWaybillList(*grid, action, common::OrderByEntryTime);
 }
 
 void TFrm_vipjs::ExportList(ui::ListGrid *grid)

@@ -243,10 +243,7 @@ void TFrm_vipjsover::PrintList(int action)
         return;
     }
     // The waybills as the list shows them.
-    QList<qint64> ids;
-    for (const FreightLine &l : m_lines)
-        ids << l.id;
-    PrintWaybillList(FormatIdList(ids), action, common::OrderByEntryTime);
+    PrintWaybillList(*DBGridEh1, action, common::OrderByEntryTime);
 }
 
 void TFrm_vipjsover::ExportList()

@@ -155,21 +155,22 @@ qint64 PostFreightSettlement(db::Connection &c, const FreightSettlementInput &in
     const QSet<qint64> chosen(in.chosen.cbegin(), in.chosen.cend());
     if (qsizetype(in.lines.size()) != chosen.size())
         throw FreightSettlementRefused(CountText(chosen.size(), in.lines.size()));
-    QHash<qint64, WaybillAmounts> current;
+    QHash<qint64, FreightLine> current;
     {
         db::Query q(c, QStringLiteral("select * from t_tyd where ")
                            + db::IdInCondition(QStringLiteral("id"), QStringLiteral("ids")) + QStringLiteral(" and ")
                            + FreightCandidateCondition());
         q.bind(QStringLiteral("ids"), db::IdArray(in.chosen)).bind(QStringLiteral("localnet"), LocalNetName);
         q.open();
-        for (q.first(); !q.eof(); q.next())
-            current.insert(q.toInt64(QStringLiteral("id")), WaybillAmounts::fromRow(q));
+        for (q.first(); !q.eof(); q.next()) {
+            FreightLine l;
+            l.id = q.toInt64(QStringLiteral("id"));
+            l.amounts = WaybillAmounts::fromRow(q);
+            current.insert(l.id, l);
+        }
     }
-    for (const FreightLine &shown : in.lines) {
-        const auto it = current.constFind(shown.id);
-        if (!chosen.contains(shown.id) || it == current.constEnd() || !SameAmounts(*it, shown.amounts))
-            throw FreightSettlementRefused(RefusalText(shown.tydh));
-    }
+    if (const FreightLine *stale = FirstStaleLine(in.lines, chosen, current))
+        throw FreightSettlementRefused(RefusalText(stale->tydh));
 
     db::Query head(c, QStringLiteral(
         "insert into t_calculate (opername,operid,optime,jsdno,jsdnum,custype,cusid,jsje,jsdtype,jsoutgo) "

@@ -96,6 +96,16 @@ void Connection::beginTrans()
     m_inTrans = true;
 }
 
+void Connection::beginRead()
+{
+    if (m_inTrans)
+        throw DbError(QStringLiteral("transaction already open"));
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("begin")))
+        throw DbError(q.lastError());
+    m_inTrans = true;
+}
+
 void Connection::commitTrans()
 {
     if (!m_inTrans)

@@ -56,6 +56,10 @@ public:
 
     // One level: begin while a transaction is open raises DbError.
     void beginTrans();
+    // A read transaction (deferred: no write lock is taken): every read until
+    // it ends sees one state of the database, whatever another program
+    // writes meanwhile. It ends with commitTrans or rollbackTrans.
+    void beginRead();
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const { return m_inTrans; }
@@ -80,6 +84,21 @@ public:
 private:
     Connection &m_c;
     bool m_done = false;
+};
+
+// A read transaction for the scope, or none when the connection is already
+// in a transaction (whose reads then agree anyway). end() finishes it early,
+// e.g. before a modal window opens, so another program is not kept waiting.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection &c) : m_c(c), m_own(!c.inTransaction()) { if (m_own) m_c.beginRead(); }
+    ~ReadTransaction() { end(); }
+    void end() { if (m_own) { m_own = false; try { m_c.rollbackTrans(); } catch (...) {} } }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+private:
+    Connection &m_c;
+    bool m_own;
 };
 
 // A date-time parameter: bound as the text "yyyy-MM-dd HH:mm:ss".

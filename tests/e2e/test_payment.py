@@ -71,8 +71,8 @@ def test_payment():
     wait_for(lambda: "付司机" in grid_texts(dlg), 10, "the open rows")
     texts = grid_texts(dlg)
     assert "别人收的" not in texts and "早已交过" not in texts, texts
-    # (The footer with its sum 22.00 is drawn, not published: see the screenshot.)
-    for t in ("12.00", "14.00", "-4.00", "收入", "支出"):
+    # (The footer with its sum 22.50 is drawn, not published: see the screenshot.)
+    for t in ("12.50", "13.50", "-3.50", "收入", "支出"):
         assert t in texts, (t, texts)
     screenshot("payment-list-hand-in")
     press(by_id(dlg, "RzBitBtn2"))
@@ -83,7 +83,7 @@ def test_payment():
     slips = pdir.query("select id,operid,opername,status,totel,examineid,payeeid,paymentno,payeetime from t_Payment")
     assert len(slips) == 1, slips
     sid, operid, opername, status, totel, examineid, payeeid, paymentno, payeetime = slips[0]
-    assert (operid, opername, status, totel, examineid, payeeid) == (1, "岱禾公司", 2, 22, "", ""), slips
+    assert (operid, opername, status, totel, examineid, payeeid) == (1, "岱禾公司", 2, 22.5, "", ""), slips
     assert paymentno.startswith("00011001") and paymentno.endswith("01") and len(paymentno) == 16, paymentno
     assert payeetime.startswith(now.strftime("%Y年%m月%d日")), payeetime
     rows = pdir.query("select jkcontent,paymentid from t_paymentdetail order by id")
@@ -120,7 +120,7 @@ def test_payment():
     dlg = by_id(app, "Frm_jkcx")
     wait_for(lambda: paymentno in grid_texts(dlg), 10, "the slip in the query")
     assert "已交款" in grid_texts(dlg)
-    assert "22.00" in grid_texts(dlg)   # the slip's total
+    assert "22.50" in grid_texts(dlg)   # the slip's total
     # 待审核 only: the confirmed slip is not listed.
     click(by_id(dlg, "RzCheckBox2"))
     wait_for(lambda: paymentno not in grid_texts(dlg), 10, "the 待审核 filter")
@@ -133,7 +133,7 @@ def test_payment():
     assert text_of(by_id(view, "RzEdit6")) == "已交款"
     assert text_of(by_id(view, "RzEdit5")) == "岱禾公司"
     texts = grid_texts(view)
-    assert "付司机" in texts and "别人收的" not in texts and "-4.00" in texts, texts
+    assert "付司机" in texts and "别人收的" not in texts and "-3.50" in texts, texts
     assert not find_all(view, lambda n: n.description == "id=RzBitBtn2" and showing(n)), "交款 in the slip view"
     screenshot("payment-slip-view")
     key("Escape")

@@ -98,6 +98,18 @@ def test_trip_statistics():
     assert rows[2][:9] == ["沪B22222", "北京", "合计", "0.00", "0", "0.00", "0", "0.00", "0"], rows[2]
     assert rows[-1][:9] == ["合计", "2", "", "300.00", "1", "80.00", "1", "380.00", "2"], rows[-1]
 
+    # Every period of 北京: the months and the year's rows are both shown,
+    # the footer counts each list once.
+    choose(app, by_id(dlg, "RzComboBox2"), "全部")
+    wait_cells(dlg, ["1月", "3月", "12月", "合计"])
+    screenshot("trip-statistics-beijing-all-periods")
+    export_htm(app, dlg, os.path.join(out, "trips-all"))
+    htm = os.path.join(out, "trips-all.htm")
+    wait_for(lambda: os.path.exists(htm), 10, "the second .htm file")
+    rows = htm_rows(htm)
+    assert len(rows) == 1 + 2 * 13 + 1, rows
+    assert rows[-1][:9] == ["合计", "26", "", "300.00", "1", "80.00", "1", "380.00", "2"], rows[-1]
+
     key("Escape")
     gone(app, "Frm_hzcctj")
     prog.kill()

@@ -31,6 +31,35 @@ void setValuationFee(int mode, int threshold, int minimum)
     ValuationFeeMin = minimum;
 }
 
+// A stored or listed row by column name, as WaybillAmounts::fromRow and
+// LoadingListAmounts::fromRow read it.
+struct MapRow {
+    QVariantMap v;
+    QVariant value(const QString &f) const { return v.value(f); }
+    QString str(const QString &f) const { return v.value(f).toString(); }
+    bool toBool(const QString &f) const { return v.value(f).toBool(); }
+    qint64 toInt(const QString &f) const { return v.value(f).toLongLong(); }
+    Currency money(const QString &f) const { return Currency::fromString(v.value(f).toString()); }
+};
+
+MapRow shownWaybill()
+{
+    return {{{"sendnet", "本地网点"}, {"recnet", "北京"}, {"fyffs", "回付"}, {"ifjs", 0}, {"ifsend", 1},
+             {"hwclass", 0x10}, {"hwstatus", 4}, {"sendyf", "100.25"}, {"recyf", "20"}, {"dshk", "500"},
+             {"bzf", "3"}, {"zzfy", "8"}, {"sendfy", "15"}, {"sxf", "2"}}};
+}
+
+MapRow shownLoadingList()
+{
+    return {{{"zcwd", "本地网点"}, {"dhwd", "北京"}, {"ifjs", 0}, {"totelnum", 8}, {"totelhs", 2},
+             {"zcfff", "300"}, {"recff", "200"}}};
+}
+
+struct Line {
+    qint64 id = 0;
+    WaybillAmounts amounts;
+};
+
 } // namespace
 
 class TestFeeRules : public QObject {
@@ -40,6 +69,104 @@ private slots:
     {
         LocalNetName = QStringLiteral("本地网点");
         RemoteBranches.clear();
+    }
+
+    // The stale-list rule of both postings: every figure a posting list
+    // shows is compared; a change to any one of them is a change.
+    void sameAmountsOfAWaybill_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("sendnet") << "sendnet" << QVariant("上海") << false;
+        QTest::newRow("recnet") << "recnet" << QVariant("上海") << false;
+        QTest::newRow("fyffs") << "fyffs" << QVariant("挂账") << false;
+        QTest::newRow("fyffs with blanks around") << "fyffs" << QVariant(" 回付 ") << true;
+        QTest::newRow("ifjs") << "ifjs" << QVariant(1) << false;
+        QTest::newRow("hwclass") << "hwclass" << QVariant(0x30) << false;
+        QTest::newRow("sendyf") << "sendyf" << QVariant("100.26") << false;
+        QTest::newRow("recyf") << "recyf" << QVariant("27") << false;
+        QTest::newRow("dshk") << "dshk" << QVariant("499.99") << false;
+        QTest::newRow("bzf") << "bzf" << QVariant("4") << false;
+        QTest::newRow("zzfy") << "zzfy" << QVariant("0") << false;
+        QTest::newRow("sendfy") << "sendfy" << QVariant("15.01") << false;
+        QTest::newRow("sxf") << "sxf" << QVariant("3") << false;
+    }
+    void sameAmountsOfAWaybill()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, same);
+        const MapRow shown = shownWaybill();
+        MapRow now = shown;
+        now.v[column] = stored;
+        const WaybillAmounts a = WaybillAmounts::fromRow(shown), b = WaybillAmounts::fromRow(now);
+        QCOMPARE(SameAmounts(a, b), same);
+        QCOMPARE(SameAmounts(b, a), same);
+        QVERIFY(SameAmounts(a, a));
+    }
+
+    void sameAmountsOfALoadingList_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("zcwd") << "zcwd" << QVariant("北京");
+        QTest::newRow("dhwd") << "dhwd" << QVariant("上海");
+        QTest::newRow("ifjs") << "ifjs" << QVariant(1);
+        QTest::newRow("totelnum") << "totelnum" << QVariant(9);
+        QTest::newRow("totelhs") << "totelhs" << QVariant(3);
+        QTest::newRow("zcfff") << "zcfff" << QVariant("300.01");
+        QTest::newRow("recff") << "recff" << QVariant("199");
+    }
+    void sameAmountsOfALoadingList()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        const MapRow shown = shownLoadingList();
+        MapRow now = shown;
+        now.v[column] = stored;
+        const LoadingListAmounts a = LoadingListAmounts::fromRow(shown), b = LoadingListAmounts::fromRow(now);
+        QVERIFY(!SameAmounts(a, b));
+        QVERIFY(!SameAmounts(b, a));
+        QVERIFY(SameAmounts(a, LoadingListAmounts::fromRow(shown)));
+    }
+
+    void firstStaleLine_data()
+    {
+        // Three lines shown (ids 1, 2, 3); what happened to the stored rows,
+        // and the id of the first line refused (0: none).
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<qint64>("refused");
+        QTest::newRow("nothing") << "" << qint64(0);
+        QTest::newRow("second gone") << "gone 2" << qint64(2);
+        QTest::newRow("third changed") << "changed 3" << qint64(3);
+        QTest::newRow("second not chosen") << "unchosen 2" << qint64(2);
+        QTest::newRow("second gone, third changed") << "gone 2,changed 3" << qint64(2);
+    }
+    void firstStaleLine()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(qint64, refused);
+        std::vector<Line> shown;
+        QHash<qint64, Line> stored;
+        QSet<qint64> chosen;
+        for (qint64 id = 1; id <= 3; ++id) {
+            const Line l{id, WaybillAmounts::fromRow(shownWaybill())};
+            shown.push_back(l);
+            stored.insert(id, l);
+            chosen.insert(id);
+        }
+        for (const QString &what : meanwhile.split(u',', Qt::SkipEmptyParts)) {
+            const qint64 id = what.section(u' ', 1).toLongLong();
+            if (what.startsWith(u"gone"))
+                stored.remove(id);
+            else if (what.startsWith(u"changed"))
+                stored[id].amounts.sxf += Currency::fromYuan(1);
+            else
+                chosen.remove(id);
+        }
+        const Line *got = FirstStaleLine(shown, chosen, stored);
+        QCOMPARE(got ? got->id : qint64(0), refused);
     }
 
     void codHandlingFee_data()

@@ -160,6 +160,8 @@ private slots:
     void loadingRefusesChangedFigures();
     void loadingPrintShowsTheListedWaybills();
     void loadingRefusesADeletedVehicle();
+    void loadingPrintRefusesChangedWaybills_data();
+    void loadingPrintRefusesChangedWaybills();
     void viewShowsList();
     void menusOfferRelatedDocuments();
     void viewWithoutList_data();
@@ -926,6 +928,41 @@ void TestLoading::loadingPrintShowsTheListedWaybills()
     QVERIFY2(!text.contains(QStringLiteral("H1")), qPrintable(text));
     printfixture::keep(out, QStringLiteral("loading-preview-listed.pdf"));
     QVERIFY(rec.boxes.empty());
+}
+
+void TestLoading::loadingPrintRefusesChangedWaybills_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("pieces") << "update t_tyd set hwnum=4 where tydh='A2'";
+    QTest::newRow("freight") << "update t_tyd set sendyf=57 where tydh='A1'";
+    QTest::newRow("handling fee") << "update t_tyd set sxf=3 where tydh='A1'";
+    QTest::newRow("deleted") << "delete from t_tyd where tydh='A2'";
+    QTest::newRow("consignee shown in the list") << "update t_tyd set recname='别人' where tydh='A1'";
+}
+
+// The dialog shows 总件数 5 for A1 and A2; another copy changes one of them:
+// 打印 refuses and nothing is printed, so no paper says 7 pieces under
+// "总件数：5".
+void TestLoading::loadingPrintRefusesChangedWaybills()
+{
+    QFETCH(QString, change);
+    stock();
+    ui::MessageRecorder rec;
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_hwzcover f;
+    f.RzButtonEdit2->setText(QStringLiteral("北京"));
+    f.RE_list = {idOf("A1"), idOf("A2")};
+    activate(&f);
+    QCOMPARE(f.RzNumericEdit4->intValue(), qint64(5));
+    other.exec(change);
+    auto w = drive::onModal<report::PreviewWindow>([](report::PreviewWindow *) {});
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
+    QCOMPARE(rec.boxes.size(), size_t(1));
+    QCOMPARE(rec.boxes[0].text, QStringLiteral("装车的托运单已被修改，请重新选择后再打印！"));
+    QCOMPARE(rec.boxes[0].kind, ui::BoxKind::Error);
+    QVERIFY(!w->ran);
+    QVERIFY(!PrintHost().AQ_tyd.isOpen());
+    QVERIFY(f.isVisible());
 }
 
 void TestLoading::viewShowsList()

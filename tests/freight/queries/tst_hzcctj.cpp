@@ -92,6 +92,8 @@ private slots:
     void screenOnShow();
     void screenRebuildAndFilters();
     void screenWithoutBranches();
+    void footerCountsEachTripOnce_data();
+    void footerCountsEachTripOnce();
 
 private:
     std::unique_ptr<fixture::Database> m_db;
@@ -360,14 +362,15 @@ void TestHzcctj::screenRebuildAndFilters()
     QVERIFY(f.RzBitBtn2->isEnabled());
     QVERIFY(f.RzBitBtn3->isEnabled());
     QCOMPARE(g->rowCount(), 2 * 3 * 13);
-    // With every period shown each list counts twice: in its month and in 合计.
+    // With every period shown each list is in its month and in 合计; the
+    // footer counts it once.
     QCOMPARE(g->footerCellText(0), QStringLiteral("合计"));
     QCOMPARE(g->footerCellText(1), QStringLiteral("78"));
-    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("je1"))), QStringLiteral("600.00"));
-    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("num1"))), QStringLiteral("2"));
-    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("je2"))), QStringLiteral("160.00"));
-    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("je3"))), QStringLiteral("760.00"));
-    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("num3"))), QStringLiteral("4"));
+    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("je1"))), QStringLiteral("300.00"));
+    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("num1"))), QStringLiteral("1"));
+    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("je2"))), QStringLiteral("80.00"));
+    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("je3"))), QStringLiteral("380.00"));
+    QCOMPARE(g->footerCellText(g->columnOf(QStringLiteral("num3"))), QStringLiteral("2"));
     QCOMPARE(g->cellText(0, g->columnOf(QStringLiteral("vin"))), QStringLiteral("京A11111"));
     QCOMPARE(g->cellText(0, g->columnOf(QStringLiteral("netname"))), QStringLiteral("北京"));
     QCOMPARE(g->cellText(0, g->columnOf(QStringLiteral("itemname"))), QStringLiteral("1月"));
@@ -416,6 +419,54 @@ void TestHzcctj::screenWithoutBranches()
     QCOMPARE(f.DBGridEh1->footerCellText(1), QStringLiteral("0"));
     QCOMPARE(f.DBGridEh1->footerCellText(f.DBGridEh1->columnOf(QStringLiteral("je1"))), QStringLiteral("0.00"));
     QCOMPARE(cjs::count(QStringLiteral("t_cchzb")), 0);
+}
+
+void TestHzcctj::footerCountsEachTripOnce_data()
+{
+    // The period chosen in 汇总时间 (-1: none chosen, as the form opens) and
+    // the footer's 发车 and 合计 figures then.
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("je1");
+    QTest::addColumn<QString>("num1");
+    QTest::addColumn<QString>("je3");
+    QTest::addColumn<QString>("num3");
+    QTest::newRow("as the form opens") << -1 << 2 * 3 * 13 << "700.00" << "2" << "700.00" << "2";
+    QTest::newRow("全部") << 0 << 2 * 3 * 13 << "700.00" << "2" << "700.00" << "2";
+    QTest::newRow("the month of both trips") << 3 << 2 * 3 << "700.00" << "2" << "700.00" << "2";
+    QTest::newRow("合计") << 13 << 2 * 3 << "700.00" << "2" << "700.00" << "2";
+    QTest::newRow("a month without trips") << 4 << 2 * 3 << "0.00" << "0" << "0.00" << "0";
+}
+
+// Two vehicles each made one trip this March, written by another copy of
+// the program: 300.00 and 400.00. Whatever periods are shown, the footer
+// says 700.00 and 2 trips.
+void TestHzcctj::footerCountsEachTripOnce()
+{
+    QFETCH(int, period);
+    QFETCH(int, rows);
+    cjs::addVehicles();
+    const QString march = QString::number(QDate::currentDate().year()) + QStringLiteral("-03-05 08:00:00");
+    fixture::OtherCopy other(m_db->dir.dbPath());
+    other.exec(QStringLiteral("insert into t_zcd(zcdh,zcwd,dhwd,vin,clid,zcfff,recff,ifjs,optime,status) values"
+                              "('T1','本地网点','北京','京A11111',1,300,0,0,'%1',0),"
+                              "('T2','本地网点','北京','京B22222',2,400,0,0,'%1',0)").arg(march));
+    TFrm_hzcctj f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    f.RzComboBox2->setCurrentIndex(period);
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
+    ui::ListGrid *g = f.DBGridEh1;
+    QCOMPARE(g->rowCount(), rows);
+    auto footer = [g](const char *field) { return g->footerCellText(g->columnOf(QString::fromLatin1(field))); };
+    QTEST(footer("je1"), "je1");
+    QTEST(footer("num1"), "num1");
+    QTEST(footer("je3"), "je3");
+    QTEST(footer("num3"), "num3");
+    QCOMPARE(footer("je2"), QStringLiteral("0.00"));
+    QCOMPARE(footer("num2"), QStringLiteral("0"));
+    QCOMPARE(g->footerCellText(1), QString::number(rows));
 }
 
 QTEST_MAIN(TestHzcctj)

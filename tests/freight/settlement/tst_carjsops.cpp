@@ -283,6 +283,14 @@ void TestCarjsOps::postingRefused_data()
                                        << "装车单号为Z2的装车单已经结算，不能重复结算！";
     QTest::newRow("fee changed") << "update t_zcd set zcfff=301 where zcdh='Z1'" << true
                                  << "装车单号为Z1的装车单已被删除或修改，不能结算，请重新选择！";
+    // The list shows both fees, the destination and the counts: a change to
+    // any of them is refused, not only one that changes the amount payable.
+    QTest::newRow("unloading fee changed") << "update t_zcd set recff=201 where zcdh='Z1'" << true
+                                           << "装车单号为Z1的装车单已被删除或修改，不能结算，请重新选择！";
+    QTest::newRow("destination changed") << "update t_zcd set dhwd='上海' where zcdh='Z2'" << true
+                                         << "装车单号为Z2的装车单已被删除或修改，不能结算，请重新选择！";
+    QTest::newRow("pieces changed") << "update t_zcd set totelnum=9 where zcdh='Z2'" << true
+                                    << "装车单号为Z2的装车单已被删除或修改，不能结算，请重新选择！";
     QTest::newRow("deleted") << "delete from t_zcd where zcdh='Z2'" << true
                              << "装车单号为Z2的装车单已被删除或修改，不能结算，请重新选择！";
     QTest::newRow("another vehicle's list") << "update t_zcd set clid=2 where zcdh='Z2'" << true

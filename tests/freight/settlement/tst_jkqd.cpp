@@ -1,5 +1,6 @@
 // Widget tests of the cash-book hand-in list and payment-slip view (交款清单).
 #include "tests/freight/settlement/tst_jkqd_fixture.h"
+#include "tests/freight/common/tst_print_fixture.h"
 
 using namespace common;
 
@@ -21,6 +22,8 @@ private slots:
     void handInRefusesRowsNotShown();
     void handInAfterAnotherCopyHandedIn();
     void printingTakesTheRowsShown();
+    void handInToTheFen();
+    void printingRefusesChangedRows();
 
 private:
     std::unique_ptr<fixture::Database> m_db;
@@ -37,11 +40,11 @@ void TestJkqd::handInViewListsTheOpenRows()
     ui::ListGrid *g = f.DBGridEh1;
     QCOMPARE(drive::column(g, QStringLiteral("jkcontent")), (QStringList{"甲", "乙", "丙"}));
     QCOMPARE(columnTexts(g, 1), (QStringList{"收入", "收入", "支出"}));
-    QCOMPARE(columnTexts(g, 3), (QStringList{"12.00", "14.00", "-4.00"}));
+    QCOMPARE(columnTexts(g, 3), (QStringList{"12.50", "13.50", "-3.50"}));
     QCOMPARE(g->cellText(0, 4), QStringLiteral("2025年03月01日08时00分00秒"));
     QCOMPARE(g->footerCellText(0), QStringLiteral("合计"));
     QCOMPARE(g->footerCellText(1), QStringLiteral("3"));
-    QCOMPARE(g->footerCellText(3), QStringLiteral("22.00"));
+    QCOMPARE(g->footerCellText(3), QStringLiteral("22.50"));
 }
 
 void TestJkqd::handInWritesTheSlipAndCloses()
@@ -55,7 +58,7 @@ void TestJkqd::handInWritesTheSlipAndCloses()
     QCOMPARE(rec.boxes[0].kind, ui::BoxKind::Question);
     QVERIFY(!f.isVisible());
     QCOMPARE(f.result(), int(QDialog::Accepted));
-    QCOMPARE(rows("select id,status,totel,opername from t_Payment"), QStringList{"1|2|22|岱禾公司"});
+    QCOMPARE(rows("select id,status,totel,opername from t_Payment"), QStringList{"1|2|22.5|岱禾公司"});
     QCOMPARE(rows("select jkcontent from t_paymentdetail where paymentid=1 order by id"), (QStringList{"甲", "乙", "丙"}));
     QCOMPARE(one("select logcontent from t_log where xgid=1 and xgtype='交款单'"), QStringLiteral("操作员交款"));
 }
@@ -148,7 +151,7 @@ void TestJkqd::dueThenView()
     QVERIFY(!f.RzBitBtn2->isVisible());
     QVERIFY(!f.RzPanel3->isVisible());
     QCOMPARE(drive::column(f.DBGridEh1, QStringLiteral("jkcontent")), (QStringList{"已交", "甲", "乙", "丙"}));
-    QCOMPARE(f.DBGridEh1->footerCellText(3), QStringLiteral("72.00"));
+    QCOMPARE(f.DBGridEh1->footerCellText(3), QStringLiteral("72.50"));
 }
 
 void TestJkqd::printing()
@@ -195,7 +198,7 @@ void TestJkqd::handInRefusesRowsNotShown()
     OtherCopy other(m_db->dir.dbPath());
     TFrm_jkqd f;
     f.show();
-    QCOMPARE(f.DBGridEh1->footerCellText(3), QStringLiteral("22.00"));
+    QCOMPARE(f.DBGridEh1->footerCellText(3), QStringLiteral("22.50"));
     const QString book = QStringLiteral(
         "insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) "
         "values(0,8,'托运单',-1,1,'2025-03-03 08:00:00','别处的',30,'退款','某人')");
@@ -257,6 +260,78 @@ void TestJkqd::printingTakesTheRowsShown()
     QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
     QVERIFY(w->ran);
     QCOMPARE(printed, (QStringList{"甲", "乙", "丙"}));
+}
+
+// The day's open rows in whole yuan, and two with jiao and fen that another
+// copy's freight settlement booked: the list, its footer, the print, the
+// stored slip, the confirmation and the query all say 125.65.
+void TestJkqd::handInToTheFen()
+{
+    ui::MessageRecorder rec;
+    printfixture::installTemplates();
+    cashRow(0, 1, "2025-03-01 08:00:00", "101", 1, "现付一");
+    cashRow(0, 1, "2025-03-01 09:00:00", "102", 1, "现付二");
+    cashRow(0, 1, "2025-03-01 10:00:00", "150", -1, "返款", QStringLiteral("装车单"));
+    cashRow(0, 1, "2025-03-01 11:00:00", "88", -1, "付司机", QStringLiteral("装车单"));
+    OtherCopy other(m_db->dir.dbPath());
+    other.exec(QStringLiteral(
+        "insert into t_paymentdetail(paymentid,xgid,xgtype,outgoings,operid,optime,jkcontent,payje,fyname,opername) values"
+        "(0,21,'托运单',1,1,'2025-03-01 12:00:00','托运费100.25',100.25,'运费结算','岱禾公司'),"
+        "(0,22,'托运单',1,1,'2025-03-01 12:00:00','托运费60.40',60.4,'运费结算','岱禾公司')"));
+    TFrm_jkqd f;
+    f.show();
+    ui::ListGrid *g = f.DBGridEh1;
+    QCOMPARE(columnTexts(g, 3), (QStringList{"101.00", "102.00", "-150.00", "-88.00", "100.25", "60.40"}));
+    QCOMPARE(g->footerCellText(1), QStringLiteral("6"));
+    QCOMPARE(g->footerCellText(3), QStringLiteral("125.65"));
+
+    // The print, exported to PDF from its preview.
+    const QString pdf = m_db->dir.file(QStringLiteral("hand-in.pdf"));
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *p) { QVERIFY(p->exportPdfTo(pdf)); });
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
+    QVERIFY(w->ran);
+    QVERIFY(rec.boxes.empty());
+    printfixture::keep(pdf, QStringLiteral("hand-in-to-the-fen.pdf"));
+    const QString printed = printfixture::pdfText(pdf);
+    // The footer row: its caption, then (in the text layer after the
+    // signature captions beside it) the total.
+    const QString footer = printed.section(QStringLiteral("合计（共6笔）"), 1);
+    QVERIFY2(footer.contains(QStringLiteral("125.65")), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("100.25")) && printed.contains(QStringLiteral("60.40")), qPrintable(printed));
+
+    QTest::mouseClick(f.RzBitBtn2, Qt::LeftButton);
+    QCOMPARE(texts(rec), (QStringList{"确认要交款吗？", "操作成功！"}));
+    QCOMPARE(one("select totel from t_Payment"), QStringLiteral("125.65"));
+    QCOMPARE(one("select count(*) from t_paymentdetail where paymentid=1"), QStringLiteral("6"));
+
+    // 交款确认 lists the slip at 125.65 beside its rows; 交款查询 likewise.
+    TFrm_jkqr qr;
+    qr.show();
+    QCOMPARE(qr.DBGridEh1->rowCount(), 1);
+    QCOMPARE(qr.DBGridEh1->cellText(0, 5), QStringLiteral("125.65"));
+    QCOMPARE(qr.DBGridEh2->footerCellText(3), QStringLiteral("125.65"));
+    TFrm_jkcx cx;
+    cx.show();
+    QCOMPARE(cx.DBGridEh1->rowCount(), 1);
+    QCOMPARE(cx.DBGridEh1->cellText(0, 4), QStringLiteral("125.65"));
+}
+
+// Another copy changes a shown row's amount: the print is refused and
+// nothing is printed or previewed.
+void TestJkqd::printingRefusesChangedRows()
+{
+    ui::MessageRecorder rec;
+    printfixture::installTemplates();
+    threeOpenRows();
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_jkqd f;
+    f.show();
+    other.exec(QStringLiteral("update t_paymentdetail set payje=19.5 where jkcontent='乙'"));
+    auto w = drive::onModal<report::PreviewWindow>([](report::PreviewWindow *) {});
+    QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);
+    QCOMPARE(texts(rec), QStringList{"交款清单已经变动，请重新打开交款清单后再打印！"});
+    QVERIFY(!w->ran);
+    QVERIFY(!PrintHost().AQ_jkd.isOpen());
 }
 
 // ---------------------------------------------------------------- confirmation

@@ -11,8 +11,8 @@ private slots:
     void init() { m_db = std::make_unique<fixture::Database>(); fixture::Database::login(); }
     void cleanup() { m_db.reset(); }
 
-    void wholeAmount_data();
-    void wholeAmount();
+    void signedAmount_data();
+    void signedAmount();
     void directionAndStatusTexts();
     void handInTakesTheOperatorsOpenRows();
     void handInWithNothingOpen();
@@ -31,31 +31,31 @@ private:
     std::unique_ptr<fixture::Database> m_db;
 };
 
-void TestJkqdOps::wholeAmount_data()
+void TestJkqdOps::signedAmount_data()
 {
+    // A row's amount is its money as the cash book holds it, signed by its
+    // direction: never rounded to whole yuan.
     QTest::addColumn<QString>("payje");
     QTest::addColumn<int>("outgoings");
-    QTest::addColumn<qint64>("expected");
-    QTest::newRow("12.5 in") << "12.5" << 1 << qint64(12);
-    QTest::newRow("13.5 in") << "13.5" << 1 << qint64(14);
-    QTest::newRow("12.5 out") << "12.5" << -1 << qint64(-12);
-    QTest::newRow("13.5 out") << "13.5" << -1 << qint64(-14);
-    QTest::newRow("just under a half") << "12.4999" << 1 << qint64(12);
-    QTest::newRow("just over a half") << "12.5001" << 1 << qint64(13);
-    QTest::newRow("a half") << "0.5" << 1 << qint64(0);
-    QTest::newRow("minus a half") << "0.5" << -1 << qint64(0);
-    QTest::newRow("1.5 out") << "1.5" << -1 << qint64(-2);
-    QTest::newRow("other direction") << "12.25" << 2 << qint64(24);
-    QTest::newRow("direction 0") << "99" << 0 << qint64(0);
-    QTest::newRow("large") << "123456789.5" << 1 << qint64(123456790);
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("12.5 in") << "12.5" << 1 << "12.5";
+    QTest::newRow("13.5 in") << "13.5" << 1 << "13.5";
+    QTest::newRow("12.5 out") << "12.5" << -1 << "-12.5";
+    QTest::newRow("jiao and fen in") << "100.25" << 1 << "100.25";
+    QTest::newRow("jiao and fen out") << "60.4" << -1 << "-60.4";
+    QTest::newRow("a fen") << "0.01" << 1 << "0.01";
+    QTest::newRow("four decimals") << "12.4999" << 1 << "12.4999";
+    QTest::newRow("other direction") << "12.25" << 2 << "24.5";
+    QTest::newRow("direction 0") << "99" << 0 << "0";
+    QTest::newRow("large") << "99999999.99" << -1 << "-99999999.99";
 }
 
-void TestJkqdOps::wholeAmount()
+void TestJkqdOps::signedAmount()
 {
     QFETCH(QString, payje);
     QFETCH(int, outgoings);
-    QFETCH(qint64, expected);
-    QCOMPARE(SignedWholeAmount(Currency::fromString(payje), outgoings), expected);
+    QFETCH(QString, expected);
+    QCOMPARE(SignedCashAmount(Currency::fromString(payje), outgoings), Currency::fromString(expected));
 }
 
 void TestJkqdOps::directionAndStatusTexts()
@@ -73,19 +73,19 @@ void TestJkqdOps::directionAndStatusTexts()
 
 void TestJkqdOps::handInTakesTheOperatorsOpenRows()
 {
-    cashRow(0, 1, "2025-03-01 08:00:00", 12.5, 1);     // 12
-    cashRow(0, 1, "2025-03-01 09:00:00", 13.5, 1);     // 14
-    cashRow(0, 1, "2025-03-02 10:00:00", 3.5, -1);     // -4
+    cashRow(0, 1, "2025-03-01 08:00:00", 12.5, 1);
+    cashRow(0, 1, "2025-03-01 09:00:00", 13.5, 1);
+    cashRow(0, 1, "2025-03-02 10:00:00", 3.45, -1);
     cashRow(0, 2, "2025-03-01 08:30:00", 100, 1);      // another operator's
     cashRow(5, 1, "2025-02-01 08:00:00", 50, 1);       // on an earlier slip
     const HandInResult r = HandInOpenRows(conn(), shownRows(), at("2025-03-04 15:06:07"));
     QCOMPARE(r.kind, HandInResult::Done);
     QCOMPARE(r.rows, 3);
-    QCOMPARE(r.total, Currency::fromYuan(22));
+    QCOMPARE(r.total, Currency::fromString(QStringLiteral("22.55")));
     QCOMPARE(r.paymentno, QStringLiteral("00010125030401"));
     QCOMPARE(rows("select id,operid,optime,opername,payeetime,paymentno,totel,status,examineid,payeeid,"
                   "examinetime is null,jkcontent is null,ifsel is null from t_Payment"),
-             QStringList{QStringLiteral("%1|1|2025-03-04 15:06:07|岱禾公司|2025年03月04日15时06分07秒|00010125030401|22|2|||1|1|1")
+             QStringList{QStringLiteral("%1|1|2025-03-04 15:06:07|岱禾公司|2025年03月04日15时06分07秒|00010125030401|22.55|2|||1|1|1")
                              .arg(r.slipId)});
     QCOMPARE(rows("select paymentid from t_paymentdetail order by id"),
              (QStringList{QString::number(r.slipId), QString::number(r.slipId), QString::number(r.slipId), "0", "5"}));
@@ -173,6 +173,7 @@ void TestJkqdOps::handInRollsBackEverything()
     QCOMPARE(r.slipId, qint64(1));
     QCOMPARE(r.paymentno, QStringLiteral("00010125030401"));
     QCOMPARE(r.total, Currency::fromYuan(27));
+    QCOMPARE(one("select totel from t_Payment"), QStringLiteral("27"));
 }
 
 void TestJkqdOps::slipSerialCountsEverySlip()

@@ -58,7 +58,7 @@ void TestJkqr::confirmationOpens()
     QCOMPARE(drive::column(f.DBGridEh2, QStringLiteral("jkcontent")), (QStringList{"三号先的", "三号的"}));
     QCOMPARE(f.DBGridEh2->cellText(0, 1), QStringLiteral("支出"));
     QCOMPARE(f.DBGridEh2->cellText(1, 1), QStringLiteral("收入"));
-    QCOMPARE(f.DBGridEh2->footerCellText(3), QStringLiteral("39.00"));
+    QCOMPARE(f.DBGridEh2->footerCellText(3), QStringLiteral("39.50"));
     // Every reopening of the slip list loads the details of its current
     // (first) slip again.
     QTest::mouseClick(f.RzBitBtn3, Qt::LeftButton);   // 全不选 reopens the list

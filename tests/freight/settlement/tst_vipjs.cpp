@@ -103,6 +103,9 @@ private slots:
     void settleHandsOverTheChoiceAsShown();
     void chooseAllTakesTheShownCandidates();
     void listPrintPrintsTheShownCandidates();
+    void listPrintRefusesChangedCandidates_data();
+    void listPrintRefusesChangedCandidates();
+    void viewPrintRefusesChangedWaybills();
     void postingListAndRemoval();
     void postingWritesAndCloses();
     void postingAnsweredNo();
@@ -524,6 +527,54 @@ void TestVipjs::listPrintPrintsTheShownCandidates()
     QCOMPARE(printed, (QStringList{"A1", "A2"}));
 }
 
+void TestVipjs::listPrintRefusesChangedCandidates_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("freight raised by 7.00") << "update t_tyd set sendyf=sendyf+7 where tydh='A1'";
+    QTest::newRow("settled meanwhile") << "update t_tyd set ifjs=1 where tydh='A2'";
+    QTest::newRow("deleted meanwhile") << "update t_tyd set ifdel=1 where tydh='A2'";
+}
+
+// The candidate list as shown prints, with the footer's totals; after
+// another copy changed or settled a shown waybill, 打印列表 is refused and
+// nothing is printed.
+void TestVipjs::listPrintRefusesChangedCandidates()
+{
+    QFETCH(QString, change);
+    seed();
+    printfixture::installTemplates();
+    ui::MessageRecorder rec;
+    OtherCopy other(m_db->dir.dbPath());
+    fjs::exec(QStringLiteral("update t_tyd set hwstatus=4 where tydh='A3'"));
+    TFrm_vipjs f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    ui::ListGrid *g = f.DBGridEh1;
+    QCOMPARE(tydhs(g), (QStringList{"A1", "A2"}));
+    const QString sendyf = g->footerCellText(g->columnOf(QStringLiteral("sendyf")));
+    if (!change.isEmpty())
+        other.exec(change);
+    const QString pdf = m_db->dir.file(QStringLiteral("list.pdf"));
+    auto w = drive::onModal<report::PreviewWindow>([&](report::PreviewWindow *p) { QVERIFY(p->exportPdfTo(pdf)); });
+    QAction *print = f.findChild<QAction *>(QStringLiteral("N6"));
+    QVERIFY(print);
+    print->trigger();
+    if (change.isEmpty()) {
+        QVERIFY(w->ran);
+        QVERIFY(rec.boxes.empty());
+        printfixture::keep(pdf, QStringLiteral("candidate-list.pdf"));
+        const QString text = printfixture::pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("A1")) && text.contains(QStringLiteral("A2")), qPrintable(text));
+        QVERIFY2(text.contains(sendyf), qPrintable(sendyf + u' ' + text));
+        return;
+    }
+    QCOMPARE(rec.boxes.size(), size_t(1));
+    QCOMPARE(rec.boxes[0].text, QStringLiteral("列表已被修改，请刷新后再打印！"));
+    QVERIFY(!w->ran);
+    QVERIFY(!QFile::exists(pdf));
+}
+
 void TestVipjs::postingListAndRemoval()
 {
     const Seed s = seed();
@@ -750,6 +801,42 @@ void TestVipjs::viewFreightSettlement()
         tevents::settle();
         v.grab().save(dir + QStringLiteral("/freight-settlement-view.png"));
     }
+}
+
+// The view lists the settled waybills; another copy changes one of them:
+// 打印计算单 is refused and prints nothing.
+void TestVipjs::viewPrintRefusesChangedWaybills()
+{
+    const Seed s = seed();
+    printfixture::installTemplates();
+    ui::MessageRecorder rec;
+    FreightSettlementInput in;
+    in.custype = 1;
+    in.cusid = 5;
+    in.chosen = {s.a1, s.a3};
+    in.lines = ReadFreightLines(fjs::conn(), {s.a1, s.a3});
+    in.time = QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
+    const qint64 id = PostFreightSettlement(fjs::conn(), in);
+    OtherCopy other(m_db->dir.dbPath());
+    TFrm_viewvipjs v;
+    v.settlementId = id;
+    v.show();
+    QCOMPARE(tydhs(v.DBGridEh1), (QStringList{"A1", "A3"}));
+    QAction *print = v.findChild<QAction *>(QStringLiteral("N5"));
+    QVERIFY(print);
+    {
+        // As shown: it prints.
+        auto w = drive::onModal<report::PreviewWindow>([](report::PreviewWindow *) {});
+        print->trigger();
+        QVERIFY(w->ran);
+        QVERIFY(rec.boxes.empty());
+    }
+    other.exec(QStringLiteral("update t_tyd set hwnum=hwnum+2 where tydh='A3'"));
+    auto w = drive::onModal<report::PreviewWindow>([](report::PreviewWindow *) {});
+    print->trigger();
+    QVERIFY(!w->ran);
+    QCOMPARE(rec.boxes.size(), size_t(1));
+    QCOMPARE(rec.boxes[0].text, QStringLiteral("结算单的托运单已被修改，请重新打开结算单后再打印！"));
 }
 
 void TestVipjs::viewVehicleSettlementAndOthers()

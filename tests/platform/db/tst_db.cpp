@@ -88,6 +88,42 @@ private slots:
         QCOMPARE(q.toInt(QStringLiteral("n")), 1);
         QVERIFY_THROWS_EXCEPTION(db::DbError, db::Query(c, QStringLiteral("select :missing")).open());
     }
+    // A read transaction holds one state for its reads without taking the
+    // write lock: another program may still begin writing meanwhile; inside
+    // an open transaction it adds nothing, and it ends with its scope.
+    void readTransactions()
+    {
+        fixture::ProgramDir dir;
+        db::Connection c(QStringLiteral("t6")), other(QStringLiteral("t6other"));
+        c.open(dir.dbPath());
+        other.open(dir.dbPath());
+        {
+            db::ReadTransaction read(c);
+            QVERIFY(c.inTransaction());
+            QVERIFY_THROWS_EXCEPTION(db::DbError, c.beginTrans());
+            db::Query q(c, QStringLiteral("select count(*) as n from t_log"));
+            q.open();
+            QCOMPARE(q.toInt(QStringLiteral("n")), 0);
+            other.beginTrans();      // immediate: would fail if the reader held the write lock
+            other.rollbackTrans();
+            read.end();
+            QVERIFY(!c.inTransaction());
+        }
+        QVERIFY(!c.inTransaction());
+        {
+            db::Transaction t(c);
+            db::Query(c, QStringLiteral("insert into t_log(logcontent) values('x')")).exec();
+            {
+                db::ReadTransaction read(c);
+                QVERIFY(c.inTransaction());
+            }
+            QVERIFY(c.inTransaction());   // the write transaction is still open
+            t.commit();
+        }
+        db::Query q(other, QStringLiteral("select count(*) as n from t_log"));
+        q.open();
+        QCOMPARE(q.toInt(QStringLiteral("n")), 1);
+    }
     void schemaHasEveryColumnInOrder_data()
     {
         QTest::addColumn<QString>("table");
