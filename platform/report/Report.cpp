@@ -38,7 +38,13 @@ QString printToFile()
 {
     if (!g_printToFile.isEmpty())
         return g_printToFile;
-    return qEnvironmentVariable("FREIGHT_PRINT_TO_FILE");
+    // From the environment only a folder that exists is taken: each print
+    // then goes to a new print-N.pdf there, so no file is ever replaced
+    // because a variable names it.
+    const QString env = qEnvironmentVariable("FREIGHT_PRINT_TO_FILE");
+    if (!env.isEmpty() && QFileInfo(env).isDir())
+        return env;
+    return {};
 }
 
 QWidget *dialogParent()

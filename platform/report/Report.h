@@ -99,8 +99,9 @@ private:
 
 // Where "print at once" goes when there is no printer to test with: a PDF
 // file, or a folder that receives print-1.pdf, print-2.pdf, ... An empty
-// path (the default) prints on the default printer. The environment
-// variable FREIGHT_PRINT_TO_FILE gives the same when nothing is set here.
+// path (the default) prints on the default printer. When nothing is set
+// here, the environment variable FREIGHT_PRINT_TO_FILE may name a folder
+// that exists (never a file): it then receives the numbered PDFs.
 void setPrintToFile(const QString &path);
 QString printToFile();
 

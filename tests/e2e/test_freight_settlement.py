@@ -74,8 +74,10 @@ def test_freight_settlement():
                            hwstatus, hwclass, t, t, ifdel, zzfy, ifjs))
     ids = dict(pdir.query("select tydh, id from t_tyd"))
 
-    slip = pdir.path("slip.pdf")
-    prog = Program(pdir, extra_env={"FREIGHT_PRINT_TO_FILE": slip})
+    printed_to = pdir.path("printed")
+    os.makedirs(printed_to)
+    slip = os.path.join(printed_to, "print-1.pdf")
+    prog = Program(pdir, extra_env={"FREIGHT_PRINT_TO_FILE": printed_to})
     app = login(prog, "123456")
 
     # ---- the list: every later-paid waybill of this branch that is loaded and open.

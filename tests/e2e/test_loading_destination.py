@@ -45,8 +45,10 @@ def test_loading_destination():
     pdir.sql(BRANCHES)
     pdir.write_ini("[database]\ndatabasetype=1\n" + login_section("岱禾公司", "123456"))
     pdir.sql(STOCK)
-    printed = pdir.path("loading.pdf")
-    prog = Program(pdir, extra_env={"FREIGHT_PRINT_TO_FILE": printed})
+    printed_to = pdir.path("printed")
+    os.makedirs(printed_to)
+    printed = os.path.join(printed_to, "print-1.pdf")
+    prog = Program(pdir, extra_env={"FREIGHT_PRINT_TO_FILE": printed_to})
     app = login(prog, "123456")
 
     main = by_id(app, "Frm_main")

@@ -88,8 +88,10 @@ def test_vehicle_settlement():
     for (tid,) in pdir.query("select id from t_tyd order by id"):
         pdir.sql("insert into t_zcdmx(tydid,zcdid) values(?,?)", (tid, zid["ZC0001"]))
 
-    slip = pdir.path("slip.pdf")
-    prog = Program(pdir, extra_env={"FREIGHT_PRINT_TO_FILE": slip})
+    printed_to = pdir.path("printed")
+    os.makedirs(printed_to)
+    slip = os.path.join(printed_to, "print-1.pdf")
+    prog = Program(pdir, extra_env={"FREIGHT_PRINT_TO_FILE": printed_to})
     app = login(prog, "123456")
 
     # ---- the list: nothing until a vehicle is chosen.
