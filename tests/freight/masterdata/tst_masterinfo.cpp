@@ -209,6 +209,7 @@ void TestMasterInfo::twoCopiesAddOneBranchName()
     d.RE_netno->setText(QStringLiteral("0004"));
     d.show();
     drive::retype(d.RE_netname, QStringLiteral("广州"));
+    drive::retype(d.RE_netshotname, QStringLiteral("穗"));
     {
         fixture::StatementHook between(frm_dm->ADOC, QStringLiteral("insert into t_netinfo"),
                                        [&] { otherSaw = otherSaves(); });
