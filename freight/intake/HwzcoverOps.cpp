@@ -273,8 +273,8 @@ ConfirmResult ConfirmLoading(db::Connection &c, const LoadingEntry &e, const QDa
                 // The pieces and amounts the operator saw are the ones stored
                 // now, so the list's totals are the ones confirmed.
                 const auto figures = shownFigures.constFind(id);
-                if (figures == shownFigures.constEnd() || figures->pieces != it->pieces
-                    || !SameAmounts(figures->amounts, it->amounts)) {
+                if (figures == shownFigures.constEnd()
+                    || !figures->sameFigures(ShownWaybill{it->id, it->pieces, it->amounts})) {
                     res.kind = ConfirmResult::Stale;
                     res.message = changedText(it->tydh);
                     return res;
