@@ -701,18 +701,21 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
                                        &fnames));
         bindAll(fst, fnames, m_query.params);
         st.reset();
+        // A pass opened from within another's perRow hands the outer one
+        // back when it ends.
+        auto *const outer = passRow;
         passRow = &take;
         passFailure = nullptr;
         try {
             while (fst.step()) {
             }
         } catch (...) {
-            passRow = nullptr;
+            passRow = outer;
             if (passFailure)
                 std::rethrow_exception(std::exchange(passFailure, nullptr));
             throw;
         }
-        passRow = nullptr;
+        passRow = outer;
     } else {
         std::vector<sqlite3_value *> values;
         sqlite3_stmt *s = st->get();
