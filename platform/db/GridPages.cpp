@@ -3,12 +3,16 @@
 #include "platform/db/SqliteTicker.h"
 
 #include <QSqlError>
+#include <QtEndian>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sqlite3.h>
+#include <utility>
 
 using namespace text;
 
@@ -97,9 +101,8 @@ void bindAll(Statement &st, const QStringList &names, const GridParams &params)
 }
 
 // A value as money, exactly as Currency::fromVariant reads the driver's value.
-Currency moneyOf(sqlite3_stmt *s, int i)
+Currency moneyOf(sqlite3_value *v)
 {
-    sqlite3_value *v = sqlite3_column_value(s, i);
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return Currency::fromYuan(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return Currency::fromDouble(sqlite3_value_double(v));
@@ -111,20 +114,53 @@ Currency moneyOf(sqlite3_stmt *s, int i)
 }
 
 // A value as the driver reads it into a QVariant.
-QVariant variantOf(sqlite3_stmt *s, int i)
+QVariant variantOf(sqlite3_value *v)
 {
-    switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
     case SQLITE_NULL: return {};
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default: {
-        const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(s, i));
-        return QString(reinterpret_cast<const QChar *>(t), sqlite3_column_bytes16(s, i) / 2);
+        const auto *t = static_cast<const char16_t *>(sqlite3_value_text16(v));
+        return QString(reinterpret_cast<const QChar *>(t), sqlite3_value_bytes16(v) / 2);
     }
     }
 }
+
+// The values of the current row of a statement.
+void columnValues(sqlite3_stmt *s, std::vector<sqlite3_value *> &out)
+{
+    const int n = sqlite3_column_count(s);
+    out.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        out[size_t(i)] = sqlite3_column_value(s, i);
+}
+
+// The opening's pass hands each row's values to the function below from
+// inside SQLite, as a function of its own in the pass's statement: a row then
+// costs no call per value through the statement's interface, which takes the
+// connection's lock each time. The pass being read on this thread:
+thread_local std::function<void(sqlite3_value **)> *passRow = nullptr;
+thread_local std::exception_ptr passFailure;
+
+void passRowFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!passRow) {
+        sqlite3_result_error(ctx, "no list is being opened", -1);
+        return;
+    }
+    try {
+        (*passRow)(argv);
+        sqlite3_result_int(ctx, 1);
+    } catch (...) {
+        passFailure = std::current_exception();
+        sqlite3_result_error(ctx, "the list's reading failed", -1);
+    }
+}
+
+const char PassRowName[] = "_grid_pass_row";
 
 // One number for what a row holds of its summed fields and its label.
 quint64 mix(quint64 h, quint64 v)
@@ -137,6 +173,40 @@ quint64 textStamp(const char *p, qsizetype n)
 {
     return qHash(QByteArrayView(p, n), 0);
 }
+
+// Bytes written one row after another. It grows by realloc, which moves a
+// large block by remapping its pages instead of copying them, and leaves the
+// room it adds unfilled: a vector's resize would zero it and copy it.
+class ByteRun {
+public:
+    ByteRun() = default;
+    ByteRun(const ByteRun &) = delete;
+    ByteRun &operator=(const ByteRun &) = delete;
+    ~ByteRun() { std::free(m_data); }
+
+    // Room for n more bytes, at the end.
+    unsigned char *room(size_t n)
+    {
+        if (m_size + n > m_cap) {
+            const size_t cap = std::max(m_size + n, std::max<size_t>(m_cap * 2, 1 << 16));
+            auto *d = static_cast<unsigned char *>(std::realloc(m_data, cap));
+            if (!d)
+                throw std::bad_alloc();
+            m_data = d;
+            m_cap = cap;
+        }
+        return m_data + m_size;
+    }
+    // The bytes written into room() up to end now belong to the run.
+    void commit(const unsigned char *end) { m_size = size_t(end - m_data); }
+    const unsigned char *data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+private:
+    unsigned char *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_cap = 0;
+};
 
 } // namespace
 
@@ -243,7 +313,7 @@ void GridPages::open(Connection &c, const GridQuery &q, const Footer &footer)
             while (st.step()) {
                 GridValues row(static_cast<size_t>(n));
                 for (int i = 0; i < n; ++i)
-                    row[size_t(i)] = variantOf(st.get(), i);
+                    row[size_t(i)] = variantOf(sqlite3_column_value(st.get(), i));
                 for (size_t s = 0; s < m_sumColumns.size(); ++s)
                     m_sums[s] += Currency::fromVariant(row[size_t(m_sumColumns[s])]);
                 if (footer.perRow) {
@@ -299,96 +369,152 @@ void GridPages::open(Connection &c, const GridQuery &q, const Footer &footer)
 struct GridPages::SortKeys {
     struct Term { int column = -1; bool desc = false; int collation = 0; };   // 0 binary, 1 nocase, 2 rtrim
     std::vector<Term> terms;
-    std::vector<unsigned char> bytes;
+    ByteRun bytes;
     std::vector<quint32> at{0};
     bool failed = false;
 
-    void put(unsigned char b, bool desc) { bytes.push_back(desc ? static_cast<unsigned char>(~b) : b); }
-    void add(sqlite3_stmt *s, int first)
+    void add(sqlite3_value **v)
     {
         for (size_t t = 0; t < terms.size(); ++t) {
             const Term &term = terms[t];
-            const int i = first + int(t);
-            switch (sqlite3_column_type(s, i)) {
-            case SQLITE_NULL:
-                put(0x01, term.desc);
+            sqlite3_value *value = v[t];
+            const unsigned char flip = term.desc ? 0xFF : 0x00;
+            const int type = sqlite3_value_type(value);
+            switch (type) {
+            case SQLITE_NULL: {
+                unsigned char *o = bytes.room(1);
+                *o++ = 0x01 ^ flip;
+                bytes.commit(o);
                 break;
+            }
             case SQLITE_INTEGER:
             case SQLITE_FLOAT: {
                 double d;
-                if (sqlite3_column_type(s, i) == SQLITE_INTEGER) {
-                    const qint64 v = sqlite3_column_int64(s, i);
-                    if (v > (qint64(1) << 53) || v < -(qint64(1) << 53))
+                if (type == SQLITE_INTEGER) {
+                    const qint64 i = sqlite3_value_int64(value);
+                    if (i > (qint64(1) << 53) || i < -(qint64(1) << 53))
                         failed = true;   // not exact as a double
-                    d = double(v);
+                    d = double(i);
                 } else {
-                    d = sqlite3_column_double(s, i);
+                    d = sqlite3_value_double(value);
                 }
                 if (d == 0)
                     d = 0;   // -0 sorts as 0
                 quint64 u;
                 std::memcpy(&u, &d, sizeof u);
                 u = (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
-                put(0x02, term.desc);
+                unsigned char *o = bytes.room(9);
+                *o++ = 0x02 ^ flip;
                 for (int k = 7; k >= 0; --k)
-                    put(static_cast<unsigned char>(u >> (k * 8)), term.desc);
+                    *o++ = static_cast<unsigned char>(u >> (k * 8)) ^ flip;
+                bytes.commit(o);
                 break;
             }
             default: {
-                const bool blob = sqlite3_column_type(s, i) == SQLITE_BLOB;
-                const auto *p = static_cast<const unsigned char *>(blob ? sqlite3_column_blob(s, i) : sqlite3_column_text(s, i));
-                int n = sqlite3_column_bytes(s, i);
+                const bool blob = type == SQLITE_BLOB;
+                const auto *p = static_cast<const unsigned char *>(blob ? sqlite3_value_blob(value) : sqlite3_value_text(value));
+                int n = sqlite3_value_bytes(value);
                 const int coll = blob ? 0 : term.collation;
                 if (coll == 2)
                     while (n > 0 && p[n - 1] == ' ')
                         --n;
-                const size_t start = bytes.size();
-                bytes.resize(start + 1 + size_t(n) * 2 + 2);
-                unsigned char *o = bytes.data() + start;
+                unsigned char *o = bytes.room(1 + size_t(n) * 2 + 2);
+                unsigned char *const start = o;
                 *o++ = blob ? 0x04 : 0x03;
-                for (int k = 0; k < n; ++k) {
-                    unsigned char b = p[k];
-                    if (coll == 1 && b >= 'A' && b <= 'Z')
-                        b = static_cast<unsigned char>(b + 32);
-                    *o++ = b;
-                    if (b == 0)
-                        *o++ = 0xFF;
+                if (n > 0 && !std::memchr(p, 0, size_t(n))) {
+                    // No zero byte to escape (the usual text): copied whole.
+                    std::memcpy(o, p, size_t(n));
+                    if (coll == 1)
+                        for (int k = 0; k < n; ++k)
+                            o[k] = static_cast<unsigned char>(o[k] + (unsigned(o[k] - 'A') <= unsigned('Z' - 'A') ? 32 : 0));
+                    o += n;
+                } else {
+                    for (int k = 0; k < n; ++k) {
+                        unsigned char b = p[k];
+                        if (coll == 1 && b >= 'A' && b <= 'Z')
+                            b = static_cast<unsigned char>(b + 32);
+                        *o++ = b;
+                        if (b == 0)
+                            *o++ = 0xFF;
+                    }
                 }
                 *o++ = 0x00;
                 *o++ = 0x00;
-                bytes.resize(size_t(o - bytes.data()));
-                if (term.desc)
-                    for (size_t k = start; k < bytes.size(); ++k)
-                        bytes[k] = static_cast<unsigned char>(~bytes[k]);
+                if (flip)
+                    for (unsigned char *q = start; q < o; ++q)
+                        *q = static_cast<unsigned char>(~*q);
+                bytes.commit(o);
                 break;
             }
             }
         }
         at.push_back(quint32(bytes.size()));
     }
-    // The rows in list order, as places of the rows read.
+    // The rows in list order, as places of the rows read. The keys are
+    // sorted sixteen bytes at a time: by their first sixteen bytes as two
+    // numbers, then each run that agrees there by the next sixteen, and so
+    // on; rows mostly differ early, and no comparison reaches the bytes.
     std::vector<quint32> order() const
     {
         const size_t n = at.size() - 1;
         std::vector<quint32> perm(n);
-        std::vector<quint64> prefix(n);
-        for (size_t r = 0; r < n; ++r) {
+        for (size_t r = 0; r < n; ++r)
             perm[r] = quint32(r);
-            quint64 v = 0;
-            const quint32 a = at[r], b = at[r + 1];
-            for (quint32 k = 0; k < 8; ++k)
-                v = (v << 8) | (a + k < b ? bytes[a + k] : 0);
-            prefix[r] = v;
-        }
-        const unsigned char *base = bytes.data();
-        std::sort(perm.begin(), perm.end(), [&](quint32 x, quint32 y) {
-            if (prefix[x] != prefix[y])
-                return prefix[x] < prefix[y];
-            const quint32 ax = at[x], lx = at[x + 1] - ax, ay = at[y], ly = at[y + 1] - ay;
-            const int c = std::memcmp(base + ax, base + ay, std::min(lx, ly));
-            return c != 0 ? c < 0 : lx < ly;
-        });
+        std::vector<Chunk> chunks;
+        sortRun(perm, 0, n, 0, chunks);
         return perm;
+    }
+
+private:
+    struct Chunk {
+        quint64 hi, lo;
+        quint32 rest;   // bytes of the key from this chunk on, 17 for "more than sixteen"
+        quint32 row;
+        bool operator<(const Chunk &o) const
+        {
+            if (hi != o.hi)
+                return hi < o.hi;
+            if (lo != o.lo)
+                return lo < o.lo;
+            return rest < o.rest;   // a key ending here is the start of a longer one: it comes first
+        }
+    };
+    void sortRun(std::vector<quint32> &perm, size_t first, size_t last, quint32 depth, std::vector<Chunk> &chunks) const
+    {
+        const unsigned char *base = bytes.data();
+        const quint32 skip = depth * 16;
+        chunks.resize(last - first);
+        for (size_t i = first; i < last; ++i) {
+            const quint32 r = perm[i];
+            const quint32 a = at[r] + skip, b = at[r + 1];
+            const quint32 rest = b > a ? b - a : 0;
+            quint64 v[2] = {0, 0};
+            if (rest >= 16) {
+                std::memcpy(v, base + a, 16);
+                v[0] = qFromBigEndian(v[0]);
+                v[1] = qFromBigEndian(v[1]);
+            } else {
+                for (quint32 k = 0; k < 16; ++k)
+                    v[k / 8] = (v[k / 8] << 8) | (k < rest ? base[a + k] : 0);
+            }
+            chunks[i - first] = {v[0], v[1], std::min<quint32>(rest, 17), r};
+        }
+        std::sort(chunks.begin(), chunks.end());
+        for (size_t i = first; i < last; ++i)
+            perm[i] = chunks[i - first].row;
+        // The runs that agree on these sixteen bytes and go on past them.
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t i = 0; i < chunks.size();) {
+            size_t j = i + 1;
+            while (j < chunks.size() && chunks[j].hi == chunks[i].hi && chunks[j].lo == chunks[i].lo
+                   && chunks[j].rest == chunks[i].rest)
+                ++j;
+            if (j - i > 1 && chunks[i].rest > 16)
+                runs.emplace_back(first + i, first + j);
+            i = j;
+        }
+        for (const auto &[a, b] : runs)
+            sortRun(perm, a, b, depth + 1, chunks);
     }
 };
 
@@ -468,6 +594,7 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
     if (inCode)
         for (const SortKeys::Term &t : sort.terms)
             sql += u',' + QuoteIdent(m_fields.at(t.column));
+    const QString selected = sql.mid(int(sizeof("select ") - 1));   // what the pass reads of a row
     sql += QStringLiteral(" from (") + m_inner + u')';
     if (!inCode)
         sql += m_order;
@@ -515,37 +642,31 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         m_footer.begin();
     QSet<qint64> taken;
     GridValues extra(static_cast<size_t>(nExtra));
-    sqlite3_stmt *s = st->get();
-    {
-    // The connection's mutex held once for the whole read, not taken again
-    // by every value read.
-    struct Held {
-        sqlite3_mutex *m;
-        explicit Held(sqlite3_mutex *x) : m(x) { sqlite3_mutex_enter(m); }
-        ~Held() { sqlite3_mutex_leave(m); }
-    } held(sqlite3_db_mutex(h));
-    while (st->step()) {
-        const qint64 key = sqlite3_column_int64(s, 0);
+    // One row of the pass: its key, its summed fields, its label, the fields
+    // for perRow and the terms of the order, in the pass's column order.
+    std::function<void(sqlite3_value **)> take = [&](sqlite3_value **v) {
+        const qint64 key = sqlite3_value_int64(v[0]);
         if (repeated && repeated->contains(key)) {
             if (taken.contains(key))
-                continue;
+                return;
             taken.insert(key);
         }
         quint64 stamp = 0;
         for (int i = 0; i < nSums; ++i) {
-            const Currency v = moneyOf(s, 1 + i);
-            m_sums[size_t(i)] += v;
-            stamp = mix(stamp, quint64(v.raw()));
+            const Currency m = moneyOf(v[1 + i]);
+            m_sums[size_t(i)] += m;
+            stamp = mix(stamp, quint64(m.raw()));
         }
         if (labelAt >= 0) {
-            if (sqlite3_column_type(s, labelAt) == SQLITE_FLOAT) {
+            sqlite3_value *l = v[labelAt];
+            if (sqlite3_value_type(l) == SQLITE_FLOAT) {
                 // As the driver's QVariant shows a real number.
-                const QByteArray d = QVariant(sqlite3_column_double(s, labelAt)).toString().toUtf8();
+                const QByteArray d = QVariant(sqlite3_value_double(l)).toString().toUtf8();
                 m_labelText.insert(m_labelText.end(), d.begin(), d.end());
                 stamp = mix(stamp, textStamp(d.constData(), d.size()));
             } else {
-                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, labelAt));
-                const int n = sqlite3_column_bytes(s, labelAt);
+                const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(l));
+                const int n = sqlite3_value_bytes(l);
                 if (n > 0)
                     m_labelText.insert(m_labelText.end(), t, t + n);
                 stamp = mix(stamp, textStamp(t, n));
@@ -554,14 +675,61 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         }
         if (m_footer.perRow) {
             for (int i = 0; i < nExtra; ++i)
-                extra[size_t(i)] = variantOf(s, extraAt + i);
+                extra[size_t(i)] = variantOf(v[extraAt + i]);
             m_footer.perRow(extra);
         }
         if (inCode)
-            sort.add(s, termsAt);
+            sort.add(v + termsAt);
         m_keys.push_back(key);
         m_stamps.push_back(stamp);
+    };
+
+    // A pass sorted here needs its rows in no order: SQLite hands them to
+    // take() from inside one aggregate step. The function is the
+    // connection's from the first such pass on (SQLITE_BUSY: it is there
+    // already, and in use).
+    bool viaFunction = false;
+    if (inCode) {
+        const int rc = sqlite3_create_function_v2(h, PassRowName, -1, SQLITE_UTF8, nullptr, passRowFunction, nullptr,
+                                                  nullptr, nullptr);
+        viaFunction = rc == SQLITE_OK || rc == SQLITE_BUSY;
     }
+    if (viaFunction) {
+        QStringList fnames;
+        Statement fst(h, positionalSql(QStringLiteral("select count(%1(%2)) from (").arg(QLatin1String(PassRowName), selected)
+                                           + m_inner + u')',
+                                       &fnames));
+        bindAll(fst, fnames, m_query.params);
+        st.reset();
+        // A pass opened from within another's perRow hands the outer one
+        // back when it ends.
+        auto *const outer = passRow;
+        passRow = &take;
+        passFailure = nullptr;
+        try {
+            while (fst.step()) {
+            }
+        } catch (...) {
+            passRow = outer;
+            if (passFailure)
+                std::rethrow_exception(std::exchange(passFailure, nullptr));
+            throw;
+        }
+        passRow = outer;
+    } else {
+        std::vector<sqlite3_value *> values;
+        sqlite3_stmt *s = st->get();
+        // The connection's mutex held once for the whole read, not taken
+        // again by every value read.
+        struct Held {
+            sqlite3_mutex *m;
+            explicit Held(sqlite3_mutex *x) : m(x) { sqlite3_mutex_enter(m); }
+            ~Held() { sqlite3_mutex_leave(m); }
+        } held(sqlite3_db_mutex(h));
+        while (st->step()) {
+            columnValues(s, values);
+            take(values.data());
+        }
     }
     // The read is over (another program's write waits no longer); the sort
     // needs no database.
