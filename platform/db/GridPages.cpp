@@ -162,6 +162,23 @@ void passRowFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 const char PassRowName[] = "_grid_pass_row";
 
+// Code run before a pass (Qt's SQL plugin as it loads, the binding of a
+// statement's texts) can leave the upper halves of the AVX registers marked
+// in use. On many Intel processors every SSE instruction then waits on those
+// halves, and SQLite takes about half as long again to read a long list's
+// rows. VZEROUPPER clears the mark. It touches only those upper halves,
+// which no caller keeps across a call (the calling convention leaves every
+// vector register to the callee), and this code is built for plain SSE.
+// Issued only where the processor has AVX.
+void clearUpperVectorState()
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
 // One number for what a row holds of its summed fields and its label.
 quint64 mix(quint64 h, quint64 v)
 {
@@ -201,6 +218,12 @@ public:
     void commit(const unsigned char *end) { m_size = size_t(end - m_data); }
     const unsigned char *data() const { return m_data; }
     size_t size() const { return m_size; }
+    void swap(ByteRun &o)
+    {
+        std::swap(m_data, o.m_data);
+        std::swap(m_size, o.m_size);
+        std::swap(m_cap, o.m_cap);
+    }
 
 private:
     unsigned char *m_data = nullptr;
@@ -226,7 +249,8 @@ QString GridPages::label(int row) const
 {
     if (row < 0 || size_t(row) + 1 >= m_labelAt.size())
         return {};
-    const quint32 a = m_labelAt[size_t(row)], b = m_labelAt[size_t(row) + 1];
+    const size_t at = m_labelOrder.empty() ? size_t(row) : m_labelOrder[size_t(row)];
+    const quint32 a = m_labelAt[at], b = m_labelAt[at + 1];
     return QString::fromUtf8(m_labelText.data() + a, qsizetype(b - a));
 }
 
@@ -243,6 +267,7 @@ void GridPages::clear()
     m_stamps = {};
     m_labelText = {};
     m_labelAt = {};
+    m_labelOrder = {};
     m_sums.clear();
     m_repeated = false;
     m_all.clear();
@@ -364,108 +389,318 @@ void GridPages::open(Connection &c, const GridQuery &q, const Footer &footer)
 // memcmp-able keys a fraction of it. Each term's value is encoded so that
 // the bytes compare as SQLite compares the values (NULL, then numbers, then
 // text by the column's collation, then blobs; a descending term inverted).
-// Only plain columns of a known collation sort here; any other order (an
-// expression, "+x", numbers beyond 2^53 mixed with reals) is left to SQLite.
+// The encodings are prefix-free: of two different values neither encoding
+// begins with the other. Only plain columns of a known collation sort here;
+// any other order (an expression, "+x", numbers beyond 2^53 mixed with
+// reals) is left to SQLite.
+//
+// The leading terms of few distinct values (branches, payment methods) are
+// kept as numbers into a table of their values, in the order of those
+// values once the pass is over, instead of their bytes: a list ordered by
+// branch first then sorts by a few bytes. A term that turns out to have
+// many values goes back to bytes, and so does every term after it. When the
+// rows came in the order of the terms that are kept as bytes (the date and
+// the id of rows read along a date index, say), only the leading terms are
+// sorted, keeping the order the rows came in.
 struct GridPages::SortKeys {
     struct Term { int column = -1; bool desc = false; int collation = 0; };   // 0 binary, 1 nocase, 2 rtrim
     std::vector<Term> terms;
-    ByteRun bytes;
-    std::vector<quint32> at{0};
     bool failed = false;
 
+    // The most values a leading term keeps in its table, and the most such terms.
+    static constexpr quint32 MaxValues = 4096;
+    static constexpr size_t MaxValueTerms = 4;
+
+    // Takes the terms of one row.
     void add(sqlite3_value **v)
     {
-        for (size_t t = 0; t < terms.size(); ++t) {
-            const Term &term = terms[t];
-            sqlite3_value *value = v[t];
-            const unsigned char flip = term.desc ? 0xFF : 0x00;
-            const int type = sqlite3_value_type(value);
-            switch (type) {
-            case SQLITE_NULL: {
-                unsigned char *o = bytes.room(1);
-                *o++ = 0x01 ^ flip;
-                bytes.commit(o);
-                break;
-            }
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT: {
-                double d;
-                if (type == SQLITE_INTEGER) {
-                    const qint64 i = sqlite3_value_int64(value);
-                    if (i > (qint64(1) << 53) || i < -(qint64(1) << 53))
-                        failed = true;   // not exact as a double
-                    d = double(i);
-                } else {
-                    d = sqlite3_value_double(value);
-                }
-                if (d == 0)
-                    d = 0;   // -0 sorts as 0
-                quint64 u;
-                std::memcpy(&u, &d, sizeof u);
-                u = (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
-                unsigned char *o = bytes.room(9);
-                *o++ = 0x02 ^ flip;
-                for (int k = 7; k >= 0; --k)
-                    *o++ = static_cast<unsigned char>(u >> (k * 8)) ^ flip;
-                bytes.commit(o);
-                break;
-            }
-            default: {
-                const bool blob = type == SQLITE_BLOB;
-                const auto *p = static_cast<const unsigned char *>(blob ? sqlite3_value_blob(value) : sqlite3_value_text(value));
-                int n = sqlite3_value_bytes(value);
-                const int coll = blob ? 0 : term.collation;
-                if (coll == 2)
-                    while (n > 0 && p[n - 1] == ' ')
-                        --n;
-                unsigned char *o = bytes.room(1 + size_t(n) * 2 + 2);
-                unsigned char *const start = o;
-                *o++ = blob ? 0x04 : 0x03;
-                if (n > 0 && !std::memchr(p, 0, size_t(n))) {
-                    // No zero byte to escape (the usual text): copied whole.
-                    std::memcpy(o, p, size_t(n));
-                    if (coll == 1)
-                        for (int k = 0; k < n; ++k)
-                            o[k] = static_cast<unsigned char>(o[k] + (unsigned(o[k] - 'A') <= unsigned('Z' - 'A') ? 32 : 0));
-                    o += n;
-                } else {
-                    for (int k = 0; k < n; ++k) {
-                        unsigned char b = p[k];
-                        if (coll == 1 && b >= 'A' && b <= 'Z')
-                            b = static_cast<unsigned char>(b + 32);
-                        *o++ = b;
-                        if (b == 0)
-                            *o++ = 0xFF;
-                    }
-                }
-                *o++ = 0x00;
-                *o++ = 0x00;
-                if (flip)
-                    for (unsigned char *q = start; q < o; ++q)
-                        *q = static_cast<unsigned char>(~*q);
-                bytes.commit(o);
-                break;
-            }
-            }
+        if (!started) {
+            // Every term but the last (the key, one value per row) may be kept by code.
+            tables.resize(std::min(terms.size() - 1, MaxValueTerms));
+            started = true;
         }
+        for (size_t t = 0; t < tables.size(); ++t) {
+            Table &tab = tables[t];
+            const unsigned char *end = encode(terms[t], v[t], [this](size_t n) {
+                if (scratch.size() < n)
+                    scratch.resize(n);
+                return scratch.data();
+            });
+            const quint32 code = tab.find(scratch.data(), size_t(end - scratch.data()));
+            if (code == Table::Full) {
+                toBytes(t);
+                break;
+            }
+            tab.codes.push_back(quint16(code));
+        }
+        for (size_t t = tables.size(); t < terms.size(); ++t)
+            bytes.commit(encode(terms[t], v[t], [this](size_t n) { return bytes.room(n); }));
         at.push_back(quint32(bytes.size()));
+        ++rows;
     }
-    // The rows in list order, as places of the rows read. The keys are
-    // sorted sixteen bytes at a time: by their first sixteen bytes as two
-    // numbers, then each run that agrees there by the next sixteen, and so
-    // on; rows mostly differ early, and no comparison reaches the bytes.
-    std::vector<quint32> order() const
+
+    // The rows in list order, as places of the rows read.
+    std::vector<quint32> order()
     {
-        const size_t n = at.size() - 1;
+        const size_t n = rows;
         std::vector<quint32> perm(n);
         for (size_t r = 0; r < n; ++r)
             perm[r] = quint32(r);
+        if (n < 2)
+            return perm;
+        // Each table's codes become the places of their values in order.
+        for (Table &tab : tables) {
+            const std::vector<quint16> rank = tab.ranks();
+            for (quint16 &c : tab.codes)
+                c = rank[c];
+        }
+        if (cameInOrder()) {
+            // Stable sorts by the leading terms, the last first.
+            std::vector<quint32> next(n);
+            for (size_t t = tables.size(); t-- > 0;) {
+                const std::vector<quint16> &codes = tables[t].codes;
+                std::vector<quint32> start(tables[t].values() + 1, 0);
+                for (quint16 c : codes)
+                    ++start[size_t(c) + 1];
+                for (size_t i = 1; i < start.size(); ++i)
+                    start[i] += start[i - 1];
+                for (quint32 r : perm)
+                    next[start[codes[r]]++] = r;
+                perm.swap(next);
+            }
+            return perm;
+        }
         std::vector<Chunk> chunks;
         sortRun(perm, 0, n, 0, chunks);
         return perm;
     }
 
 private:
+    // The values of one leading term, each once, and the code of each row's.
+    struct Table {
+        static constexpr quint32 Full = 0xFFFFFFFF;
+        std::vector<unsigned char> text;      // the encodings one after another
+        std::vector<quint32> at{0};           // where each value's encoding starts
+        std::vector<quint32> cells;           // open addressing: code + 1, 0 = free
+        std::vector<quint16> codes;           // per row
+        quint32 last = Full;                  // the code found last
+        quint32 values() const { return quint32(at.size() - 1); }
+
+        static quint64 hashOf(const unsigned char *p, size_t n)
+        {
+            quint64 h = 0x9e3779b97f4a7c15ULL ^ n;
+            for (; n >= 8; p += 8, n -= 8) {
+                quint64 w;
+                std::memcpy(&w, p, 8);
+                h = (h ^ w) * 0xff51afd7ed558ccdULL;
+                h ^= h >> 32;
+            }
+            quint64 w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0xc4ceb9fe1a85ec53ULL;
+            return h ^ (h >> 29);
+        }
+        // The code of a value, added when new; Full when the table has no room.
+        quint32 find(const unsigned char *p, size_t n)
+        {
+            // Rows in a row often share the value (the local branch).
+            if (last != Full && at[last + 1] - at[last] == n && std::memcmp(text.data() + at[last], p, n) == 0)
+                return last;
+            if (cells.empty())
+                cells.assign(size_t(MaxValues) * 2, 0);
+            const size_t mask = cells.size() - 1;
+            for (size_t i = size_t(hashOf(p, n)) & mask;; i = (i + 1) & mask) {
+                const quint32 s = cells[i];
+                if (s == 0) {
+                    if (values() >= MaxValues)
+                        return Full;
+                    text.insert(text.end(), p, p + n);
+                    at.push_back(quint32(text.size()));
+                    cells[i] = values();
+                    return last = values() - 1;
+                }
+                const quint32 c = s - 1;
+                if (at[c + 1] - at[c] == n && std::memcmp(text.data() + at[c], p, n) == 0)
+                    return last = c;
+            }
+        }
+        const unsigned char *value(quint32 c, size_t *n) const
+        {
+            *n = at[c + 1] - at[c];
+            return text.data() + at[c];
+        }
+        // For each code, the place of its value among the values in order.
+        std::vector<quint16> ranks() const
+        {
+            std::vector<quint32> byValue(values());
+            for (quint32 c = 0; c < values(); ++c)
+                byValue[c] = c;
+            std::sort(byValue.begin(), byValue.end(), [this](quint32 a, quint32 b) {
+                size_t na, nb;
+                const unsigned char *pa = value(a, &na), *pb = value(b, &nb);
+                const int cmp = std::memcmp(pa, pb, std::min(na, nb));
+                return cmp != 0 ? cmp < 0 : na < nb;
+            });
+            std::vector<quint16> rank(values());
+            for (quint32 i = 0; i < values(); ++i)
+                rank[byValue[i]] = quint16(i);
+            return rank;
+        }
+    };
+
+    std::vector<Table> tables;               // one per leading term kept by code
+    ByteRun bytes;                           // the other terms of each row, encoded
+    std::vector<quint32> at{0};              // where each row's bytes start
+    std::vector<unsigned char> scratch;
+    size_t rows = 0;
+    bool started = false;
+
+
+
+    // The encoding of one value, written at room(the most bytes it needs);
+    // returns where it ends.
+    template <class Room>
+    unsigned char *encode(const Term &term, sqlite3_value *value, Room &&room)
+    {
+        const unsigned char flip = term.desc ? 0xFF : 0x00;
+        const int type = sqlite3_value_type(value);
+        switch (type) {
+        case SQLITE_NULL: {
+            unsigned char *o = room(1);
+            *o++ = 0x01 ^ flip;
+            return o;
+        }
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            double d;
+            if (type == SQLITE_INTEGER) {
+                const qint64 i = sqlite3_value_int64(value);
+                if (i > (qint64(1) << 53) || i < -(qint64(1) << 53))
+                    failed = true;   // not exact as a double
+                d = double(i);
+            } else {
+                d = sqlite3_value_double(value);
+            }
+            if (d == 0)
+                d = 0;   // -0 sorts as 0
+            quint64 u;
+            std::memcpy(&u, &d, sizeof u);
+            u = (u & (quint64(1) << 63)) ? ~u : (u | (quint64(1) << 63));
+            unsigned char *o = room(9);
+            *o++ = 0x02 ^ flip;
+            for (int k = 7; k >= 0; --k)
+                *o++ = static_cast<unsigned char>(u >> (k * 8)) ^ flip;
+            return o;
+        }
+        default: {
+            const bool blob = type == SQLITE_BLOB;
+            const auto *p = static_cast<const unsigned char *>(blob ? sqlite3_value_blob(value) : sqlite3_value_text(value));
+            int n = sqlite3_value_bytes(value);
+            const int coll = blob ? 0 : term.collation;
+            if (coll == 2)
+                while (n > 0 && p[n - 1] == ' ')
+                    --n;
+            unsigned char *o = room(1 + size_t(n) * 2 + 2);
+            unsigned char *const start = o;
+            *o++ = blob ? 0x04 : 0x03;
+            if (n > 0 && !std::memchr(p, 0, size_t(n))) {
+                // No zero byte to escape (the usual text): copied whole.
+                std::memcpy(o, p, size_t(n));
+                if (coll == 1)
+                    for (int k = 0; k < n; ++k)
+                        o[k] = static_cast<unsigned char>(o[k] + (unsigned(o[k] - 'A') <= unsigned('Z' - 'A') ? 32 : 0));
+                o += n;
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    unsigned char b = p[k];
+                    if (coll == 1 && b >= 'A' && b <= 'Z')
+                        b = static_cast<unsigned char>(b + 32);
+                    *o++ = b;
+                    if (b == 0)
+                        *o++ = 0xFF;
+                }
+            }
+            *o++ = 0x00;
+            *o++ = 0x00;
+            if (flip)
+                for (unsigned char *q = start; q < o; ++q)
+                    *q = static_cast<unsigned char>(~*q);
+            return o;
+        }
+        }
+    }
+
+    // Terms from t on go back to bytes: the rows so far get their encodings
+    // from the tables, before the bytes they have.
+    void toBytes(size_t t)
+    {
+        ByteRun moved;
+        std::vector<quint32> movedAt{0};
+        movedAt.reserve(rows + 1);
+        for (size_t r = 0; r < rows; ++r) {
+            for (size_t k = t; k < tables.size(); ++k) {
+                size_t n;
+                const unsigned char *p = tables[k].value(tables[k].codes[r], &n);
+                unsigned char *o = moved.room(n);
+                std::memcpy(o, p, n);
+                moved.commit(o + n);
+            }
+            const size_t n = at[r + 1] - at[r];
+            unsigned char *o = moved.room(n);
+            if (n)
+                std::memcpy(o, bytes.data() + at[r], n);
+            moved.commit(o + n);
+            movedAt.push_back(quint32(moved.size()));
+        }
+        bytes.swap(moved);
+        at.swap(movedAt);
+        // The current row keeps its codes of the terms before t; its term t
+        // and those after it are encoded as bytes by the caller.
+        tables.resize(t);
+    }
+
+    // Whether the rows came in the order of their bytes (the terms not kept by code).
+    bool cameInOrder() const
+    {
+        const unsigned char *base = bytes.data();
+        for (size_t r = 1; r < rows; ++r) {
+            const size_t na = at[r] - at[r - 1], nb = at[r + 1] - at[r];
+            const int cmp = std::memcmp(base + at[r - 1], base + at[r], std::min(na, nb));
+            if (cmp > 0 || (cmp == 0 && na > nb))
+                return false;
+        }
+        return true;
+    }
+
+    // The key of a row: the codes of the leading terms (two bytes each, in
+    // order), then its bytes. Sixteen bytes of it from offset skip, as two
+    // numbers, and how many bytes it has from there on.
+    void chunkOf(quint32 r, quint32 skip, quint64 v[2], quint32 *rest) const
+    {
+        unsigned char b[16];
+        const quint32 head = quint32(tables.size() * 2);
+        const quint32 len = head + (at[r + 1] - at[r]);
+        *rest = len > skip ? len - skip : 0;
+        quint32 k = 0;
+        for (quint32 o = skip; k < 16 && o < head; ++o, ++k) {
+            const quint16 c = tables[o / 2].codes[r];
+            b[k] = (o % 2) ? static_cast<unsigned char>(c) : static_cast<unsigned char>(c >> 8);
+        }
+        const quint32 from = skip + k > head ? skip + k - head : 0;
+        const quint32 n = std::min<quint32>(16 - k, from < at[r + 1] - at[r] ? at[r + 1] - at[r] - from : 0);
+        if (n)
+            std::memcpy(b + k, bytes.data() + at[r] + from, n);
+        if (k + n < 16)
+            std::memset(b + k + n, 0, 16 - k - n);
+        std::memcpy(v, b, 16);
+        v[0] = qFromBigEndian(v[0]);
+        v[1] = qFromBigEndian(v[1]);
+    }
+
+    // The keys are sorted sixteen bytes at a time: by their first sixteen
+    // bytes as two numbers, then each run that agrees there by the next
+    // sixteen, and so on; rows mostly differ early, and no comparison reaches
+    // the bytes.
     struct Chunk {
         quint64 hi, lo;
         quint32 rest;   // bytes of the key from this chunk on, 17 for "more than sixteen"
@@ -481,22 +716,13 @@ private:
     };
     void sortRun(std::vector<quint32> &perm, size_t first, size_t last, quint32 depth, std::vector<Chunk> &chunks) const
     {
-        const unsigned char *base = bytes.data();
         const quint32 skip = depth * 16;
         chunks.resize(last - first);
         for (size_t i = first; i < last; ++i) {
             const quint32 r = perm[i];
-            const quint32 a = at[r] + skip, b = at[r + 1];
-            const quint32 rest = b > a ? b - a : 0;
-            quint64 v[2] = {0, 0};
-            if (rest >= 16) {
-                std::memcpy(v, base + a, 16);
-                v[0] = qFromBigEndian(v[0]);
-                v[1] = qFromBigEndian(v[1]);
-            } else {
-                for (quint32 k = 0; k < 16; ++k)
-                    v[k / 8] = (v[k / 8] << 8) | (k < rest ? base[a + k] : 0);
-            }
+            quint64 v[2];
+            quint32 rest;
+            chunkOf(r, skip, v, &rest);
             chunks[i - first] = {v[0], v[1], std::min<quint32>(rest, 17), r};
         }
         std::sort(chunks.begin(), chunks.end());
@@ -637,6 +863,7 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
     m_stamps.clear();
     m_labelText.clear();
     m_labelAt.assign(1, 0);
+    m_labelOrder.clear();
     m_sums.assign(m_sumColumns.size(), Currency());
     if (m_footer.begin)
         m_footer.begin();
@@ -682,6 +909,9 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
             sort.add(v + termsAt);
         m_keys.push_back(key);
         m_stamps.push_back(stamp);
+        // perRow may have run library code: SQLite reads the next row.
+        if (m_footer.perRow)
+            clearUpperVectorState();
     };
 
     // A pass sorted here needs its rows in no order: SQLite hands them to
@@ -707,6 +937,7 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         passRow = &take;
         passFailure = nullptr;
         try {
+            clearUpperVectorState();
             while (fst.step()) {
             }
         } catch (...) {
@@ -726,6 +957,7 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
             explicit Held(sqlite3_mutex *x) : m(x) { sqlite3_mutex_enter(m); }
             ~Held() { sqlite3_mutex_leave(m); }
         } held(sqlite3_db_mutex(h));
+        clearUpperVectorState();
         while (st->step()) {
             columnValues(s, values);
             take(values.data());
@@ -744,7 +976,7 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         return;
     }
     if (inCode) {
-        const std::vector<quint32> perm = sort.order();
+        std::vector<quint32> perm = sort.order();
         std::vector<qint64> keys(perm.size());
         std::vector<quint64> stamps(perm.size());
         for (size_t r = 0; r < perm.size(); ++r) {
@@ -753,18 +985,9 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         }
         m_keys.swap(keys);
         m_stamps.swap(stamps);
-        if (labelAt >= 0) {
-            std::vector<char> text;
-            text.reserve(m_labelText.size());
-            std::vector<quint32> at{0};
-            at.reserve(perm.size() + 1);
-            for (quint32 r : perm) {
-                text.insert(text.end(), m_labelText.begin() + m_labelAt[r], m_labelText.begin() + m_labelAt[r + 1]);
-                at.push_back(quint32(text.size()));
-            }
-            m_labelText.swap(text);
-            m_labelAt.swap(at);
-        }
+        // The labels stay where the pass put them, found through the order.
+        if (labelAt >= 0)
+            m_labelOrder = std::move(perm);
     }
 
     // A key must be unique: a repeat (a join that matches twice) would show

@@ -135,6 +135,7 @@ private:
     std::vector<quint64> m_stamps;       // per row: what the pass read of its summed fields and label
     std::vector<char> m_labelText;       // the labels one after another, UTF-8
     std::vector<quint32> m_labelAt;      // where each row's label starts (one more at the end)
+    std::vector<quint32> m_labelOrder;   // per row in list order, its label's place (empty: the same)
     std::vector<text::Currency> m_sums;
     bool m_repeated = false;
     std::vector<GridValues> m_all;

@@ -7,9 +7,18 @@ namespace text {
 
 Currency Currency::fromDouble(double v)
 {
+    const double x = v * double(Scale);
+    // Half away from zero, as llround, without its library call: a list's
+    // opening rounds every summed value of up to a million rows. Below 2^53
+    // the whole part is exact as a double and so is what is left of x.
+    if (std::fabs(x) < 9.0e15) {
+        const int64_t whole = int64_t(x);   // toward zero
+        const double part = x - double(whole);
+        return fromRaw(whole + (part >= 0.5 ? 1 : part <= -0.5 ? -1 : 0));
+    }
     if (!std::isfinite(v))
         return {};
-    return fromRaw(int64_t(std::llround(v * double(Scale))));
+    return fromRaw(int64_t(std::llround(x)));
 }
 
 bool Currency::parse(const QString &text, Currency *out)

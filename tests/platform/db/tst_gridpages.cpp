@@ -299,30 +299,42 @@ private slots:
 
     // The pass orders the rows exactly as SQLite orders them: NULLs first,
     // numbers before text, text by the column's collation (case-blind here),
-    // descending terms, integers beside reals, ties by the key.
+    // descending terms, integers beside reals, ties by the key; leading terms
+    // of few values and of many (more than a table of values holds), rows
+    // that come in the order of the later terms and rows that do not.
     void ordersAsSqlite_data()
     {
         QTest::addColumn<QString>("order");
-        QTest::newRow("text, case-blind") << QStringLiteral("recnet");
-        QTest::newRow("descending, then a number") << QStringLiteral("recnet desc, hwnum");
-        QTest::newRow("numbers and text in one column") << QStringLiteral("huono, sendyf desc");
-        QTest::newRow("reals beside integers") << QStringLiteral("sendyf");
-        QTest::newRow("quoted name") << QStringLiteral("\"tydh\" DESC");
-        QTest::newRow("an expression: sorted by SQLite") << QStringLiteral("+recnet, hwnum");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("numbers");   // how many different tydh
+        QTest::newRow("text, case-blind") << QStringLiteral("recnet") << 400 << 37;
+        QTest::newRow("descending, then a number") << QStringLiteral("recnet desc, hwnum") << 400 << 37;
+        QTest::newRow("numbers and text in one column") << QStringLiteral("huono, sendyf desc") << 400 << 37;
+        QTest::newRow("reals beside integers") << QStringLiteral("sendyf") << 400 << 37;
+        QTest::newRow("quoted name") << QStringLiteral("\"tydh\" DESC") << 400 << 37;
+        QTest::newRow("an expression: sorted by SQLite") << QStringLiteral("+recnet, hwnum") << 400 << 37;
+        QTest::newRow("few values, then many") << QStringLiteral("recnet, tydh desc") << 9000 << 6007;
+        QTest::newRow("many values first") << QStringLiteral("tydh, recnet") << 9000 << 6007;
+        QTest::newRow("many values between few") << QStringLiteral("recnet, tydh, hwnum desc") << 9000 << 6007;
+        QTest::newRow("five terms of few values") << QStringLiteral("recnet, hwnum, huono desc, sendyf, tydh") << 9000 << 37;
+        QTest::newRow("rows in the order of the last terms") << QStringLiteral("recnet desc, id") << 9000 << 37;
     }
     void ordersAsSqlite()
     {
         QFETCH(QString, order);
+        QFETCH(int, rows);
+        QFETCH(int, numbers);
         fixture::Database d;
         fixture::execSql(d.dir.dbPath(), QStringLiteral(
-            "with recursive s(i) as (select 1 union all select i+1 from s where i < 400) "
+            "with recursive s(i) as (select 1 union all select i+1 from s where i < %1) "
             "insert into t_tyd(id,tydh,recnet,huono,hwnum,sendyf,ifdel) select i, "
-            "printf('T%03d', i % 37), "
-            "case i % 9 when 0 then 'a' when 1 then 'A' when 2 then 'b' when 3 then null when 4 then '' "
+            "printf('T%05d', (i * 7919) %% %2), "
+            "case i %% 9 when 0 then 'a' when 1 then 'A' when 2 then 'b' when 3 then null when 4 then '' "
             "when 5 then '上海' when 6 then 'a ' when 7 then 'B' else 'ab' end, "
-            "case i % 5 when 0 then 12 when 1 then '12' when 2 then 'x' when 3 then null else 3.5 end, "
-            "case when i % 4 = 0 then null else i % 7 end, "
-            "case i % 6 when 0 then 2 when 1 then 2.0 when 2 then 1.5 when 3 then -0.0 when 4 then 0 else -3 end, 0 from s"));
+            "case i %% 5 when 0 then 12 when 1 then '12' when 2 then 'x' when 3 then null else 3.5 end, "
+            "case when i %% 4 = 0 then null else i %% 7 end, "
+            "case i %% 6 when 0 then 2 when 1 then 2.0 when 2 then 1.5 when 3 then -0.0 when 4 then 0 else -3 end, 0 from s")
+                                                .arg(rows).arg(numbers).replace(QStringLiteral("%%"), QStringLiteral("%")));
         db::Connection &c = frm_dm->ADOC;
         db::GridQuery q;
         q.select = QStringLiteral("select * from t_tyd");

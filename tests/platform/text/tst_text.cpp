@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace text;
 
@@ -48,6 +49,26 @@ private slots:
         QCOMPARE(Currency::fromDouble(12345.67).raw(), qint64(123456700));   // no single-precision loss
         QCOMPARE(Currency::fromDouble(0.1 + 0.2).toPlainString(), QStringLiteral("0.3"));
         QCOMPARE(Currency::fromRaw(-4).toString(2), QStringLiteral("0.00"));  // no "-0.00"
+    }
+    // Every double rounds to four decimals as llround rounds it, halves away
+    // from zero, both signs, and where a double's whole part ends.
+    void currencyFromDoubleRoundsHalfAway()
+    {
+        const double values[] = {0.0, -0.0, 0.00005, 0.00004999, 0.00015, 1.23455, -1.23455, 2.5e-5, -2.5e-5,
+                                 0.49999999999999994e-4, 12345.67, -12345.67, 99999999.99995, -99999999.99995,
+                                 899999999999.99995, 9.0e11, 9.1e11, -9.1e11, 1e15, 4.5e14 + 0.5, 1.0 / 3, -2.0 / 3};
+        for (const double v : values) {
+            const qint64 expected = qint64(std::llround(v * 10000.0));
+            QCOMPARE(Currency::fromDouble(v).raw(), expected);
+        }
+        QCOMPARE(Currency::fromDouble(std::nan("")).raw(), qint64(0));
+        QCOMPARE(Currency::fromDouble(INFINITY).raw(), qint64(0));
+        for (int i = -20000; i <= 20000; ++i) {
+            const double v = i / 20000.0 + i * 1e-9;
+            QCOMPARE(Currency::fromDouble(v).raw(), qint64(std::llround(v * 10000.0)));
+            const double h = (i + 0.5) / 10000.0;   // halves, as near as a double holds them
+            QCOMPARE(Currency::fromDouble(h).raw(), qint64(std::llround(h * 10000.0)));
+        }
     }
     void currencyRoundedYuan_data()
     {
