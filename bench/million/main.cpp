@@ -177,6 +177,10 @@ private:
         // queued behind like any other and not what is measured.
         if (self->m_state != Idle || sqlite3_txn_state(self->m_program, nullptr) == SQLITE_TXN_WRITE)
             return 0;
+        // Nor beside a query plan the opening asks for: that reads no rows.
+        for (sqlite3_stmt *st = sqlite3_next_stmt(self->m_program, nullptr); st; st = sqlite3_next_stmt(self->m_program, st))
+            if (sqlite3_stmt_busy(st) && sqlite3_stmt_isexplain(st))
+                return 0;
         self->m_state = Go;
         self->m_cv.notify_all();
         self->m_cv.wait(lock, [self] { return self->m_state == Committing; });

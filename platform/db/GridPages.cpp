@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <sqlite3.h>
@@ -72,6 +73,12 @@ public:
             return false;
         fail();
         return false;
+    }
+    // Ready to run again, with new values bound.
+    void rewind()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
     }
     sqlite3_stmt *get() const { return m_stmt; }
     int columns() const { return sqlite3_column_count(m_stmt); }
@@ -746,6 +753,61 @@ private:
 
 namespace {
 
+// A pass over a whole table is read in parts, by ranges of its key, each
+// part a statement of its own: another program's write waits for one part
+// instead of the whole list (it cannot commit while a statement reads). Only
+// for a pass that SQLite runs as a plain scan of one table whose rowid is the
+// list's key, and whose parts SQLite reads by that rowid; rows added, changed
+// or gone between two parts are what a later read of them finds (isStale), as
+// between the pass and the pages. Returns the first key of every part after
+// the first; empty for one part.
+constexpr qint64 PartKeys = 131072;
+
+std::vector<qint64> passParts(sqlite3 *h, sqlite3_stmt *probe, const QString &wholeSql, const QString &partSql,
+                              const GridParams &params)
+{
+    const char *dbName = sqlite3_column_database_name(probe, 0);
+    const char *table = sqlite3_column_table_name(probe, 0);
+    const char *column = sqlite3_column_origin_name(probe, 0);
+    const char *type = nullptr;
+    int primary = 0;
+    if (!dbName || !table || !column
+        || sqlite3_table_column_metadata(h, dbName, table, column, &type, nullptr, nullptr, &primary, nullptr) != SQLITE_OK
+        || !primary || !type || qstricmp(type, "INTEGER") != 0)
+        return {};
+    auto plan = [h](const QString &sql, const GridParams &p) {
+        QStringList names;
+        Statement st(h, positionalSql(QStringLiteral("explain query plan ") + sql, &names));
+        bindAll(st, names, p);
+        QStringList steps;
+        while (st.step())
+            steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 3)));
+        return steps;
+    };
+    const QStringList whole = plan(wholeSql, params);
+    if (whole.size() != 1 || !whole.at(0).startsWith(QStringLiteral("SCAN ")) || whole.at(0).contains(QStringLiteral(" USING ")))
+        return {};
+    const QString key = QuoteIdent(QString::fromUtf8(column));
+    // Each alone: SQLite finds a lone min() or max() of the key at one end of
+    // the table, but reads every row for the two in one select.
+    const QString from = QuoteIdent(QString::fromUtf8(dbName)) + u'.' + QuoteIdent(QString::fromUtf8(table));
+    Statement range(h, QStringLiteral("select (select min(%1) from %2), (select max(%1) from %2)").arg(key, from));
+    if (!range.step() || sqlite3_column_type(range.get(), 0) != SQLITE_INTEGER)
+        return {};
+    const qint64 lo = sqlite3_column_int64(range.get(), 0), hi = sqlite3_column_int64(range.get(), 1);
+    if (hi - lo < 2 * PartKeys)
+        return {};
+    GridParams p = params;
+    p.bind(QStringLiteral("_grid_from"), qint64(0)).bind(QStringLiteral("_grid_to"), qint64(0));
+    const QStringList part = plan(partSql, p);
+    if (part.size() != 1 || !part.at(0).contains(QStringLiteral("INTEGER PRIMARY KEY")))
+        return {};
+    std::vector<qint64> starts;
+    for (qint64 k = lo + PartKeys; k <= hi; k += PartKeys)
+        starts.push_back(k);
+    return starts;
+}
+
 // The terms of an order of plain columns ("recnet, optime desc"); false for
 // anything else.
 bool plainTerms(const QString &orderBy, QStringList *names, QList<bool> *desc)
@@ -925,11 +987,14 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         viaFunction = rc == SQLITE_OK || rc == SQLITE_BUSY;
     }
     if (viaFunction) {
+        const QString wholeSql = QStringLiteral("select count(%1(%2)) from (").arg(QLatin1String(PassRowName), selected)
+                                 + m_inner + u')';
+        const QString partSql = wholeSql + QStringLiteral(" where ") + QuoteIdent(m_fields.at(m_keyColumn))
+                                + QStringLiteral(" >= :_grid_from and ") + QuoteIdent(m_fields.at(m_keyColumn))
+                                + QStringLiteral(" <= :_grid_to");
+        const std::vector<qint64> parts = passParts(h, st->get(), wholeSql, partSql, m_query.params);
         QStringList fnames;
-        Statement fst(h, positionalSql(QStringLiteral("select count(%1(%2)) from (").arg(QLatin1String(PassRowName), selected)
-                                           + m_inner + u')',
-                                       &fnames));
-        bindAll(fst, fnames, m_query.params);
+        Statement fst(h, positionalSql(parts.empty() ? wholeSql : partSql, &fnames));
         st.reset();
         // A pass opened from within another's perRow hands the outer one
         // back when it ends.
@@ -937,8 +1002,18 @@ void GridPages::pass(Connection &c, const QSet<qint64> *repeated)
         passRow = &take;
         passFailure = nullptr;
         try {
-            clearUpperVectorState();
-            while (fst.step()) {
+            GridParams params = m_query.params;
+            for (size_t part = 0; part <= parts.size(); ++part) {
+                if (!parts.empty()) {
+                    params.bind(QStringLiteral("_grid_from"), part == 0 ? std::numeric_limits<qint64>::min() : parts[part - 1]);
+                    params.bind(QStringLiteral("_grid_to"),
+                                part == parts.size() ? std::numeric_limits<qint64>::max() : parts[part] - 1);
+                    fst.rewind();
+                }
+                bindAll(fst, fnames, params);
+                clearUpperVectorState();
+                while (fst.step()) {
+                }
             }
         } catch (...) {
             passRow = outer;

@@ -106,9 +106,15 @@ private slots:
         {
             Statements st(c);
             p.open(c, waybills(), sums());
-            QCOMPARE(st.sql.size(), 2);
-            QVERIFY2(st.sql.at(0).contains(QStringLiteral("from (select * from t_tyd where ifdel")), qPrintable(st.sql.at(0)));
-            QVERIFY2(st.sql.at(1).contains(QStringLiteral("json_each")), qPrintable(st.sql.at(1)));
+            // Besides, for a plain scan of one table: its plan and the
+            // range of its key, which read no rows.
+            QStringList reads;
+            for (const QString &sql : st.sql)
+                if (!sql.startsWith(QStringLiteral("explain query plan ")) && !sql.startsWith(QStringLiteral("select (select min(")))
+                    reads << sql;
+            QCOMPARE(reads.size(), 2);
+            QVERIFY2(reads.at(0).contains(QStringLiteral("from (select * from t_tyd where ifdel")), qPrintable(reads.at(0)));
+            QVERIFY2(reads.at(1).contains(QStringLiteral("json_each")), qPrintable(reads.at(1)));
         }
         const Expected e = expected(c);
         QCOMPARE(p.count(), 700);
@@ -167,6 +173,52 @@ private slots:
         } else {
             QVERIFY(p.sum(0) != shown);
         }
+    }
+
+    // A pass over the whole of a long table is read in parts, by ranges of
+    // its key: another program commits between two parts (its write waits
+    // for one part, not for the list). The list still holds every row once,
+    // in order; a row changed after its part was read sums as it was read
+    // and makes the list out of date once shown; a row deleted before its
+    // part is not in the list.
+    void longPassReadsInParts()
+    {
+        fixture::Database d;
+        // 3,000 waybills whose ids spread over 900,000 keys.
+        fixture::execSql(d.dir.dbPath(), QStringLiteral(
+            "with recursive s(i) as (select 1 union all select i+1 from s where i < 3000) "
+            "insert into t_tyd(id,tydh,recnet,hwnum,sendyf,dshk,ifdel) "
+            "select i * 300, printf('T%05d', i), case i % 3 when 0 then '北京' when 1 then '上海' else '广州' end, "
+            "i % 5, (i * 1234567 % 100000000) / 10000.0, i * 0.1, 0 from s"));
+        db::Connection &c = frm_dm->ADOC;
+        fixture::OtherCopy other(d.dir.dbPath());
+        db::GridPages p;
+        int parts = 0;
+        {
+            Statements st(c);
+            st.onStart = [&](const QString &sql) {
+                if (!sql.startsWith(QStringLiteral("select count(_grid_pass_row(")))
+                    return;
+                ++parts;
+                if (parts == 2) {
+                    // 600 was read in the first part; 899,400 comes in the last.
+                    other.exec(QStringLiteral("update t_tyd set sendyf = sendyf + 7 where id = 600"));
+                    other.exec(QStringLiteral("delete from t_tyd where id = 899400"));
+                }
+            };
+            p.open(c, waybills(), sums());
+        }
+        QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+        const Expected e = expected(c);
+        QCOMPARE(p.count(), 2999);
+        QCOMPARE(keysOf(p), e.ids);
+        QCOMPARE(p.sum(0), e.sendyf - Currency::fromYuan(7));
+        QCOMPARE(p.sum(1), Currency::fromYuan(e.hwnum));
+        QVERIFY(!p.isStale());
+        const int changed = int(e.ids.indexOf(600));
+        QVERIFY(changed >= db::GridPages::PageSize);   // not on the first page
+        QVERIFY(p.row(changed));
+        QVERIFY(p.isStale());
     }
 
     // A page that cannot be read (another program holds the database) is
