@@ -562,8 +562,6 @@ private:
     size_t rows = 0;
     bool started = false;
 
-
-
     // The encoding of one value, written at room(the most bytes it needs);
     // returns where it ends.
     template <class Room>
@@ -762,6 +760,7 @@ namespace {
 // between the pass and the pages. Returns the first key of every part after
 // the first; empty for one part.
 constexpr qint64 PartKeys = 131072;
+constexpr quint64 MaxParts = 64;
 
 std::vector<qint64> passParts(sqlite3 *h, sqlite3_stmt *probe, const QString &wholeSql, const QString &partSql,
                               const GridParams &params)
@@ -795,16 +794,20 @@ std::vector<qint64> passParts(sqlite3 *h, sqlite3_stmt *probe, const QString &wh
     if (!range.step() || sqlite3_column_type(range.get(), 0) != SQLITE_INTEGER)
         return {};
     const qint64 lo = sqlite3_column_int64(range.get(), 0), hi = sqlite3_column_int64(range.get(), 1);
-    if (hi - lo < 2 * PartKeys)
+    const quint64 span = quint64(hi) - quint64(lo);
+    if (span < quint64(2 * PartKeys))
         return {};
     GridParams p = params;
     p.bind(QStringLiteral("_grid_from"), qint64(0)).bind(QStringLiteral("_grid_to"), qint64(0));
     const QStringList part = plan(partSql, p);
     if (part.size() != 1 || !part.at(0).contains(QStringLiteral("INTEGER PRIMARY KEY")))
         return {};
+    // Keys far apart (a table imported with gaps) make longer parts, not more.
+    const quint64 count = std::min<quint64>(span / quint64(PartKeys), MaxParts);
+    const quint64 step = span / count;
     std::vector<qint64> starts;
-    for (qint64 k = lo + PartKeys; k <= hi; k += PartKeys)
-        starts.push_back(k);
+    for (quint64 i = 1; i < count; ++i)
+        starts.push_back(qint64(quint64(lo) + i * step));
     return starts;
 }
 

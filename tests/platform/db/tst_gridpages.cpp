@@ -180,16 +180,23 @@ private slots:
     // for one part, not for the list). The list still holds every row once,
     // in order; a row changed after its part was read sums as it was read
     // and makes the list out of date once shown; a row deleted before its
-    // part is not in the list.
+    // part is not in the list. Keys far apart make longer parts, not more.
+    void longPassReadsInParts_data()
+    {
+        QTest::addColumn<qint64>("spacing");   // between two ids
+        QTest::newRow("ids 300 apart") << qint64(300);
+        QTest::newRow("ids a million million apart") << qint64(1000000000000);
+    }
     void longPassReadsInParts()
     {
+        QFETCH(qint64, spacing);
         fixture::Database d;
-        // 3,000 waybills whose ids spread over 900,000 keys.
+        // 3,000 waybills whose ids spread over 900,000 keys or more.
         fixture::execSql(d.dir.dbPath(), QStringLiteral(
             "with recursive s(i) as (select 1 union all select i+1 from s where i < 3000) "
             "insert into t_tyd(id,tydh,recnet,hwnum,sendyf,dshk,ifdel) "
-            "select i * 300, printf('T%05d', i), case i % 3 when 0 then '北京' when 1 then '上海' else '广州' end, "
-            "i % 5, (i * 1234567 % 100000000) / 10000.0, i * 0.1, 0 from s"));
+            "select i * %1, printf('T%05d', i), case i % 3 when 0 then '北京' when 1 then '上海' else '广州' end, "
+            "i % 5, (i * 1234567 % 100000000) / 10000.0, i * 0.1, 0 from s").arg(spacing));
         db::Connection &c = frm_dm->ADOC;
         fixture::OtherCopy other(d.dir.dbPath());
         db::GridPages p;
@@ -201,21 +208,21 @@ private slots:
                     return;
                 ++parts;
                 if (parts == 2) {
-                    // 600 was read in the first part; 899,400 comes in the last.
-                    other.exec(QStringLiteral("update t_tyd set sendyf = sendyf + 7 where id = 600"));
-                    other.exec(QStringLiteral("delete from t_tyd where id = 899400"));
+                    // The second waybill was read in the first part; the 2,998th comes in the last.
+                    other.exec(QStringLiteral("update t_tyd set sendyf = sendyf + 7 where id = %1").arg(2 * spacing));
+                    other.exec(QStringLiteral("delete from t_tyd where id = %1").arg(2998 * spacing));
                 }
             };
             p.open(c, waybills(), sums());
         }
-        QVERIFY2(parts >= 3, qPrintable(QString::number(parts)));
+        QVERIFY2(parts >= 3 && parts <= 64, qPrintable(QString::number(parts)));
         const Expected e = expected(c);
         QCOMPARE(p.count(), 2999);
         QCOMPARE(keysOf(p), e.ids);
         QCOMPARE(p.sum(0), e.sendyf - Currency::fromYuan(7));
         QCOMPARE(p.sum(1), Currency::fromYuan(e.hwnum));
         QVERIFY(!p.isStale());
-        const int changed = int(e.ids.indexOf(600));
+        const int changed = int(e.ids.indexOf(2 * spacing));
         QVERIFY(changed >= db::GridPages::PageSize);   // not on the first page
         QVERIFY(p.row(changed));
         QVERIFY(p.isStale());
