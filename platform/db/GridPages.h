@@ -13,11 +13,11 @@
 // Each statement reads on its own (no read transaction spans the opening), so
 // another program's write waits at most for one statement; a pass over the
 // whole of a long table is read in parts by ranges of its key, so that no
-// statement reads more than a part. What that program
-// changes between two reads is found by what the pass kept of each row: a row
-// read later that is no longer in the list, or whose summed fields differ
-// from what the footer summed, makes the list out of date (isStale), so its
-// footer and its rows never silently disagree.
+// statement reads more than a part. What that program changes between two
+// reads is found by what the pass kept of each row: a row read later that is
+// no longer in the list, or whose summed fields differ from what the footer
+// summed, makes the list out of date (isStale), so its footer and its rows
+// never silently disagree.
 #include "platform/db/Db.h"
 #include "platform/db/GridQuery.h"
 
